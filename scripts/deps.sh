@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that building (and testing) PELMO needs are
+# installed: installs them with apt-get when run as root, otherwise prints the
+# exact install line and stops.
+#   scripts/deps.sh build   what the program needs
+#   scripts/deps.sh test    that and what the tests need
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+if [ "${1:-build}" = test ]; then
+  packages+=(libgtest-dev tmux)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "PELMO needs these packages; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,4 @@
+// The configuration program, started with /C.
+#pragma once
+
+void ConfigProgram();

@@ -1,0 +1,30 @@
+// PELMO: a CD importer for the Telegard BBS system.
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/cfgprog.h"
+#include "core/init.h"
+#include "import/import.h"
+#include "platform/terminal.h"
+
+int main(int argc, char** argv) {
+    SaveArguments(argc, argv);
+    int16_t code = ParseCommandLine();
+    bool frontend = code == commandconfig || code == commandimport;
+    // The two front ends are full-screen dialogues: without a terminal they
+    // could only hang or draw garbage, so they refuse at once.
+    if (frontend && !terminal_start()) {
+        std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
+                     code == commandconfig ? "/C" : "/I");
+        return 2;
+    }
+    DisplayInfo();
+    if (code == commandconfig)
+        ConfigProgram();
+    else if (code == commandimport)
+        ImportProgram();
+    else
+        DisplayCommandLine();
+    terminal_shutdown();
+    std::exit(0);
+}

@@ -1,0 +1,4 @@
+#include "import/import.h"
+
+// The import dialogue is not built yet: the banner stays.
+void ImportProgram() {}

@@ -1,0 +1,4 @@
+// The import front end, started with /I.
+#pragma once
+
+void ImportProgram();

@@ -1,0 +1,70 @@
+#include "ui/display.h"
+
+#include <cstdio>
+#include <cstring>
+
+textcell* Screen = nullptr;
+
+namespace {
+
+int ScreenInitted = 0;
+unsigned char DisplayMode = 0;
+
+}  // namespace
+
+textcell* ScreenInit() {
+    if (ScreenInitted == 0) {
+        DisplayMode = static_cast<unsigned char>(video_mode());
+        if (DisplayMode != videomodemono && DisplayMode != 2 && DisplayMode != videomodecolour)
+            video_set_mode(videomodecolour);
+        Screen = video_text_memory();
+        ScreenInitted = -1;
+    }
+    return Screen;
+}
+
+textcell* SetCursor(int16_t x, int16_t y, textcell*) { return ScreenInit() + (y * screencolumns + x); }
+
+unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor) {
+    return static_cast<unsigned char>(bgcolor * 16 + fgcolor);
+}
+
+void sputc(textcell*& Cursor, unsigned char character, unsigned char attrib) {
+    Cursor->character = character;
+    Cursor->attrib = attrib;
+    ++Cursor;
+}
+
+void sputstr(textcell*& Cursor, const char* string, unsigned char attrib) {
+    for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
+}
+
+void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib) {
+    char tempstring[8];
+    std::snprintf(tempstring, sizeof tempstring, "%d", integer);
+    sputstr(Cursor, tempstring, attrib);
+}
+
+void t_gettext(int16_t x, int16_t y, int16_t dx, int16_t dy, unsigned char* destin) {
+    for (int row = y; row < y + dy; ++row) {
+        std::memcpy(destin, SetCursor(x, static_cast<int16_t>(row), Screen), dx * sizeof(textcell));
+        destin += dx * sizeof(textcell);
+    }
+}
+
+void t_puttext(int16_t x, int16_t y, int16_t dx, int16_t dy, const unsigned char* destin) {
+    for (int row = y; row < y + dy; ++row) {
+        std::memcpy(SetCursor(x, static_cast<int16_t>(row), Screen), destin, dx * sizeof(textcell));
+        destin += dx * sizeof(textcell);
+    }
+}
+
+void t_clrscr() {
+    textcell* cell = SetCursor(0, 0, Screen);
+    for (int i = 0; i < (screenrows - 1) * screencolumns; ++i) sputc(cell, ' ', 7);
+}
+
+void t_nocursor() { video_set_cursor_shape(0x26, 7); }
+void t_normalcursor() { video_set_cursor_shape(6, 7); }
+void t_insertcursor() { video_set_cursor_shape(4, 7); }
+void t_gotoxy(int16_t x, int16_t y) { video_set_cursor_position(x, y); }

@@ -1,0 +1,29 @@
+// The cell screen: 80 columns by 25 rows of (character, attribute) cells,
+// written directly. Coordinates are (column, row) from 0; row 24 is the
+// status line.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/video.h"
+
+// The first cell of the screen buffer, set by ScreenInit.
+extern textcell* Screen;
+
+textcell* ScreenInit();
+textcell* SetCursor(int16_t x, int16_t y, textcell* screen);
+unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor);
+
+void sputc(textcell*& Cursor, unsigned char character, unsigned char attrib);
+void sputstr(textcell*& Cursor, const char* string, unsigned char attrib);
+void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib);
+
+// Save and restore a rectangle: dx * dy cells, row by row, two bytes each.
+void t_gettext(int16_t x, int16_t y, int16_t dx, int16_t dy, unsigned char* destin);
+void t_puttext(int16_t x, int16_t y, int16_t dx, int16_t dy, const unsigned char* destin);
+
+void t_clrscr();
+void t_nocursor();
+void t_normalcursor();
+void t_insertcursor();
+void t_gotoxy(int16_t x, int16_t y);
