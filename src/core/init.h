@@ -14,3 +14,13 @@ void SaveArguments(int argc, char** argv);
 int16_t ParseCommandLine();
 void DisplayInfo();
 void DisplayCommandLine();
+
+#include "core/records.h"
+
+// Fills config from PELMO.CFG (or the defaults) and appends the definitions
+// of CDDEFS.CFG to the empty list head.
+void LoadConfig(genconfigstruct* config, node** head);
+// The defaults of a new CD format definition; the links are left alone.
+void InitNewNode(node** item);
+// Fills a cleared area record with the configured defaults.
+void InitArea(genconfigstruct* config, farearec* area);

@@ -1,0 +1,14 @@
+// Finding Telegard: where CONFIG.TG is, and what PELMO reads from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The first candidate at which CONFIG.TG exists (TELEGARD, BBS, TG, then
+// the current drive's \TELEGARD\CONFIG.TG), or "" when none does.
+std::string FindTGConfig();
+// Telegard's data path (at most 79 characters), read from CONFIG.TG. Ends
+// the program with "File Not Found" and status 1 when it cannot be opened.
+std::string GetTGDataPath(const char* configpath);
+// The index limits, each word times 8. Ends the program like GetTGDataPath.
+void GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit);

@@ -1,0 +1,9 @@
+// Format 3: DIRNAME.TXT and DIRPATH.TXT in the CD's root, matched line by
+// line.
+#pragma once
+
+#include "core/records.h"
+#include "import/logfunc.h"
+
+void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log);
+void GetDirNameAreaInfo(char* nameline, const char* pathline, char drive, farearec& area, genconfigstruct* config);

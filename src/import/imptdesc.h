@@ -1,0 +1,65 @@
+// Telegard's file base: the .FA record and .FAD description of every
+// imported file, and the import of one CD directory's description list.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+#include "import/logfunc.h"
+#include "platform/dosfs.h"
+
+#pragma pack(push, 1)
+struct fbrec {
+    unsigned char fbname[13];
+    int32_t descoffset;
+    int16_t desclength;
+    int32_t filesize;
+    int32_t importtime;
+    int32_t filedate;
+    int32_t importtime2;
+    unsigned char fileflags;
+    int16_t unknown36;
+    int16_t unknown38;
+    unsigned char uploader[37];
+    int16_t unknown77;
+    int16_t unknown79;
+    unsigned char reserved[12];
+};
+#pragma pack(pop)
+static_assert(sizeof(fbrec) == 93);
+static_assert(offsetof(fbrec, fileflags) == 35);
+static_assert(offsetof(fbrec, uploader) == 40);
+
+// The longest description text kept for one file: desclength is a 16-bit
+// field, so a longer text could not be described to Telegard.
+inline constexpr std::size_t maxdesclength = 32000;
+
+// --- File base records ----------------------------------------------------
+void InitFileRec(fbrec& record, genconfigstruct& config);
+// The description list's path: dlpath followed by descfile (buffer >= 80).
+void ConstructFilename(farearec& area, node& definition, char* path);
+// Opens the area's .FA and .FAD for appending: -1 when both are open.
+int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log);
+// Appends the record and its description; false when a write failed or
+// was short.
+bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad);
+
+// --- Description shaping --------------------------------------------------
+void VerifyLength(char* name);
+void imptchecklength(char** buffer, const char* text);
+void ReformatDesc(char** buffer);
+// Finishes one file: wraps, writes, frees, counts, shows. False when the
+// write failed.
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int16_t& areafiles, int32_t& areabytes,
+                int16_t& cdfiles, int32_t& cdbytes);
+void PrintStatInfo(int16_t areafiles, int32_t areabytes, int16_t cdfiles, int32_t cdbytes);
+
+// --- File list import -----------------------------------------------------
+void GetDesc(char** line, int16_t column, char** description);
+// Imports the area's description list: 0 when the area is not to be
+// appended to FAREAS.DAT.
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int16_t& files, int32_t& bytes,
+                    Logfile& log);
+
+// --- Picture information --------------------------------------------------
+void GetResInfo(const char* path, char** description);

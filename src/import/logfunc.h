@@ -1,0 +1,34 @@
+// The program log: a DOS text file (CR LF lines) appended to by the import
+// front end. Lines are marked "* " general information, "! " errors,
+// "+ " area summary, "- " CD summary; every line is flushed as written.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+
+#include "core/records.h"
+
+class Logfile : public std::ofstream {
+public:
+    Logfile();
+    explicit Logfile(genconfigstruct* config);
+
+    void open(genconfigstruct* config);
+    void close();
+    void error(const char* message);
+    void cdinfo(char drive, int format);
+    void cdsum(int areas, int files, long bytes);
+    // name is the length-prefixed name of a farearec.
+    void areasum(const unsigned char* name, int files, long bytes);
+
+    int16_t isopen = 0;
+    char logpath[50] = {};
+    int16_t loggeneral = 0;
+    int16_t logerrors = 0;
+    int16_t logarea = 0;
+    int16_t logcd = 0;
+    int16_t logdebug = 0;
+};
+
+// Removes Telegard colour codes: a "|" and the two characters after it.
+void strippipes(char* string);

@@ -1,0 +1,42 @@
+// Line, name and file utilities under the CD readers and the file list
+// import.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/records.h"
+#include "platform/dosfs.h"
+
+// Reads one line into an 80-character buffer: at most 79 characters are
+// kept, the rest of a longer line is consumed. The line feed is consumed.
+void getline(DosTextInput& stream, char* buffer);
+
+// Growable text buffers: a heap block whose last byte is the end mark 26.
+// Lines longer than maxlinelength characters keep their first
+// maxlinelength characters (the rest is consumed), so that hostile lists
+// cannot make a buffer grow without bound.
+inline constexpr std::size_t maxlinelength = 32000;
+void dyngetline(DosTextInput& stream, char** buffer);
+void checklength(char** buffer);
+// Makes a cleared block of `size` bytes with the end mark in its last byte.
+char* dyn_alloc(std::size_t size);
+std::size_t dyn_sizeof(char** buffer);
+
+void trimstr(char* string);
+void truncate(char* string, int16_t length);
+void removedot(char* string);
+// The volume label of the drive (letter A to Z), "" when it has none.
+std::string GetVolumeLabel(char drive);
+int16_t FileCount(const char* directory);
+// The area's unique base name (at most 8 characters) into result (at least
+// 9 bytes). False when no free name could be made: the caller drops the
+// area.
+bool MakeFileName(const char* path, char* result, farearec* area, genconfigstruct* config);
+// Changes name until no such .FA file exists in falocation. False when
+// every name it can make is taken.
+bool checkfilename(char* name, genconfigstruct* config);
+int16_t fileexist(const char* path);
+// The current local time as ctime text without its line feed.
+const char* currentdate();

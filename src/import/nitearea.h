@@ -1,0 +1,10 @@
+// Format 2: the Night Owl layout, one text file per area in \TEXT\.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+#include "import/logfunc.h"
+
+void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log);
+void CreateFileName(const char* textdirectory, char* result, int16_t index);

@@ -1,0 +1,149 @@
+// What stands for the DOS file services on this system: drive letters that
+// map to host folders (PELMO_DRIVE_C ... PELMO_DRIVE_Z), DOS paths resolved
+// case-insensitively on them, directory search by pattern and attribute,
+// the current drive and directory, and the streams the program reads and
+// writes. Everything above this layer speaks DOS paths only.
+//
+// A DOS path is "X:\DIR\FILE.EXT" (backslashes; "/" is accepted as well).
+// A path without a drive letter is a host path, relative to the current
+// directory unless absolute. ".." never climbs above a drive's root.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// --- Drives ---------------------------------------------------------------
+inline constexpr int drivecount = 26;  // 0 = A: ... 25 = Z:
+
+// Whether drive letter number `drive` (0 = A:) is mapped and its folder (or
+// disc image) exists. A: and B: are never drives.
+bool dos_drive_exists(int drive);
+// Whether the drive's folder lies on a network file system.
+bool dos_drive_is_network(int drive);
+
+// The current drive (0 = A:): the mapped drive whose folder holds the
+// current directory, the deepest match; -1 when none does.
+int dos_getdisk();
+// Makes `drive` current (its current directory becomes its root unless it
+// was current before). Returns false for a drive that does not exist.
+bool dos_setdisk(int drive);
+// The current directory as a DOS path ("C:\TG"), or the host path when the
+// current directory lies on no drive. At most `size` - 1 characters.
+bool dos_getcwd(char* buffer, std::size_t size);
+// Changes the current directory (a DOS or host path).
+bool dos_chdir(const char* path);
+
+// --- Paths ----------------------------------------------------------------
+// The host path of an existing file or folder, each component found
+// case-insensitively (exact name first); empty when it does not exist or
+// its drive is not mapped.
+std::string dos_host_path(const char* path);
+// The host path at which a file of this name is to be created: the folder
+// must exist; an existing file of another case is reused, otherwise the
+// name is taken as spelled. Empty when the folder does not exist.
+std::string dos_host_path_for_create(const char* path);
+
+// Splits a DOS path into drive ("C:"), directory (with its leading and
+// closing backslash), name (up to 8 characters) and extension (with its
+// dot, up to 3 characters); any of the out-parameters may be null. Buffers
+// as DOS sizes them: drive 3, dir 66, name 9, ext 5.
+void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
+
+// --- Directory search -----------------------------------------------------
+enum : unsigned char {
+    FA_RDONLY = 0x01,
+    FA_HIDDEN = 0x02,
+    FA_SYSTEM = 0x04,
+    FA_LABEL = 0x08,
+    FA_DIREC = 0x10,
+    FA_ARCH = 0x20,
+};
+
+struct dos_search;  // the state of one search, owned by the ffblk
+
+struct dos_ffblk {
+    char name[13];          // 8.3, upper case, as DOS reports it
+    unsigned char attrib;   // FA_* bits
+    uint32_t size;
+    int32_t time;           // modification time, seconds since 1970
+    std::shared_ptr<dos_search> search;
+};
+
+// DOS semantics: plain files always match; FA_DIREC adds directories,
+// FA_HIDDEN / FA_SYSTEM add such entries; FA_LABEL alone finds the volume
+// label only. The pattern's last component is a DOS wildcard (*.*, DIR?).
+// Return 0 when an entry was found, -1 when there is none (more).
+int dos_findfirst(const char* pattern, dos_ffblk* block, int attrib);
+int dos_findnext(dos_ffblk* block);
+
+// The volume label of a drive, "" when it has none (at most 11 characters).
+std::string dos_volume_label(int drive);
+
+// --- Files ----------------------------------------------------------------
+// Size and modification time (seconds since 1970) of an existing file.
+bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
+// Whether the file can be opened for reading; nothing is created.
+bool dos_file_readable(const char* path);
+bool dos_remove(const char* path);
+
+// A text input stream in DOS text mode: every carriage return is dropped, a
+// byte 26 ends the file as if the file ended there. States as the standard
+// streams have them: eof once a read met the end, fail once a read failed
+// (a file that did not open is failed from the start).
+class DosTextInput {
+public:
+    DosTextInput() = default;
+    explicit DosTextInput(const char* path) { open(path); }
+    ~DosTextInput();
+    DosTextInput(const DosTextInput&) = delete;
+    DosTextInput& operator=(const DosTextInput&) = delete;
+
+    bool open(const char* path);
+    void close();
+    bool is_open() const;
+    bool eof() const { return ateof; }
+    bool fail() const { return failed; }
+    // Reads one character; false (and eof / fail set) when none is left.
+    bool get(char& character);
+
+private:
+    struct source;
+    std::unique_ptr<source> input;
+    bool ateof = false;
+    bool failed = true;
+};
+
+// A binary file: "rb" read, "wb" create or empty, "ab" append (created when
+// missing, every write at the end). Writes are buffered and their results
+// checked; flush() reports whether everything written so far reached the
+// file.
+class DosFile {
+public:
+    DosFile() = default;
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    bool open(const char* path, const char* mode);
+    bool is_open() const { return handle != nullptr; }
+    // The full name it was opened with.
+    const std::string& name() const { return path; }
+    std::size_t read(void* buffer, std::size_t count);
+    bool seek(long offset);
+    // Appends or writes count bytes; false when they could not all be taken.
+    bool write(const void* buffer, std::size_t count);
+    bool flush();
+    // The file's length, counting what is still buffered.
+    long length();
+    // Cuts the file back to `size` bytes (after a failed append).
+    bool truncate(long size);
+    // Closes; false when buffered data could not be written.
+    bool close();
+
+private:
+    std::FILE* handle = nullptr;
+    std::string path;
+};
