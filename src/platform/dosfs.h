@@ -18,6 +18,11 @@
 // --- Drives ---------------------------------------------------------------
 inline constexpr int drivecount = 26;  // 0 = A: ... 25 = Z:
 
+// The drive map is read from the environment when first needed. Forgets it
+// and every cached folder listing, so that the next lookup reads the
+// environment and the folders afresh (tests change both between cases).
+void dos_reset();
+
 // Whether drive letter number `drive` (0 = A:) is mapped and its folder (or
 // disc image) exists. A: and B: are never drives.
 bool dos_drive_exists(int drive);
