@@ -3,13 +3,15 @@
 # installed: installs them with apt-get when run as root, otherwise prints the
 # exact install line and stops.
 #   scripts/deps.sh build   what the program needs
-#   scripts/deps.sh test    that and what the tests need
+#   scripts/deps.sh test    that and what the tests need (clang for the fuzz targets)
+#   scripts/deps.sh bench   that and what the benchmarks need
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev tmux)
-fi
+case "${1:-build}" in
+  test) packages+=(libgtest-dev tmux clang libclang-rt-dev) ;;
+  bench) packages+=(libgtest-dev tmux libbenchmark-dev valgrind) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,233 @@
+// The import benchmark: a whole import of a large synthetic CD (formats 0
+// and 4, headless, log on) against the I/O floor, each run in a child
+// process (pelmo_bench_run) so that its peak memory is its own. After the
+// timed runs, the same import over CDs with twice the files shows whether
+// the peak stays flat.
+//
+//   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
+//
+// The default is 1000 directories of 100 files and five repetitions.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/synthcd.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct settings {
+    fs::path work = "pelmo-bench-work";
+    synthcdshape shape;
+    fs::path runner;
+};
+settings options;
+
+struct measurement {
+    double seconds = 0;
+    long maxrsskb = 0;
+};
+std::map<std::string, std::vector<measurement>> measured;
+
+long TotalFiles(synthcdshape shape) { return static_cast<long>(shape.directories) * shape.filesperdirectory; }
+
+fs::path CDFolder(synthcdshape shape) {
+    return options.work / ("cd-" + std::to_string(shape.directories) + "x" + std::to_string(shape.filesperdirectory));
+}
+
+// Makes the CD once; later runs reuse it.
+fs::path EnsureCD(synthcdshape shape) {
+    fs::path folder = CDFolder(shape);
+    fs::path stamp = folder / "complete";
+    if (fs::exists(stamp)) return folder;
+    fs::remove_all(folder);
+    std::fprintf(stderr, "making the synthetic CD %s (%ld files)...\n", folder.c_str(), TotalFiles(shape));
+    MakeSyntheticCD(folder.string(), shape);
+    std::ofstream(stamp) << "done\n";
+    return folder;
+}
+
+measurement RunChild(std::vector<std::string> arguments) {
+    fs::path out = options.work / "run";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::path result = options.work / "result";
+    fs::remove(result);
+    arguments.insert(arguments.begin(), options.runner.string());
+    arguments.push_back(result.string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    measurement taken;
+    std::ifstream in(result);
+    std::string word;
+    while (in >> word) {
+        if (word == "seconds") in >> taken.seconds;
+        if (word == "maxrss_kb") in >> taken.maxrsskb;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || taken.seconds <= 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", arguments[1].c_str(), status);
+        std::exit(1);
+    }
+    return taken;
+}
+
+std::vector<std::string> ImportArguments(const fs::path& cd, int format) {
+    return {"import", cd.string(), (options.work / "run").string(), std::to_string(format)};
+}
+
+long FileSize(const fs::path& path) {
+    std::error_code error;
+    auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<long>(size);
+}
+
+// Imports the CD once and writes down what the import wrote, area by area,
+// for the floor to write the same amount.
+fs::path MakeManifest(const fs::path& cd) {
+    RunChild(ImportArguments(cd, 0));
+    fs::path out = options.work / "run";
+    fs::path manifest = options.work / "manifest";
+    std::ofstream list(manifest);
+    for (int directory = 0; directory < options.shape.directories; ++directory) {
+        std::string name = SynthDirectoryName(directory);
+        list << name << ' ' << FileSize(out / "fa" / (name + ".FA")) << ' ' << FileSize(out / "fa" / (name + ".FAD"))
+             << '\n';
+    }
+    long fareas = FileSize(out / "data" / "FAREAS.DAT");
+    list << "fareas " << fareas << "\nlog " << FileSize(out / "PELMO.LOG") << '\n';
+    if (fareas != 411L * options.shape.directories)
+        std::fprintf(stderr, "warning: the import wrote %ld bytes of FAREAS.DAT, %ld expected\n", fareas,
+                     411L * options.shape.directories);
+    return manifest;
+}
+
+void Measure(benchmark::State& state, const std::string& name, const std::vector<std::string>& arguments) {
+    for (auto _ : state) {
+        measurement taken = RunChild(arguments);
+        state.SetIterationTime(taken.seconds);
+        measured[name].push_back(taken);
+        state.counters["files_per_s"] = static_cast<double>(TotalFiles(options.shape)) / taken.seconds;
+        state.counters["peak_MB"] = static_cast<double>(taken.maxrsskb) / 1024.0;
+    }
+}
+
+double MedianSeconds(const std::string& name) {
+    std::vector<double> times;
+    for (const measurement& taken : measured[name]) times.push_back(taken.seconds);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long PeakKB(const std::string& name) {
+    long peak = 0;
+    for (const measurement& taken : measured[name]) peak = std::max(peak, taken.maxrsskb);
+    return peak;
+}
+
+bool Verdict(const char* what, double value, double limit, const char* unit) {
+    bool met = value <= limit;
+    std::printf("  %-44s %8.3f%s (target <= %.2f%s)  %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
+    return met;
+}
+
+void ParseOwnFlags(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag.rfind("--work=", 0) == 0) options.work = flag.substr(7);
+        else if (flag.rfind("--dirs=", 0) == 0) options.shape.directories = std::atoi(flag.c_str() + 7);
+        else if (flag.rfind("--files=", 0) == 0) options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
+        else {
+            std::fprintf(stderr, "unknown flag %s\n", argv[i]);
+            std::exit(2);
+        }
+    }
+    options.work = fs::absolute(options.work);
+    options.runner = fs::canonical("/proc/self/exe").parent_path() / "pelmo_bench_run";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + 1, repetitions.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    ParseOwnFlags(count, arguments.data());
+    fs::create_directories(options.work);
+
+    fs::path cd = EnsureCD(options.shape);
+    fs::path manifest = MakeManifest(cd);
+    std::vector<std::string> floor = {"floor", cd.string(), (options.work / "run").string(), manifest.string()};
+    auto define = [](const std::string& name, std::vector<std::string> childarguments) {
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [name, childarguments](benchmark::State& state) {
+                                         Measure(state, name, childarguments);
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    define("io_floor", floor);
+    define("import_format0", ImportArguments(cd, 0));
+    define("import_format4", ImportArguments(cd, 4));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // Twice the files, once as twice the directories and once as twice the
+    // files in each: the peak must not follow.
+    synthcdshape moredirs{options.shape.directories * 2, options.shape.filesperdirectory};
+    synthcdshape morefiles{options.shape.directories, options.shape.filesperdirectory * 2};
+    long basepeak = std::max(PeakKB("import_format0"), PeakKB("import_format4"));
+    long moredirspeak = 0;
+    long morefilespeak = 0;
+    for (int format : {0, 4}) {
+        moredirspeak = std::max(moredirspeak, RunChild(ImportArguments(EnsureCD(moredirs), format)).maxrsskb);
+        morefilespeak = std::max(morefilespeak, RunChild(ImportArguments(EnsureCD(morefiles), format)).maxrsskb);
+    }
+
+    double floortime = MedianSeconds("io_floor");
+    long files = TotalFiles(options.shape);
+    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu runs:\n",
+                options.shape.directories, options.shape.filesperdirectory, files, measured["io_floor"].size());
+    std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", "I/O floor", floortime,
+                static_cast<double>(files) / floortime, static_cast<double>(PeakKB("io_floor")) / 1024.0);
+    for (const char* name : {"import_format0", "import_format4"})
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
+                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    std::printf("  peak with twice the directories %.2f MB, with twice the files per directory %.2f MB\n",
+                static_cast<double>(moredirspeak) / 1024.0, static_cast<double>(morefilespeak) / 1024.0);
+    std::puts("Targets:");
+    bool met = true;
+    met &= Verdict("format 0 import / I/O floor", MedianSeconds("import_format0") / floortime, 1.5, "x");
+    met &= Verdict("format 4 import / I/O floor", MedianSeconds("import_format4") / floortime, 1.5, "x");
+    met &= Verdict("peak memory", static_cast<double>(basepeak) / 1024.0, 16.0, " MB");
+    met &= Verdict("peak growth, twice the directories",
+                   100.0 * static_cast<double>(moredirspeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
+    met &= Verdict("peak growth, twice the files per directory",
+                   100.0 * static_cast<double>(morefilespeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
+    return met ? 0 : 1;
+}

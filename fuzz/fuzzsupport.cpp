@@ -1,0 +1,105 @@
+#include "fuzzsupport.h"
+
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/importsetup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path root;
+
+void RemoveRoot() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+void MakeRoot() {
+    std::string pattern = (fs::temp_directory_path() / "pelmo-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    std::atexit(RemoveRoot);
+    fs::create_directories(root / "cd");
+    MapImportDrives((root / "cd").string(), (root / "out").string());
+}
+
+}  // namespace
+
+const fs::path& FuzzRoot() {
+    if (root.empty()) MakeRoot();
+    return root;
+}
+
+const fs::path& FuzzCD() {
+    static const fs::path cd = FuzzRoot() / "cd";
+    return cd;
+}
+
+const fs::path& FuzzOut() {
+    static const fs::path out = FuzzRoot() / "out";
+    return out;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot create " + path.string());
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void EmptyFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+}
+
+void ForgetOutput() {
+    EmptyFolder(FuzzOut() / "fa");
+    std::error_code ignored;
+    fs::remove(FuzzOut() / "data" / "FAREAS.DAT", ignored);
+}
+
+namespace {
+
+[[noreturn]] void Fault(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+bool IsTelegardFile(const fs::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension == ".FA" || extension == ".FAD" || extension == ".DAT";
+}
+
+}  // namespace
+
+void CheckOutput() {
+    std::error_code missing;
+    auto size = fs::file_size(FuzzOut() / "data" / "FAREAS.DAT", missing);
+    if (!missing && size % 411 != 0) Fault("FAREAS.DAT holds " + std::to_string(size) + " bytes, not whole records");
+    for (const fs::directory_entry& entry : fs::directory_iterator(FuzzRoot()))
+        if (entry.path() != FuzzCD() && entry.path() != FuzzOut()) Fault("written outside: " + entry.path().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(FuzzOut())) {
+        std::string name = entry.path().filename().string();
+        if (name != "fa" && name != "data" && name != importlogname) Fault("written outside: " + entry.path().string());
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(FuzzOut() / "data")) {
+        std::string name = entry.path().filename().string();
+        if (name != "CONFIG.TG" && name != "FAREAS.DAT") Fault("written outside: " + entry.path().string());
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(FuzzOut() / "fa"))
+        if (!entry.is_regular_file() || !IsTelegardFile(entry.path())) Fault("not an area file: " + entry.path().string());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(FuzzCD()))
+        if (entry.is_regular_file() && IsTelegardFile(entry.path())) Fault("written on the CD: " + entry.path().string());
+}
+
+genconfigstruct FuzzConfig() {
+    genconfigstruct config = ImportConfig();
+    std::snprintf(config.logpath, sizeof config.logpath, "%s", "/dev/null");
+    return config;
+}
