@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int kind = 0; kind <= 4; ++kind) {
         char* description = Description();
         check_picture("E:\\PICS\\PICTURE.BMP", kind, &description);
-        std::free(description);
+        delete[] description;
     }
     for (const char* extension : extensions) {
         char* description = Description();
         std::string path = std::string("E:\\PICS\\PICTURE.") + extension;
         GetResInfo(path.c_str(), &description);
-        std::free(description);
+        delete[] description;
     }
     return 0;
 }

@@ -1,0 +1,417 @@
+// Imports under faults: a disk that fills up, a read-only FA folder, a run
+// killed at a random moment, and CDs whose lists are hostile. Each import
+// runs in a child process, so that a kill, a crash or a hang is seen from
+// outside as it would be by the sysop.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/records.h"
+#include "import/import.h"
+#include "import/imptdesc.h"
+#include "import/logfunc.h"
+#include "support/importsetup.h"
+#include "support/scratch.h"
+#include "support/synthcd.h"
+#include "ui/display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A tmpfs mounted over a folder for one test; needs root.
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& folder, const std::string& size, bool readonly) : where(folder) {
+        fs::create_directories(folder);
+        std::string options = "size=" + size;
+        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", readonly ? MS_RDONLY : 0, options.c_str()) == 0;
+        failure = errno;
+    }
+    ~Tmpfs() {
+        if (mounted) ::umount2(where.c_str(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    bool ok() const { return mounted; }
+    std::string why() const { return std::strerror(failure); }
+
+private:
+    fs::path where;
+    bool mounted = false;
+    int failure = 0;
+};
+
+struct childend {
+    bool exited = false;  // ended on its own within the time allowed
+    int status = 0;
+};
+
+class FaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cd = scratch.path() / "cd";
+        out = scratch.path() / "out";
+        logfile = scratch.path() / "PELMO.LOG";
+        fs::create_directories(cd);
+        fs::create_directories(out);
+        config = ImportConfig();
+        std::snprintf(config.logpath, sizeof config.logpath, "%s", logfile.c_str());
+        ASSERT_LT(logfile.string().size(), sizeof config.logpath) << "scratch path too long for logpath";
+    }
+    void TearDown() override { fs::current_path(scratch.path()); }
+
+    // Maps the drives and starts the import in a child process.
+    pid_t StartImport(node definition) {
+        MapImportDrives(cd.string(), out.string());
+        pid_t child = fork();
+        if (child == 0) {
+            ScreenInit();
+            node* current = &definition;
+            {
+                Logfile log(&config);
+                Import(current, 'E', &config, log);
+                log.close();
+            }
+            _exit(0);
+        }
+        return child;
+    }
+
+    static childend Wait(pid_t child, std::chrono::seconds allowed) {
+        childend result;
+        Clock::time_point deadline = Clock::now() + allowed;
+        while (Clock::now() < deadline) {
+            if (waitpid(child, &result.status, WNOHANG) == child) {
+                result.exited = true;
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &result.status, 0);
+        return result;
+    }
+
+    // Runs a whole import; it must end cleanly within a minute.
+    void RunImport(node definition) {
+        childend end = Wait(StartImport(definition), std::chrono::seconds(60));
+        ASSERT_TRUE(end.exited) << "the import did not end within a minute";
+        ASSERT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0)
+            << "the import crashed (wait status " << end.status << ")";
+    }
+
+    std::vector<farearec> AreaRecords() {
+        std::string bytes = ReadWhole(out / "data" / "FAREAS.DAT");
+        EXPECT_EQ(bytes.size() % sizeof(farearec), 0u) << "FAREAS.DAT holds a torn record";
+        std::vector<farearec> records(bytes.size() / sizeof(farearec));
+        std::memcpy(records.data(), bytes.data(), records.size() * sizeof(farearec));
+        return records;
+    }
+
+    std::vector<std::string> LogErrors() {
+        std::vector<std::string> errors;
+        std::ifstream in(logfile);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("! Error: ", 0) == 0) errors.push_back(line);
+        return errors;
+    }
+
+    // Every record names an area whose .FA holds whole 93-byte records and
+    // whose .FAD holds every description they point at; with
+    // `filesperarea`, each area has all its files.
+    void ExpectWholeAreas(const std::vector<farearec>& records, long filesperarea) {
+        for (const farearec& area : records) {
+            std::string name(reinterpret_cast<const char*>(area.filename + 1), area.filename[0]);
+            SCOPED_TRACE("area " + name);
+            std::string fa = ReadWhole(out / "fa" / (name + ".FA"));
+            std::string fad = ReadWhole(out / "fa" / (name + ".FAD"));
+            ASSERT_EQ(fa.size() % sizeof(fbrec), 0u);
+            if (filesperarea >= 0) EXPECT_EQ(static_cast<long>(fa.size() / sizeof(fbrec)), filesperarea);
+            long end = 0;
+            for (std::size_t at = 0; at < fa.size(); at += sizeof(fbrec)) {
+                fbrec file;
+                std::memcpy(&file, fa.data() + at, sizeof file);
+                ASSERT_GE(file.descoffset, 0);
+                ASSERT_GE(file.desclength, 0);
+                end = std::max(end, static_cast<long>(file.descoffset) + file.desclength);
+                ExpectFits(file);
+            }
+            EXPECT_LE(end, static_cast<long>(fad.size())) << "a description lies past the end of the .FAD";
+            ExpectFits(area);
+        }
+    }
+
+    static void ExpectFits(const farearec& area) {
+        auto fits = [](const unsigned char* field, std::size_t size) { return field[0] <= size - 1; };
+        EXPECT_TRUE(fits(area.name, sizeof area.name));
+        EXPECT_TRUE(fits(area.filename, sizeof area.filename));
+        EXPECT_TRUE(fits(area.listheader, sizeof area.listheader));
+        EXPECT_TRUE(fits(area.dlpath, sizeof area.dlpath));
+        EXPECT_TRUE(fits(area.fixedtag, sizeof area.fixedtag));
+        EXPECT_TRUE(fits(area.cdlabel, sizeof area.cdlabel));
+        EXPECT_TRUE(fits(area.falocation, sizeof area.falocation));
+        for (int i = 1; i <= area.filename[0]; ++i) {
+            unsigned char c = area.filename[i];
+            EXPECT_TRUE(c > ' ' && std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr)
+                << "base name character " << static_cast<int>(c);
+        }
+    }
+
+    static void ExpectFits(const fbrec& file) {
+        EXPECT_LE(file.fbname[0], sizeof file.fbname - 1);
+        EXPECT_LE(file.uploader[0], sizeof file.uploader - 1);
+    }
+
+    ScratchDir scratch;
+    fs::path cd, out, logfile;
+    genconfigstruct config{};
+};
+
+// --- A full disk ----------------------------------------------------------
+
+TEST_F(FaultTest, AFullDiskLeavesOnlyWholeAreasAndSaysWhatFailed) {
+    if (geteuid() != 0) GTEST_SKIP() << "SKIPPED: needs root to mount a small tmpfs for the full disk";
+    MakeSyntheticCD(cd.string(), {40, 30});
+    Tmpfs disk(out, "160k", false);
+    if (!disk.ok()) GTEST_SKIP() << "SKIPPED: cannot mount a tmpfs: " << disk.why();
+
+    RunImport(SynthDefinition(0));
+
+    std::vector<farearec> records = AreaRecords();
+    EXPECT_LT(records.size(), 40u) << "the disk should have filled before the last area";
+    ExpectWholeAreas(records, 30);
+    std::vector<std::string> errors = LogErrors();
+    ASSERT_FALSE(errors.empty()) << "the log does not say what failed";
+    EXPECT_NE(errors[0].find("Unable To"), std::string::npos) << errors[0];
+}
+
+// --- A read-only FA folder ------------------------------------------------
+
+TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
+    if (geteuid() != 0) GTEST_SKIP() << "SKIPPED: needs root to mount a read-only tmpfs";
+    MakeSyntheticCD(cd.string(), {3, 5});
+    Tmpfs readonly(out / "fa", "64k", true);
+    if (!readonly.ok()) GTEST_SKIP() << "SKIPPED: cannot mount a tmpfs: " << readonly.why();
+
+    RunImport(SynthDefinition(0));
+
+    EXPECT_TRUE(AreaRecords().empty());
+    std::vector<std::string> errors = LogErrors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "! Error: Unable To Open Telegard FA/FAD Files"), 3)
+        << "one error line per area";
+    std::string log = ReadWhole(logfile);
+    EXPECT_NE(log.find("- Total Number of Areas Imported: 0"), std::string::npos) << log;
+}
+
+// --- Killed mid-run ---------------------------------------------------------
+
+TEST_F(FaultTest, KilledAtRandomMomentsLeavesOnlyWholeRecordsAndAreas) {
+    MakeSyntheticCD(cd.string(), {300, 40});
+    Clock::time_point start = Clock::now();
+    RunImport(SynthDefinition(0));
+    auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    ASSERT_EQ(AreaRecords().size(), 300u);
+
+    std::random_device seeder;
+    unsigned seed = seeder();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(1000, whole.count() * 9 / 10);
+    for (int run = 0; run < 6; ++run) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        long after = moment(random);
+        SCOPED_TRACE("killed after " + std::to_string(after) + " us of " + std::to_string(whole.count()));
+        pid_t child = StartImport(SynthDefinition(run % 2 == 0 ? 0 : 4));
+        std::this_thread::sleep_for(std::chrono::microseconds(after));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ExpectWholeAreas(AreaRecords(), 40);
+    }
+}
+
+// --- Hostile lists ----------------------------------------------------------
+
+class HostileCDTest : public FaultTest {
+protected:
+    // Names and sizes of everything on the CD, to show the run wrote none.
+    std::map<std::string, std::uintmax_t> CDContents() {
+        std::map<std::string, std::uintmax_t> contents;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(cd)) {
+            if (entry.is_symlink() || !entry.is_regular_file()) contents[entry.path().string()] = 0;
+            else contents[entry.path().string()] = entry.file_size();
+        }
+        return contents;
+    }
+
+    // Nothing but Telegard's files and the log where the run writes.
+    void ExpectNothingOutsideItsPlaces() {
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
+            EXPECT_TRUE(entry.path() == cd || entry.path() == out || entry.path() == logfile) << entry.path();
+        for (const fs::directory_entry& entry : fs::directory_iterator(out))
+            EXPECT_TRUE(entry.path() == out / "fa" || entry.path() == out / "data") << entry.path();
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "data")) {
+            std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "CONFIG.TG" || name == "FAREAS.DAT") << entry.path();
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "fa")) {
+            std::string extension = entry.path().extension().string();
+            EXPECT_TRUE(entry.is_regular_file() && (extension == ".FA" || extension == ".FAD")) << entry.path();
+        }
+    }
+
+    void RunHostile(node definition) {
+        std::map<std::string, std::uintmax_t> before = CDContents();
+        RunImport(definition);
+        EXPECT_EQ(CDContents(), before) << "the run changed the CD";
+        ExpectNothingOutsideItsPlaces();
+        ExpectWholeAreas(AreaRecords(), -1);
+    }
+};
+
+const std::string hostilenames[] = {
+    "..",
+    "..\\..\\ESCAPE",
+    "../../escape",
+    "GAMES\\..\\..\\..\\ESCAPE",
+    "\\..\\FA",
+    "C:\\DATA",
+    "A/B/C",
+    std::string("NUL\0BYTE", 8),
+    "AUX",
+    "*.*",
+    "\x01\x02\x1b[2J",
+};
+
+std::string BinaryGarbage(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+// A description list with every kind of hostile line.
+std::string HostileFilesList() {
+    std::string list = "GOOD.ZIP      A good file\r\n";
+    list += "HUGE.ZIP      " + std::string(10 * 1024 * 1024, 'x') + "\r\n";
+    list += BinaryGarbage(4096) + "\r\n";
+    list += std::string("NUL\0NAME.ZIP  nul in the name\0 and the text\r\n", 46);
+    for (const std::string& name : hostilenames) list += name + "  hostile name\r\n";
+    list += std::string(300, 'N') + ".ZIP  a very long name\r\n";
+    list += "LAST.ZIP      no line feed at the end";
+    return list;
+}
+
+void MakeGoodArea(const fs::path& folder) {
+    WriteWhole(folder / "files.bbs", HostileFilesList());
+    WriteWhole(folder / "good.zip", "PK");
+}
+
+TEST_F(HostileCDTest, DelimitedListsWithHostileLinesAndNames) {
+    MakeGoodArea(cd / "games");
+    std::string list = "GAMES,The good area\r\n";
+    list += "GAMES," + std::string(10 * 1024 * 1024, 'd') + "\r\n";
+    list += std::string(10 * 1024 * 1024, 'G') + ",a 10 MB directory\r\n";
+    list += BinaryGarbage(8192) + "\r\n";
+    list += std::string("GA\0MES,nul in the directory\r\n", 30);
+    for (const std::string& name : hostilenames) list += name + ",hostile directory\r\n";
+    WriteWhole(cd / "dirs.txt", list);
+    node definition = SynthDefinition(0);
+    definition.descpos = 15;
+    RunHostile(definition);
+    EXPECT_GE(AreaRecords().size(), 2u) << "the good area must still be imported";
+}
+
+TEST_F(HostileCDTest, TenThousandAreasThatWantTheSameBaseName) {
+    fs::create_directories(cd / "docs");
+    WriteWhole(cd / "docs" / "files.bbs", "README.TXT    the one file\r\n");
+    WriteWhole(cd / "docs" / "readme.txt", "read me");
+    std::string list;
+    for (int i = 0; i < 10000; ++i) list += "DOCS,Documents " + std::to_string(i) + "\r\n";
+    WriteWhole(cd / "dirs.txt", list);
+
+    RunHostile(SynthDefinition(0));
+
+    std::vector<farearec> records = AreaRecords();
+    ASSERT_FALSE(records.empty());
+    std::vector<std::string> names;
+    for (const farearec& area : records)
+        names.emplace_back(reinterpret_cast<const char*>(area.filename + 1), area.filename[0]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two areas share a base name";
+    if (records.size() < 10000) EXPECT_FALSE(LogErrors().empty()) << "dropped areas must be logged";
+}
+
+TEST_F(HostileCDTest, NightOwlTextFilesWithHostileDirectoryWords) {
+    MakeGoodArea(cd / "games");
+    std::vector<std::string> words = {"GAMES", "..", "..\\..\\ESCAPE", "A/B", "TOOLONGNAME", "C:X", "GA*ES"};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        WriteWhole(cd / "text" / ("dir" + std::to_string(i + 1)), "Area " + std::to_string(i) + "\r\na b c " + words[i] + "\r\n");
+    WriteWhole(cd / "text" / "dir8", std::string(10 * 1024 * 1024, 'w') + "\r\n" + BinaryGarbage(2000));
+    WriteWhole(cd / "text" / "index", "the one other file\r\n");
+    node definition = SynthDefinition(2);
+    RunHostile(definition);
+    EXPECT_GE(AreaRecords().size(), 1u) << "the good area must still be imported";
+}
+
+TEST_F(HostileCDTest, DirnameAndDirpathWithHostilePaths) {
+    MakeGoodArea(cd / "games");
+    std::string names = "The good area\r\n";
+    std::string paths = "\\GAMES\r\n";
+    for (const std::string& name : hostilenames) {
+        names += "hostile " + name + "\r\n";
+        paths += "\\" + name + "\r\n";
+    }
+    names += std::string(10 * 1024 * 1024, 'n') + "\r\n";
+    paths += std::string(10 * 1024 * 1024, 'p') + "\r\n";
+    WriteWhole(cd / "dirname.txt", names);
+    WriteWhole(cd / "dirpath.txt", paths);
+    RunHostile(SynthDefinition(3));
+    EXPECT_GE(AreaRecords().size(), 1u) << "the good area must still be imported";
+}
+
+TEST_F(HostileCDTest, RecursiveSearchThroughSymbolicLinkLoops) {
+    MakeGoodArea(cd / "games");
+    fs::create_directories(cd / "deep" / "er");
+    fs::create_directory_symlink("..", cd / "deep" / "er" / "up");
+    fs::create_directory_symlink(cd, cd / "deep" / "root");
+    fs::create_directory_symlink("self", cd / "self");
+    fs::create_directory_symlink("../../out", cd / "games" / "out");
+    std::string deep = "deep";
+    for (int i = 0; i < 30; ++i) deep += "/level" + std::to_string(i);
+    fs::create_directories(cd / deep);
+    WriteWhole(cd / deep / "files.bbs", "DEEP.ZIP      too deep for a download path\r\n");
+    RunHostile(SynthDefinition(4));
+    std::vector<farearec> records = AreaRecords();
+    ASSERT_EQ(records.size(), 1u) << "only games holds a description list within reach";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[0].dlpath + 1), records[0].dlpath[0]), "E:\\GAMES\\");
+}
+
+}  // namespace
