@@ -17,7 +17,8 @@ TEST_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pelmo-$TEST_NAME.XXXXXX")
 TMUX_SOCKET="pelmo-$TEST_NAME-$$"
 FAILURES=0
 
-tmux_cmd() { tmux -L "$TMUX_SOCKET" "$@"; }
+# UTF-8 throughout, whatever the locale of the test run.
+tmux_cmd() { LC_ALL=C.UTF-8 tmux -u -L "$TMUX_SOCKET" "$@"; }
 
 tmux_cleanup() {
   tmux_cmd kill-server 2>/dev/null || true
