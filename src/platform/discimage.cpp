@@ -565,3 +565,87 @@ std::FILE* DiscImage::open_file(const std::string& path) {
     if (stream) reader.release();
     return stream;
 }
+
+// --- The drive of an image ----------------------------------------------------------
+namespace {
+
+class stream_reader : public byte_reader {
+public:
+    explicit stream_reader(std::FILE* opened) : stream(opened) {}
+    ~stream_reader() override { std::fclose(stream); }
+    long read(char* buffer, std::size_t count) override {
+        std::size_t got = std::fread(buffer, 1, count, stream);
+        return got == 0 && std::ferror(stream) ? -1 : static_cast<long>(got);
+    }
+
+private:
+    std::FILE* stream;
+};
+
+class disc_volume : public volume {
+public:
+    explicit disc_volume(std::string hostpath) : file(std::move(hostpath)) {}
+
+    std::shared_ptr<const folder_listing> list(const std::string& folder) override {
+        for (auto at = listings.begin(); at != listings.end(); ++at) {
+            if (at->first == folder) {
+                listings.splice(listings.begin(), listings, at);
+                return at->second;
+            }
+        }
+        std::vector<DiscEntry> entries;
+        if (!opened() || !image->list(folder, entries)) return nullptr;
+        auto listing = std::make_shared<folder_listing>();
+        for (DiscEntry& entry : entries) {
+            folder_entry added;
+            added.name = std::move(entry.name);
+            added.folder = entry.directory;
+            added.hidden = entry.hidden;
+            listing->add(std::move(added));
+        }
+        listings.emplace_front(folder, listing);
+        if (listings.size() > cacheddirectories) listings.pop_back();
+        return listing;
+    }
+    bool info(const std::string& path, entry_info* out) override {
+        DiscEntry entry;
+        if (!opened() || !image->stat(path, entry)) return false;
+        out->folder = entry.directory;
+        out->readonly = false;
+        out->size = entry.size;
+        out->mtime = entry.time;
+        return true;
+    }
+    std::unique_ptr<byte_reader> open_read(const std::string& path) override {
+        std::FILE* stream = open_stream(path);
+        return stream ? std::make_unique<stream_reader>(stream) : nullptr;
+    }
+    std::FILE* open_stream(const std::string& path) override {
+        return opened() ? image->open_file(path) : nullptr;
+    }
+    bool admits(const std::string&) override { return true; }
+    std::string host_path(const std::string&) const override { return ""; }
+    std::string label() override { return opened() ? image->volume_id() : ""; }
+    bool network() override { return false; }
+    std::string take_error() override {
+        std::string problem = std::exchange(openerror, std::string());
+        return problem.empty() && image ? image->take_error() : problem;
+    }
+
+private:
+    bool opened() {
+        if (!image) image = DiscImage::open(file, openerror);
+        return image != nullptr;
+    }
+
+    std::string file;
+    std::unique_ptr<DiscImage> image;
+    std::string openerror;
+    std::list<std::pair<std::string, std::shared_ptr<const folder_listing>>> listings;  // most recent first
+};
+
+}  // namespace
+
+std::shared_ptr<volume> disc_image_volume(const std::string& hostpath) {
+    return std::make_shared<disc_volume>(hostpath);
+}

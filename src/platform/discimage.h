@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/volume.h"
+
 // Whether a host file name names a disc image: it ends in .iso or .cue, in
 // any case.
 bool disc_image_name(const std::string& hostpath);
@@ -64,3 +66,9 @@ private:
     explicit DiscImage(std::shared_ptr<state> opened);
     std::shared_ptr<state> image;
 };
+
+// The volume of a drive that names a disc image file. The image is opened
+// when first read and again after a failed attempt, so a broken image is a
+// drive that holds nothing and names its problem through take_error().
+// Nothing can be written to it.
+std::shared_ptr<volume> disc_image_volume(const std::string& hostpath);
