@@ -7,10 +7,10 @@
 #   scripts/deps.sh bench   that and what the benchmarks need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev tmux clang libclang-rt-dev) ;;
-  bench) packages+=(libgtest-dev tmux libbenchmark-dev valgrind) ;;
+  test) packages+=(libgtest-dev tmux genisoimage clang libclang-rt-dev) ;;
+  bench) packages+=(libgtest-dev tmux genisoimage libbenchmark-dev valgrind) ;;
 esac
 
 missing=()

@@ -57,6 +57,10 @@ std::string dos_host_path_for_create(const char* path);
 // as DOS sizes them: drive 3, dir 66, name 9, ext 5.
 void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
 
+// Whether the character may stand in a DOS file name: letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).
+bool dos_valid_name_character(char c);
+
 // --- Directory search -----------------------------------------------------
 enum : unsigned char {
     FA_RDONLY = 0x01,
@@ -86,6 +90,10 @@ int dos_findnext(dos_ffblk* block);
 
 // The volume label of a drive, "" when it has none (at most 11 characters).
 std::string dos_volume_label(int drive);
+
+// The first problem met on the drive since the last call, "" when none: a
+// disc image drive names what is broken in the image (the caller logs it).
+std::string dos_drive_error(int drive);
 
 // --- Files ----------------------------------------------------------------
 // Size and modification time (seconds since 1970) of an existing file.
@@ -150,6 +158,8 @@ public:
     bool close();
 
 private:
+    bool open_volume_stream(std::FILE* stream, const char* dospath);
+
     std::FILE* handle = nullptr;
     std::string path;
     bool writing = false;
