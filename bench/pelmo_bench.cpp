@@ -6,7 +6,8 @@
 //
 //   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
 //
-// The default is 1000 directories of 100 files and five repetitions.
+// The default is 1000 directories of 100 files and five repetitions; the
+// CDs are made once in the build folder's bench-work/ and kept.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct settings {
-    fs::path work = "pelmo-bench-work";
+    fs::path work;  // default: bench-work in the build folder
     synthcdshape shape;
     fs::path runner;
 };
@@ -164,8 +165,9 @@ void ParseOwnFlags(int argc, char** argv) {
             std::exit(2);
         }
     }
-    options.work = fs::absolute(options.work);
-    options.runner = fs::canonical("/proc/self/exe").parent_path() / "pelmo_bench_run";
+    fs::path here = fs::canonical("/proc/self/exe").parent_path();
+    options.runner = here / "pelmo_bench_run";
+    options.work = options.work.empty() ? here.parent_path() / "bench-work" : fs::absolute(options.work);
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ void MakeRoot() {
     root = pattern;
     std::atexit(RemoveRoot);
     fs::create_directories(root / "cd");
+    // The fuzzer reads its corpus by relative paths: the current folder
+    // stays where it was.
+    fs::path current = fs::current_path();
     MapImportDrives((root / "cd").string(), (root / "out").string());
+    fs::current_path(current);
 }
 
 }  // namespace

@@ -22,13 +22,16 @@ void CheckTerminated(const char (&field)[N]) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
-    const std::filesystem::path& folder = FuzzOut();  // the current folder
+    const std::filesystem::path& folder = FuzzOut();
     WriteFile(folder / "PELMO.CFG", input.ConsumeRandomLengthString(1000));
     WriteFile(folder / "CDDEFS.CFG", input.ConsumeRemainingBytesAsString());
     genconfigstruct config{};
     node* head = nullptr;
     CreateList(&head);
+    std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(folder);  // where LoadConfig looks
     LoadConfig(&config, &head);
+    std::filesystem::current_path(current);
     CheckTerminated(config.tgconfig);
     CheckTerminated(config.logpath);
     CheckTerminated(config.falocation);

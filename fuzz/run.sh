@@ -6,26 +6,26 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 seconds=${1:-20}
 shift || true
-build=build/fuzz
+build=$root/build/fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELMO_FUZZ=ON -DPELMO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
   targets=()
-  for executable in "$build"/fuzz/*_fuzz; do targets+=("$(basename "$executable")"); done
+  for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 declare -A running
 for target in "${targets[@]}"; do
   work=$build/work/$target
   mkdir -p "$work/corpus" "$work/artifacts"
-  seeds=fuzz/corpus/${target%_fuzz}
+  seeds=$root/fuzz/corpus/${target%_fuzz}
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds" >"$work/log" 2>&1 &

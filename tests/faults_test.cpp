@@ -152,7 +152,9 @@ protected:
             std::string fa = ReadWhole(out / "fa" / (name + ".FA"));
             std::string fad = ReadWhole(out / "fa" / (name + ".FAD"));
             ASSERT_EQ(fa.size() % sizeof(fbrec), 0u);
-            if (filesperarea >= 0) EXPECT_EQ(static_cast<long>(fa.size() / sizeof(fbrec)), filesperarea);
+            if (filesperarea >= 0) {
+                EXPECT_EQ(static_cast<long>(fa.size() / sizeof(fbrec)), filesperarea);
+            }
             long end = 0;
             for (std::size_t at = 0; at < fa.size(); at += sizeof(fbrec)) {
                 fbrec file;
@@ -366,7 +368,9 @@ TEST_F(HostileCDTest, TenThousandAreasThatWantTheSameBaseName) {
         names.emplace_back(reinterpret_cast<const char*>(area.filename + 1), area.filename[0]);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two areas share a base name";
-    if (records.size() < 10000) EXPECT_FALSE(LogErrors().empty()) << "dropped areas must be logged";
+    if (records.size() < 10000) {
+        EXPECT_FALSE(LogErrors().empty()) << "dropped areas must be logged";
+    }
 }
 
 TEST_F(HostileCDTest, NightOwlTextFilesWithHostileDirectoryWords) {
