@@ -1,5 +1,7 @@
 #include "platform/discimage.h"
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
 #include "support/discbuild.h"
 #include "support/scratch.h"
 
@@ -358,6 +361,142 @@ TEST(DiscImage, ReadErrorInsideAFileIsReported) {
     EXPECT_TRUE(std::ferror(stream));
     std::fclose(stream);
     EXPECT_NE(image->take_error().find("of file \\GAMES\\DOOM.ZIP cannot be read"), std::string::npos);
+}
+
+// --- Image drives -----------------------------------------------------------
+
+// Drive E: is a disc image, F: the tree it was made of.
+class ImageDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iso = BuildIso(scratch);
+        Map(iso);
+    }
+    void TearDown() override {
+        unsetenv("PELMO_DRIVE_E");
+        unsetenv("PELMO_DRIVE_F");
+        dos_reset();
+    }
+    void Map(const fs::path& image) {
+        setenv("PELMO_DRIVE_E", image.c_str(), 1);
+        setenv("PELMO_DRIVE_F", (scratch.path() / "CD").c_str(), 1);
+        dos_reset();
+    }
+
+    ScratchDir scratch;
+    fs::path iso;
+};
+
+std::string Search(const char* pattern, int attrib) {
+    std::string text;
+    dos_ffblk block;
+    for (int found = dos_findfirst(pattern, &block, attrib); found == 0; found = dos_findnext(&block)) {
+        text += block.name;
+        if (block.attrib & FA_DIREC) text += "/";
+        if (block.attrib & FA_HIDDEN) text += "(h)";
+        if (!(block.attrib & FA_DIREC)) text += " " + std::to_string(block.size) + "@" + std::to_string(block.time);
+        text += ";";
+    }
+    return text;
+}
+
+std::string TextLines(const char* path) {
+    DosTextInput in(path);
+    std::string text;
+    char c;
+    while (in.get(c)) text += c;
+    return text;
+}
+
+TEST_F(ImageDrive, SearchesLikeACdDrive) {
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_FALSE(dos_drive_is_network(4));
+    std::string t = "@" + std::to_string(filetime) + ";";
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "GAMES/;NOEXT 2" + t + "UTIL/;");
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC | FA_HIDDEN),
+              "GAMES/;HIDE.TXT(h) 6" + t + "NOEXT 2" + t + "SECRET/(h);UTIL/;");
+    EXPECT_EQ(Search("E:\\*.*", 0), "NOEXT 2" + t);
+    EXPECT_EQ(Search("e:\\games\\*.ZIP", 0), "DOOM.ZIP 5000" + t);
+    EXPECT_EQ(Search("E:\\GAMES\\*.*", 0), Search("F:\\GAMES\\*.*", 0));
+    EXPECT_EQ(Search("E:\\UTIL\\*.*", 0), "README.TXT 7" + t);
+    EXPECT_EQ(Search("E:\\NOWHERE\\*.*", 0), "");
+    EXPECT_EQ(dos_volume_label(4), "PELMO TEST");
+    EXPECT_EQ(Search("E:\\*.*", FA_LABEL), "PELMO TE.ST 0@0;");
+    EXPECT_EQ(dos_drive_error(4), "");
+    EXPECT_EQ(dos_drive_error(5), "");
+}
+
+TEST_F(ImageDrive, ReadsFilesLikeACdDrive) {
+    uint32_t size = 0;
+    int32_t time = 0;
+    ASSERT_TRUE(dos_file_info("E:\\games\\doom.zip", &size, &time));
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(time, filetime);
+    EXPECT_FALSE(dos_file_info("E:\\GAMES", &size, &time));
+    EXPECT_TRUE(dos_file_readable("E:\\GAMES\\FILES.BBS"));
+    EXPECT_FALSE(dos_file_readable("E:\\GAMES\\NONE.BBS"));
+    EXPECT_EQ(TextLines("E:\\GAMES\\FILES.BBS"), "DOOM.ZIP  Doom shareware\n");
+    EXPECT_EQ(TextLines("E:\\GAMES\\FILES.BBS"), TextLines("F:\\GAMES\\FILES.BBS"));
+
+    DosFile file;
+    ASSERT_TRUE(file.open("E:\\GAMES\\DOOM.ZIP", "rb"));
+    EXPECT_EQ(file.length(), 5000);
+    ASSERT_TRUE(file.seek(4090));
+    char header[10];
+    ASSERT_EQ(file.read(header, sizeof header), sizeof header);
+    EXPECT_EQ(std::string(header, sizeof header), Pattern(5000).substr(4090, 10));
+    EXPECT_EQ(file.length(), 5000);
+    EXPECT_FALSE(file.write("x", 1));
+    EXPECT_TRUE(file.close());
+}
+
+TEST_F(ImageDrive, NothingIsWritten) {
+    std::string before = ReadBytes(iso);
+    DosFile file;
+    EXPECT_FALSE(file.open("E:\\NEW.FA", "wb"));
+    EXPECT_FALSE(file.open("E:\\NOEXT", "ab"));
+    EXPECT_FALSE(file.open("E:\\GAMES\\FILES.BBS", "wb"));
+    EXPECT_FALSE(dos_remove("E:\\NOEXT"));
+    EXPECT_FALSE(dos_chdir("E:\\GAMES"));
+    EXPECT_EQ(dos_host_path("E:\\NOEXT"), "");
+    EXPECT_EQ(ReadBytes(iso), before);
+}
+
+TEST_F(ImageDrive, BinCueDriveReadsTheSame) {
+    std::string iso_listing = Search("E:\\GAMES\\*.*", FA_DIREC | FA_HIDDEN);
+    MakeBinCue(iso, scratch.path() / "DUMP", 2);
+    fs::rename(scratch.path() / "DUMP.cue", scratch.path() / "DUMP.CUE");  // the extension in any case
+    Map(scratch.path() / "DUMP.CUE");
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_EQ(Search("E:\\GAMES\\*.*", FA_DIREC | FA_HIDDEN), iso_listing);
+    EXPECT_EQ(dos_volume_label(4), "PELMO TEST");
+    EXPECT_EQ(TextLines("E:\\GAMES\\ARCADE\\FILES.BBS"), "PONG.ZIP  Pong\n");
+}
+
+// The .bin itself, or a file of another extension, is no drive.
+TEST_F(ImageDrive, OnlyIsoAndCueFilesAreDrives) {
+    MakeBinCue(iso, scratch.path() / "dump", 1);
+    Map(scratch.path() / "dump.bin");
+    EXPECT_FALSE(dos_drive_exists(4));
+    Map(scratch.path() / "missing.iso");
+    EXPECT_FALSE(dos_drive_exists(4));
+}
+
+// A broken image is a drive that holds nothing and says why, once for each
+// time it was asked in vain.
+TEST_F(ImageDrive, BrokenImageDriveReportsItsProblem) {
+    WriteBytes(scratch.path() / "broken.iso", std::string(40000, 'x'));
+    Map(scratch.path() / "broken.iso");
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "");
+    EXPECT_EQ(dos_volume_label(4), "");
+    EXPECT_FALSE(dos_file_readable("E:\\FILES.BBS"));
+    std::string error = dos_drive_error(4);
+    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": not an ISO 9660 image");
+    EXPECT_EQ(dos_drive_error(4), "");
+    DosTextInput in("E:\\FILES.BBS");
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(dos_drive_error(4), error);
 }
 
 }  // namespace
