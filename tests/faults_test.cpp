@@ -137,8 +137,10 @@ protected:
     std::vector<std::string> LogErrors() {
         std::vector<std::string> errors;
         std::ifstream in(logfile);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.rfind("! Error: ", 0) == 0) errors.push_back(line);
+        }
         return errors;
     }
 
@@ -226,7 +228,7 @@ TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
     EXPECT_TRUE(AreaRecords().empty());
     std::vector<std::string> errors = LogErrors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "! Error: Unable To Open Telegard FA/FAD Files"), 3)
-        << "one error line per area";
+        << "one error line per area; the log:\n" << ReadWhole(logfile);
     std::string log = ReadWhole(logfile);
     EXPECT_NE(log.find("- Total Number of Areas Imported: 0"), std::string::npos) << log;
 }
@@ -407,6 +409,11 @@ TEST_F(HostileCDTest, RecursiveSearchThroughSymbolicLinkLoops) {
     fs::create_directory_symlink("..", cd / "deep" / "er" / "up");
     fs::create_directory_symlink(cd, cd / "deep" / "root");
     fs::create_directory_symlink("self", cd / "self");
+    // Two links back to their own folder: walked through, they would make
+    // 2^38 paths before the path length stopped them.
+    fs::create_directories(cd / "t");
+    fs::create_directory_symlink(".", cd / "t" / "x");
+    fs::create_directory_symlink(".", cd / "t" / "y");
     fs::create_directory_symlink("../../out", cd / "games" / "out");
     std::string deep = "deep";
     for (int i = 0; i < 30; ++i) deep += "/level" + std::to_string(i);
@@ -414,7 +421,9 @@ TEST_F(HostileCDTest, RecursiveSearchThroughSymbolicLinkLoops) {
     WriteWhole(cd / deep / "files.bbs", "DEEP.ZIP      too deep for a download path\r\n");
     RunHostile(SynthDefinition(4));
     std::vector<farearec> records = AreaRecords();
-    ASSERT_EQ(records.size(), 1u) << "only games holds a description list within reach";
+    std::string paths;
+    for (const farearec& area : records) paths += std::string(reinterpret_cast<const char*>(area.dlpath + 1), area.dlpath[0]) + " ";
+    ASSERT_EQ(records.size(), 1u) << "only games holds a description list within reach; areas: " << paths;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[0].dlpath + 1), records[0].dlpath[0]), "E:\\GAMES\\");
 }
 

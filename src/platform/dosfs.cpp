@@ -386,6 +386,7 @@ bool next_entry(dos_search& search, dos_ffblk* block) {
         if (!search.where->info(inner, &info)) continue;
         if (info.readonly) attrib |= FA_RDONLY;
         fill_block(block, name, attrib, info);
+        block->link = entry.link;
         return true;
     }
     return false;
@@ -396,6 +397,7 @@ int find_label(const location& place, const std::array<char, 11>& pattern, dos_f
     std::string name = label_entry_name(place.where->label());
     if (name.empty() || !fcb_match(pattern, name)) return -1;
     fill_block(block, name, FA_LABEL, entry_info{});
+    block->link = false;
     return 0;
 }
 

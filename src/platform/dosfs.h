@@ -78,6 +78,9 @@ struct dos_ffblk {
     unsigned char attrib;   // FA_* bits
     uint32_t size;
     int32_t time;           // modification time, seconds since 1970
+    // A symbolic link on the host: a walk of the folder tree does not go
+    // through one, since links can lead back up and never end.
+    bool link = false;
     std::shared_ptr<dos_search> search;
 };
 
