@@ -41,6 +41,20 @@ std::size_t dyn_sizeof(char** buffer) {
     return static_cast<std::size_t>(end - *buffer) + 1;
 }
 
+namespace {
+
+// A block one step larger holding the first `length` characters and a
+// terminator; returns the new capacity.
+std::size_t grow(char** buffer, std::size_t size, std::size_t length) {
+    char* grown = dyn_alloc(size + dynstep);
+    std::memcpy(grown, *buffer, length + 1);
+    delete[] *buffer;
+    *buffer = grown;
+    return size + dynstep;
+}
+
+}  // namespace
+
 void checklength(char** buffer) {
     if (*buffer == nullptr) {
         *buffer = dyn_alloc(dynstep);
@@ -48,16 +62,17 @@ void checklength(char** buffer) {
     }
     std::size_t size = dyn_sizeof(buffer);
     std::size_t length = std::strlen(*buffer);
-    if (length + 5 < size) return;
-    char* grown = dyn_alloc(size + dynstep);
-    std::memcpy(grown, *buffer, length + 1);
-    delete[] *buffer;
-    *buffer = grown;
+    if (length + 5 >= size) grow(buffer, size, length);
 }
 
+// The block grows exactly as checklength grows it, but by the count of
+// characters stored: a NUL byte in the line would hide the rest of the line
+// from strlen, and the line would run past the block. Keeping the capacity
+// at hand also spares a scan of the block for every character.
 void dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
     checklength(buffer);
+    std::size_t size = dyn_sizeof(buffer);
     (*buffer)[0] = '\0';
     char c;
     while (read_line_character(stream, &c)) {
@@ -65,7 +80,7 @@ void dyngetline(DosTextInput& stream, char** buffer) {
         (*buffer)[length] = c;
         (*buffer)[length + 1] = '\0';
         ++length;
-        checklength(buffer);
+        if (length + 5 >= size) size = grow(buffer, size, length);
     }
     (*buffer)[length] = '\0';
 }
