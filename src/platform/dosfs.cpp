@@ -444,7 +444,14 @@ std::string dos_volume_label(int drive) {
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
     found_entry entry;
     entry_info info;
-    if (!find_file(path, &entry) || !entry.where->info(entry.inner, &info)) return false;
+    // The import asks this for every file of a CD: the stat of the entry
+    // shows that what the cached listings say is still so.
+    bool found = false;
+    {
+        folder_cache::trusting quick(host_folders());
+        found = find_file(path, &entry) && entry.where->info(entry.inner, &info);
+    }
+    if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
     if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
     if (mtime != nullptr) *mtime = clamp_time(info.mtime);
     return true;

@@ -100,6 +100,13 @@ void folder_cache::keep(cached entry) {
 }
 
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
+    if (trusted) {
+        auto known = byfolder.find(hostfolder);
+        if (known != byfolder.end()) {
+            recent.splice(recent.begin(), recent, known->second);
+            return recent.front().entries;
+        }
+    }
     folder_stamp stamp;
     if (!folder_stamp_of(hostfolder, &stamp)) {
         forget(hostfolder);

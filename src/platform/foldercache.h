@@ -38,6 +38,22 @@ public:
     void forget(const std::string& hostfolder);
     void clear();
 
+    // While one lives, listings already cached are used without looking at
+    // their folders' stamps. Only for lookups whose result is then proved by
+    // a stat of the entry found (a failure is looked up again the normal
+    // way): a folder's stat for every name looked up cost an import more
+    // than the lookups themselves.
+    class trusting {
+    public:
+        explicit trusting(folder_cache& cache) : owner(cache) { owner.trusted = true; }
+        ~trusting() { owner.trusted = false; }
+        trusting(const trusting&) = delete;
+        trusting& operator=(const trusting&) = delete;
+
+    private:
+        folder_cache& owner;
+    };
+
 private:
     struct cached {
         std::string folder;
@@ -48,6 +64,7 @@ private:
     void keep(cached entry);
 
     std::size_t capacity;
+    bool trusted = false;
     std::list<cached> recent;  // most recently used first
     std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
 };
