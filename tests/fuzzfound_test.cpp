@@ -27,4 +27,27 @@ TEST(FuzzFound, DyngetlineKeepsALongLineWithANulByteInItsBlock) {
     delete[] buffer;
 }
 
+// A path with no extension (or no name) left an empty part whose data was
+// a null pointer, and it was handed to memcpy.
+TEST(FuzzFound, FnsplitOfPathsWithEmptyParts) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"E:\\AREA\\", "\\AREA\\", "", ""},
+        {"E:\\AREA\\README", "\\AREA\\", "README", ""},
+        {"", "", "", ""},
+        {".ZIP", "", "", ".ZIP"},
+    };
+    for (const Case& c : cases) {
+        char drive[3], dir[66], name[9], ext[5];
+        dos_fnsplit(c.path, drive, dir, name, ext);
+        EXPECT_STREQ(dir, c.dir) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+        EXPECT_STREQ(ext, c.ext) << c.path;
+    }
+}
+
 }  // namespace
