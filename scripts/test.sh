@@ -18,3 +18,5 @@ run_suite build/test
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DPELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) =="
+fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}"
