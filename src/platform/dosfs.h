@@ -78,9 +78,7 @@ struct dos_ffblk {
     unsigned char attrib;   // FA_* bits
     uint32_t size;
     int32_t time;           // modification time, seconds since 1970
-    // A symbolic link on the host: a walk of the folder tree does not go
-    // through one, since links can lead back up and never end.
-    bool link = false;
+    bool link = false;      // a symbolic link: a tree walk must not follow it
     std::shared_ptr<dos_search> search;
 };
 
@@ -93,10 +91,6 @@ int dos_findnext(dos_ffblk* block);
 
 // The volume label of a drive, "" when it has none (at most 11 characters).
 std::string dos_volume_label(int drive);
-
-// The first problem met on the drive since the last call, "" when none: a
-// disc image drive names what is broken in the image (the caller logs it).
-std::string dos_drive_error(int drive);
 
 // --- Files ----------------------------------------------------------------
 // Size and modification time (seconds since 1970) of an existing file.
@@ -161,8 +155,6 @@ public:
     bool close();
 
 private:
-    bool open_volume_stream(std::FILE* stream, const char* dospath);
-
     std::FILE* handle = nullptr;
     std::string path;
     bool writing = false;
