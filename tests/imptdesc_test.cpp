@@ -69,8 +69,8 @@ TEST_F(FileBaseTest, FooZipRecordAndItsDescription) {
     std::string fadfile = drives.read("c/tg/fa/CDUTILS.FAD");
     EXPECT_EQ(fadfile.substr(0, 23), "\x0C" "FOO     .ZIP" "Ten chars!");
     EXPECT_EQ(fadfile.substr(23), "\x0C" "BAR     .ARJ" "<No Description Available>");
-    EXPECT_EQ(second.descoffset, 23) << "the first record's length";
-    EXPECT_EQ(second.desclength, 26);
+    EXPECT_EQ(+second.descoffset, 23) << "the first record's length";
+    EXPECT_EQ(+second.desclength, 26);
     EXPECT_EQ(Bytes(fafile.data() + 93 + 13, 4), Bytes("\x17\0\0\0", 4));
 }
 
@@ -84,8 +84,8 @@ TEST_F(FileBaseTest, FlagsAndUploader) {
     std::strcpy(config.uploader, "PELMO");
     fbrec record = Record("X", 0);
     EXPECT_EQ(Bytes(record.uploader, 8), Bytes("\x05PELMO\0\0", 8));
-    EXPECT_EQ(record.importtime, 819641109);
-    EXPECT_EQ(record.importtime2, 819641109);
+    EXPECT_EQ(+record.importtime, 819641109);
+    EXPECT_EQ(+record.importtime2, 819641109);
 }
 
 TEST_F(FileBaseTest, FaLocationWithAndWithoutBackslash) {
