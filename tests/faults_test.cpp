@@ -353,6 +353,24 @@ TEST_F(HostileCDTest, DelimitedListsWithHostileLinesAndNames) {
     EXPECT_GE(AreaRecords().size(), 2u) << "the good area must still be imported";
 }
 
+// Found by the area list fuzz target: the file prefix of PELMO.CFG went
+// into the .FA name as it stood, and "..\" put the area's files beside the
+// FA folder.
+TEST_F(HostileCDTest, AFilePrefixWithAPathInItStaysInTheFaFolder) {
+    MakeGoodArea(cd / "games");
+    WriteWhole(cd / "dirs.txt", "GAMES,Games\r\n");
+    WriteWhole(cd / "dirname.txt", "Games\r\n");
+    WriteWhole(cd / "dirpath.txt", "\\GAMES\r\n");
+    WriteWhole(cd / "text" / "dir1", "Games\r\na b c GAMES\r\n");
+    WriteWhole(cd / "text" / "index", "\r\n");
+    std::snprintf(config.fileprefix, sizeof config.fileprefix, "%s", "..\\");
+    for (int format : {0, 2, 3, 4}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        fs::remove_all(out);
+        RunHostile(SynthDefinition(format));
+    }
+}
+
 TEST_F(HostileCDTest, TenThousandAreasThatWantTheSameBaseName) {
     fs::create_directories(cd / "docs");
     WriteWhole(cd / "docs" / "files.bbs", "README.TXT    the one file\r\n");

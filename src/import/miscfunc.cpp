@@ -138,12 +138,13 @@ bool MakeFileName(const char* path, char* result, farearec* area, genconfigstruc
     if (cut == std::string::npos) cut = copy.find(':');
     std::string last = cut == std::string::npos ? copy : copy.substr(cut + 1);
     if (last.empty()) last = "ROOT";
-    // Characters that no DOS name may hold (a dot, a space) would make the
-    // .FA name unusable; they stand as "_".
-    for (char& c : last)
-        if (!dos_valid_name_character(c)) c = '_';
 
+    // Characters that no DOS name may hold (a dot, a space, a backslash)
+    // would make the .FA name unusable, or put the files outside the FA
+    // folder; they stand as "_", in the prefix from PELMO.CFG as well.
     std::string base = std::string(prefix) + last.substr(0, room);
+    for (char& c : base)
+        if (!dos_valid_name_character(c)) c = '_';
     char name[9];
     std::memcpy(name, base.c_str(), base.size() + 1);
     bool free = checkfilename(name, config);

@@ -77,7 +77,9 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     char prefix[sizeof area.filename];
     pstringtoc(prefix, area.filename);
     std::string basename = prefix + directory;
-    if (!IsPlainName(directory) || basename.size() > maxbasename) {
+    // The prefix comes from PELMO.CFG: it too must not lead out of the FA
+    // folder.
+    if (!IsPlainName(directory) || !IsPlainName(basename) || basename.size() > maxbasename) {
         log.error((std::string("No Valid Area Directory In ") + file).c_str());
         ShowAreaTexts(kept.c_str(), "");
         return;
