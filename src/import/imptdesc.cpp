@@ -1,6 +1,7 @@
 #include "import/imptdesc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -169,16 +170,24 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int16_t
     return true;
 }
 
+namespace {
+
+// The totals are drawn after every file of a CD: a number and its unit put
+// together directly, without printf's reading of a format each time.
+void PrintCount(long value, const char* unit, int16_t x, int16_t y) {
+    char text[32];
+    char* end = std::to_chars(text, text + 12, value).ptr;
+    std::strcpy(end, unit);
+    prtclrstr(text, x, y, 20, 3, 0);
+}
+
+}  // namespace
+
 void PrintStatInfo(int16_t areafiles, int32_t areabytes, int16_t cdfiles, int32_t cdbytes) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%d files", areafiles);
-    prtclrstr(text, 29, 9, 20, 3, 0);
-    std::snprintf(text, sizeof text, "%ld bytes", static_cast<long>(areabytes));
-    prtclrstr(text, 29, 10, 20, 3, 0);
-    std::snprintf(text, sizeof text, "%d files", cdfiles);
-    prtclrstr(text, 27, 12, 20, 3, 0);
-    std::snprintf(text, sizeof text, "%ld bytes", static_cast<long>(cdbytes));
-    prtclrstr(text, 27, 13, 20, 3, 0);
+    PrintCount(areafiles, " files", 29, 9);
+    PrintCount(areabytes, " bytes", 29, 10);
+    PrintCount(cdfiles, " files", 27, 12);
+    PrintCount(cdbytes, " bytes", 27, 13);
 }
 
 // --- File list import -----------------------------------------------------

@@ -1,5 +1,6 @@
 #include "import/miscfunc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -12,19 +13,18 @@ constexpr char endmark = 26;
 constexpr std::size_t linebuffer = 80;
 constexpr std::size_t dynstep = 100;
 
-// Reads the rest of a line that is longer than the caller keeps.
-bool read_line_character(DosTextInput& stream, char* c) {
-    if (stream.eof() || stream.fail()) return false;
-    return stream.get(*c) && *c != '\n';
+// Reads and drops the rest of a line that is longer than the caller keeps.
+void skip_rest_of_line(DosTextInput& stream, bool& ended) {
+    char rest[256];
+    while (!ended) stream.getlinepart(rest, sizeof rest, ended);
 }
 
 }  // namespace
 
 void getline(DosTextInput& stream, char* buffer) {
-    std::size_t length = 0;
-    char c;
-    while (read_line_character(stream, &c))
-        if (length < linebuffer - 1) buffer[length++] = c;
+    bool ended = false;
+    std::size_t length = stream.getlinepart(buffer, linebuffer - 1, ended);
+    skip_rest_of_line(stream, ended);
     buffer[length] = '\0';
 }
 
@@ -65,23 +65,23 @@ void checklength(char** buffer) {
     if (length + 5 >= size) grow(buffer, size, length);
 }
 
-// The block grows exactly as checklength grows it, but by the count of
-// characters stored: a NUL byte in the line would hide the rest of the line
-// from strlen, and the line would run past the block. Keeping the capacity
-// at hand also spares a scan of the block for every character.
+// The block grows exactly as checklength grows it (by a step once the text
+// comes within five bytes of the mark), but by the count of characters
+// stored: a NUL byte in the line would hide the rest of the line from
+// strlen, and the line would run past the block. The characters come in
+// runs up to the next growth, not one call each.
 void dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
     checklength(buffer);
     std::size_t size = dyn_sizeof(buffer);
-    (*buffer)[0] = '\0';
-    char c;
-    while (read_line_character(stream, &c)) {
-        if (length == maxlinelength) continue;
-        (*buffer)[length] = c;
-        (*buffer)[length + 1] = '\0';
-        ++length;
+    bool ended = false;
+    while (!ended && length < maxlinelength) {
+        std::size_t room = std::min(size - 5 - length, maxlinelength - length);
+        length += stream.getlinepart(*buffer + length, room, ended);
+        (*buffer)[length] = '\0';
         if (length + 5 >= size) size = grow(buffer, size, length);
     }
+    skip_rest_of_line(stream, ended);
     (*buffer)[length] = '\0';
 }
 

@@ -526,6 +526,43 @@ bool DosTextInput::get(char& character) {
     return false;
 }
 
+std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ended) {
+    std::size_t stored = 0;
+    ended = false;
+    while (stored < room) {
+        if (ateof || failed || input->position == input->filled) {
+            char c;
+            if (!get(c) || c == '\n') {
+                ended = true;
+                return stored;
+            }
+            buffer[stored++] = c;
+            continue;
+        }
+        // The bytes already buffered, without a call for each.
+        const char* next = input->buffer.data() + input->position;
+        const char* last = input->buffer.data() + input->filled;
+        while (next != last && stored < room) {
+            char c = *next++;
+            if (c == '\r') continue;
+            if (c == 26) {
+                input->position = input->filled;  // Ctrl-Z ends the text
+                ateof = failed = true;
+                ended = true;
+                return stored;
+            }
+            if (c == '\n') {
+                input->position = static_cast<std::size_t>(next - input->buffer.data());
+                ended = true;
+                return stored;
+            }
+            buffer[stored++] = c;
+        }
+        input->position = static_cast<std::size_t>(next - input->buffer.data());
+    }
+    return stored;
+}
+
 // --- Binary files -----------------------------------------------------------------
 
 DosFile::~DosFile() { close(); }

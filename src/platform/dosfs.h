@@ -129,6 +129,12 @@ public:
     bool fail() const { return failed; }
     // Reads one character; false (and eof / fail set) when none is left.
     bool get(char& character);
+    // Reads the characters of a line, the same ones get() would give, into
+    // `buffer` until a line feed (consumed, not stored), the end, or `room`
+    // characters stored; `ended` tells whether the line is over. Returns how
+    // many were stored. Lines of a CD's lists are read through this: a call
+    // for each character cost more than the rest of an import.
+    std::size_t getlinepart(char* buffer, std::size_t room, bool& ended);
 
 private:
     struct source;
