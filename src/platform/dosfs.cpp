@@ -146,6 +146,20 @@ std::string host_folder_of(const std::string& hostpath) {
     return slash == 0 ? "/" : hostpath.substr(0, slash);
 }
 
+// The folder of the last file whose size and date were asked for: an import
+// asks for a CD's files folder by folder, and finding the folder again for
+// every file was most of the cost of the question.
+struct folderhint {
+    std::string dosfolder;  // as asked, up to its last backslash
+    found_entry folder;
+    std::shared_ptr<const folder_listing> listing;
+};
+
+folderhint& last_folder() {
+    static folderhint hint;
+    return hint;
+}
+
 std::array<std::string, drivecount>& remembered_folders() {
     static std::array<std::string, drivecount> folders;
     return folders;
@@ -156,6 +170,7 @@ std::array<std::string, drivecount>& remembered_folders() {
 void dos_reset() {
     drive_map_reset();
     host_folders().clear();
+    last_folder() = {};
     for (std::string& folder : remembered_folders()) folder.clear();
 }
 
@@ -441,6 +456,38 @@ std::string dos_volume_label(int drive) {
 
 // --- Files ----------------------------------------------------------------------
 
+namespace {
+
+// A plain file in the hinted folder, by the cached listing; false when the
+// hint does not fit or the answer is not plain (a link, a folder), so that
+// the whole path is looked up.
+bool find_in_last_folder(const char* path, found_entry* out) {
+    std::string_view text(path);
+    std::size_t slash = text.find_last_of("\\/");
+    if (slash == std::string_view::npos) return false;
+    folderhint& hint = last_folder();
+    if (text.substr(0, slash + 1) != hint.dosfolder) {
+        hint = {};
+        found_entry folder;
+        std::string dosfolder(text.substr(0, slash + 1));
+        if (!find_path(dosfolder.c_str(), &folder) || !folder.folder) return false;
+        std::shared_ptr<const folder_listing> listing = folder.where->list(folder.inner);
+        if (listing == nullptr) return false;
+        hint = {dosfolder, folder, listing};
+    }
+    std::vector<const folder_entry*> found = hint.listing->matches(std::string(text.substr(slash + 1)));
+    if (found.empty() || found.front()->link || found.front()->folder) {
+        hint = {};  // perhaps the folder changed: it is found afresh next time
+        return false;
+    }
+    out->where = hint.folder.where;
+    out->inner = join(hint.folder.inner, found.front()->name);
+    out->folder = false;
+    return true;
+}
+
+}  // namespace
+
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
     found_entry entry;
     entry_info info;
@@ -449,7 +496,7 @@ bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
     bool found = false;
     {
         folder_cache::trusting quick(host_folders());
-        found = find_file(path, &entry) && entry.where->info(entry.inner, &info);
+        found = find_in_last_folder(path, &entry) && entry.where->info(entry.inner, &info);
     }
     if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
     if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
