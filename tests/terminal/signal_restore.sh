@@ -1,0 +1,36 @@
+# A front end stopped by SIGTERM or SIGINT (kill, not a key) gives the
+# terminal back as it found it: the shell's modes, the normal screen, a
+# visible cursor; and the process ends by that signal.
+source "$(dirname "$0")/lib/tmux.sh"
+pelmo=$(realpath "$1")
+
+tmux_start
+tmux_run "stty -g >$TEST_DIR/modes-before"
+shell=$(tmux_cmd display-message -p '#{pane_pid}')
+
+for signal in TERM INT; do
+  statusfile=$TEST_DIR/status-$signal
+  tmux_cmd send-keys -l "cd $TEST_DIR && $pelmo /C; echo \$? >$statusfile"
+  tmux_cmd send-keys Enter
+  # Wait until pelmo has the terminal: its screen is up.
+  child=""
+  for _ in $(seq 200); do
+    child=$(pgrep -P "$shell" -x pelmo || true)
+    if [ -n "$child" ] && [ "$(tmux_cmd display-message -p '#{alternate_on}')" = 1 ]; then break; fi
+    sleep 0.05
+  done
+  [ -n "$child" ] || { fail "pelmo /C did not start"; tmux_screen >&2; break; }
+  sleep 0.3
+  kill -s "$signal" "$child"
+  for _ in $(seq 200); do [ -s "$statusfile" ] && break; sleep 0.05; done
+  tmux_wait_for_prompt
+
+  case $signal in TERM) expected=143 ;; INT) expected=130 ;; esac
+  expect_eq "exit status after SIG$signal" "$expected" "$(cat "$statusfile" 2>/dev/null)"
+  expect_eq "normal screen after SIG$signal" 0 "$(tmux_cmd display-message -p '#{alternate_on}')"
+  expect_eq "visible cursor after SIG$signal" 1 "$(tmux_cmd display-message -p '#{cursor_flag}')"
+  tmux_run "stty -g >$TEST_DIR/modes-after"
+  cmp -s "$TEST_DIR/modes-before" "$TEST_DIR/modes-after" || fail "terminal modes changed by SIG$signal"
+done
+
+finish
