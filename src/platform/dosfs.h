@@ -35,10 +35,12 @@ int dos_getdisk();
 // Makes `drive` current (its current directory becomes its root unless it
 // was current before). Returns false for a drive that does not exist.
 bool dos_setdisk(int drive);
-// The current directory as a DOS path ("C:\TG"), or the host path when the
-// current directory lies on no drive. At most `size` - 1 characters.
+// The current directory as a DOS path ("C:\TG", the folders' names as the
+// host spells them), or the host path when the current directory lies on
+// no drive. False when it does not fit in `size` - 1 characters.
 bool dos_getcwd(char* buffer, std::size_t size);
-// Changes the current directory (a DOS or host path).
+// Changes the current directory (a DOS or host path; a path without a
+// drive letter is a host path, so give the drive with the folder).
 bool dos_chdir(const char* path);
 
 // --- Paths ----------------------------------------------------------------
@@ -56,6 +58,10 @@ std::string dos_host_path_for_create(const char* path);
 // dot, up to 3 characters); any of the out-parameters may be null. Buffers
 // as DOS sizes them: drive 3, dir 66, name 9, ext 5.
 void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
+
+// Whether the character may stand in a DOS file name: letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).
+bool dos_valid_name_character(char c);
 
 // --- Directory search -----------------------------------------------------
 enum : unsigned char {
@@ -78,8 +84,12 @@ struct dos_ffblk {
 };
 
 // DOS semantics: plain files always match; FA_DIREC adds directories,
-// FA_HIDDEN / FA_SYSTEM add such entries; FA_LABEL alone finds the volume
-// label only. The pattern's last component is a DOS wildcard (*.*, DIR?).
+// FA_HIDDEN / FA_SYSTEM add such entries (hidden: names that begin with
+// "."); FA_LABEL alone finds the volume label only, in a drive's root. The
+// pattern's last component is a DOS wildcard (*.*, DIR?), matched as DOS
+// does in 8 + 3 places. Entries whose names DOS could not hold (longer
+// than 8.3, spaces, other characters) are passed over, as are "." and
+// ".."; a link that leads out of the drive is passed over too.
 // Return 0 when an entry was found, -1 when there is none (more).
 int dos_findfirst(const char* pattern, dos_ffblk* block, int attrib);
 int dos_findnext(dos_ffblk* block);
@@ -95,13 +105,14 @@ bool dos_file_readable(const char* path);
 bool dos_remove(const char* path);
 
 // A text input stream in DOS text mode: every carriage return is dropped, a
-// byte 26 ends the file as if the file ended there. States as the standard
-// streams have them: eof once a read met the end, fail once a read failed
-// (a file that did not open is failed from the start).
+// byte 26 ends the file as if the file ended there. A read that meets the
+// end sets both eof and fail, as the standard streams do; a read error and
+// a file that did not open count the same way (ended and failed from the
+// start), so that every reading loop ends. Reads go through a buffer.
 class DosTextInput {
 public:
-    DosTextInput() = default;
-    explicit DosTextInput(const char* path) { open(path); }
+    DosTextInput();
+    explicit DosTextInput(const char* path);
     ~DosTextInput();
     DosTextInput(const DosTextInput&) = delete;
     DosTextInput& operator=(const DosTextInput&) = delete;
@@ -117,7 +128,7 @@ public:
 private:
     struct source;
     std::unique_ptr<source> input;
-    bool ateof = false;
+    bool ateof = true;
     bool failed = true;
 };
 
@@ -151,4 +162,6 @@ public:
 private:
     std::FILE* handle = nullptr;
     std::string path;
+    bool writing = false;
+    long end = 0;  // where the next write lands, buffered bytes counted
 };
