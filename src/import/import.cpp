@@ -1,11 +1,13 @@
 #include "import/import.h"
 
+#include <string>
 #include <vector>
 
 #include "import/dirname.h"
 #include "import/dirstxt.h"
 #include "import/nitearea.h"
 #include "import/recusiv.h"
+#include "platform/dosfs.h"
 #include "ui/border.h"
 #include "ui/display.h"
 #include "ui/prtclrst.h"
@@ -34,6 +36,13 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
     }
 }
 
+// A drive that is a disc image names what it found broken while the CD
+// was read; the sysop finds it in the log.
+void LogDriveProblem(char drive, Logfile& log) {
+    std::string problem = dos_drive_error(drive - 'A');
+    if (!problem.empty()) log.error(problem.c_str());
+}
+
 }  // namespace
 
 void PrintStatusWindow() {
@@ -54,6 +63,7 @@ void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log);
+    LogDriveProblem(drive, log);
     t_puttext(savedx, savedy, savedwidth, savedheight, saved.data());
 }
 
