@@ -28,11 +28,16 @@ constexpr int16_t workingsize = 80;
 constexpr unsigned char fillcharacter = 176;
 
 // The text in the edit colours, then the fill character in every position
-// of the field beyond its end.
-void DrawEditField(const char* text, int16_t x, int16_t y, int16_t length, unsigned char attrib) {
+// of the field beyond its end. A text that started out longer than the field
+// (a six-character number in a field of five) covered `drawn` cells: what it
+// leaves of them is blanked in the value colours, so no old character stays.
+void DrawEditField(const char* text, int16_t x, int16_t y, int16_t length, int16_t drawn, unsigned char attrib,
+                   unsigned char valueattrib) {
     textcell* cursor = SetCursor(x, y, Screen);
     sputstr(cursor, text, attrib);
-    for (int i = static_cast<int>(std::strlen(text)); i < length; ++i) sputc(cursor, fillcharacter, attrib);
+    int i = static_cast<int>(std::strlen(text));
+    for (; i < length; ++i) sputc(cursor, fillcharacter, attrib);
+    for (; i < drawn; ++i) sputc(cursor, ' ', valueattrib);
 }
 
 int16_t TextLength(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
@@ -84,12 +89,14 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
     // back on Enter stays inside the caller's field.
     length = std::clamp<int16_t>(length, 0, workingsize - 1);
     char text[workingsize];
-    size_t copied = strnlen(string, workingsize - 1);
-    std::memcpy(text, string, copied);
+    int copied = 0;
+    for (; copied < workingsize - 1 && string[copied] != '\0'; ++copied) text[copied] = string[copied];
     text[copied] = '\0';
 
     unsigned char editattrib = SetAttrib(editfgcolor, editbgcolor);
-    DrawEditField(text, x, y, length, editattrib);
+    unsigned char attrib = SetAttrib(fgcolor, bgcolor);
+    int16_t drawn = std::max(length, TextLength(text));
+    DrawEditField(text, x, y, length, drawn, editattrib, attrib);
     t_normalcursor();
     int16_t position = static_cast<int16_t>(TextLength(text) + 1);
     bool overwrite = false;
@@ -104,14 +111,13 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
             if (key == keyenter) break;
             EditPlain(text, key, length, position, overwrite);
         }
-        DrawEditField(text, x, y, length, editattrib);
+        DrawEditField(text, x, y, length, drawn, editattrib, attrib);
         t_gotoxy(static_cast<int16_t>(x + position - 1), y);
     }
 
     t_nocursor();
-    unsigned char attrib = SetAttrib(fgcolor, bgcolor);
     textcell* cursor = SetCursor(x, y, Screen);
-    for (int16_t i = 0; i < length; ++i) sputc(cursor, ' ', attrib);
+    for (int16_t i = 0; i < drawn; ++i) sputc(cursor, ' ', attrib);
     cursor = SetCursor(x, y, Screen);
     sputstr(cursor, text, attrib);
     std::memcpy(string, text, std::strlen(text) + 1);
