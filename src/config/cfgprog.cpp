@@ -19,37 +19,11 @@
 
 namespace {
 
-enum : unsigned char {
-    keyenter = 13,
-    keyesc = 27,
-    keyf3 = 61,
-    keyf4 = 62,
-    keyf5 = 63,
-    keyhome = 71,
-    keyleft = 75,
-    keyright = 77,
-    keyend = 79,
-    keyins = 82,
-    keydel = 83,
-};
 
 // Colours every settings screen shares: items and bar of the menus, values,
 // and the field while it is edited.
 enum : int16_t { black = 0, blue = 1, green = 2, cyan = 3, lightgrey = 7, lightcyan = 11, yellow = 14, white = 15 };
 
-// A rectangle of the screen kept while a window covers it.
-class SavedArea {
-public:
-    SavedArea(int16_t x, int16_t y, int16_t columns, int16_t rows)
-        : left(x), top(y), width(columns), height(rows), cells(static_cast<std::size_t>(columns) * rows * sizeof(textcell)) {
-        t_gettext(left, top, width, height, cells.data());
-    }
-    void restore() const { t_puttext(left, top, width, height, cells.data()); }
-
-private:
-    int16_t left, top, width, height;
-    std::vector<unsigned char> cells;
-};
 
 // The rows between the header and the line above the status line, which
 // the full-width settings screens cover.

@@ -1,7 +1,6 @@
 #include "import/import.h"
 
 #include <string>
-#include <vector>
 
 #include "import/dirname.h"
 #include "import/dirstxt.h"
@@ -57,14 +56,13 @@ void PrintStatusWindow() {
 }
 
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
-    std::vector<unsigned char> saved(static_cast<std::size_t>(savedwidth * savedheight * 2));
-    t_gettext(savedx, savedy, savedwidth, savedheight, saved.data());
+    SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log);
     LogDriveProblem(drive, log);
-    t_puttext(savedx, savedy, savedwidth, savedheight, saved.data());
+    saved.restore();
 }
 
 // The import dialogue is not built yet: the banner stays.

@@ -10,17 +10,6 @@
 
 namespace {
 
-enum : unsigned char {
-    keybackspace = 8,
-    keyenter = 13,
-    keyesc = 27,
-    keyhome = 71,
-    keyleft = 75,
-    keyright = 77,
-    keyend = 79,
-    keyins = 82,
-    keydel = 83,
-};
 
 // The text is edited in a working copy of this many bytes, terminator
 // included.

@@ -9,7 +9,6 @@
 
 namespace {
 
-enum : unsigned char { keyenter = 13, keyesc = 27, keyup = 72, keydown = 80 };
 
 int16_t LongestLabel(const menustruct* menu, int16_t count) {
     size_t longest = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "ui/border.h"
 #include "ui/display.h"
@@ -10,7 +9,6 @@
 
 namespace {
 
-enum : unsigned char { keyenter = 13, keyesc = 27, keyup = 72, keydown = 80 };
 
 // At most this many entries are shown at once; longer lists scroll.
 constexpr int16_t shownentries = 19;
@@ -22,21 +20,6 @@ int16_t TextWidth(const char* title, const listentry* entries, int16_t count) {
     return static_cast<int16_t>(titlelength > longest ? titlelength + 3 : longest);
 }
 
-// The window with its shadow, saved before it is drawn and put back on the
-// way out.
-class SavedRectangle {
-public:
-    SavedRectangle(int16_t x, int16_t y, int16_t columns, int16_t rows)
-        : x_(x), y_(y), columns_(columns), rows_(rows),
-          cells_(static_cast<size_t>(columns) * static_cast<size_t>(rows) * sizeof(textcell)) {
-        t_gettext(x_, y_, columns_, rows_, cells_.data());
-    }
-    void Restore() const { t_puttext(x_, y_, columns_, rows_, cells_.data()); }
-
-private:
-    int16_t x_, y_, columns_, rows_;
-    std::vector<unsigned char> cells_;
-};
 
 }  // namespace
 
@@ -61,7 +44,7 @@ int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count
         top = static_cast<int16_t>(11 - rows / 2);
     }
 
-    SavedRectangle saved(x, top, static_cast<int16_t>(width + 5), static_cast<int16_t>(rows + 2));
+    SavedArea saved(x, top, static_cast<int16_t>(width + 5), static_cast<int16_t>(rows + 2));
     border(x, top, static_cast<int16_t>(width + 3), rows, title, -1, framefgcolor, framebgcolor, titlefgcolor,
            titlebgcolor);
     printlistrange(entries, width, x, top, current, first, last, fgcolor, bgcolor, hifgcolor, hibgcolor);
@@ -69,12 +52,12 @@ int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count
     for (;;) {
         unsigned char key = get_character();
         if (key == keyesc) {
-            saved.Restore();
+            saved.restore();
             return -1;
         }
         if (key == 0) key = get_character();
         if (key == keyenter) {
-            saved.Restore();
+            saved.restore();
             return current;
         }
         if (key == keyup && current > 0) {
