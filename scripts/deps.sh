@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev tmux genisoimage)
+  packages+=(libgtest-dev tmux genisoimage python3)
 fi
 
 missing=()
