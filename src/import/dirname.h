@@ -6,4 +6,5 @@
 #include "import/logfunc.h"
 
 void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log);
-void GetDirNameAreaInfo(char* nameline, const char* pathline, char drive, farearec& area, genconfigstruct* config);
+void GetDirNameAreaInfo(char* nameline, const char* pathline, char drive, farearec& area, genconfigstruct* config,
+                        Logfile& log);

@@ -6,4 +6,5 @@
 #include "import/logfunc.h"
 
 void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log);
-void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config);
+void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
+                        Logfile& log);

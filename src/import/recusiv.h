@@ -2,8 +2,15 @@
 #pragma once
 
 #include "core/records.h"
+#include "import/areaflow.h"
 #include "import/logfunc.h"
 
 void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& log);
+// Appends every directory below `directory` (ending in "\") to the list,
+// depth first, a directory before those inside it. Links to directories
+// are not followed, and directories whose path would not fit an element
+// are passed over.
 void recsrch(const char* directory, snode** list);
-void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config);
+// The area flow over the list: false when FAREAS.DAT could not be opened.
+bool impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
+void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);

@@ -1,0 +1,108 @@
+#include "import/areaflow.h"
+
+#include <cstring>
+
+#include "core/init.h"
+#include "core/pasfunc.h"
+#include "core/tgfunc.h"
+#include "import/imptdesc.h"
+#include "import/miscfunc.h"
+#include "ui/prtclrst.h"
+
+namespace {
+
+constexpr int16_t valuecolumn = 22;
+constexpr int16_t valuewidth = 47;
+constexpr int16_t namerow = 6;
+constexpr int16_t pathrow = 7;
+
+void LogError(Logfile& log, const std::string& message) { log.error(message.c_str()); }
+
+// A value longer than its field would run over the window's frame.
+void ShowValue(const char* text, int16_t row) {
+    std::string shown(text, strnlen(text, valuewidth));
+    prtclrstr(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+}
+
+}  // namespace
+
+AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
+                   AreaTotals& counters)
+    : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters) {
+    std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
+    if (!fareas.open(path.c_str(), "ab")) LogError(log, "Unable To Open " + path);
+}
+
+farearec& AreaFlow::begin() {
+    area = farearec{};
+    InitArea(config, &area);
+    return area;
+}
+
+void AreaFlow::finish() {
+    if (area.dlpath[0] == 0) return;
+    cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
+    AreaTotals before = totals;
+    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) return;
+    if (append()) {
+        ++totals.areas;
+    } else {
+        // The area's files are not reachable without its record.
+        totals = before;
+    }
+}
+
+// One write of the whole record, so that FAREAS.DAT only ever holds whole
+// records; a failed or short write is cut off again.
+bool AreaFlow::append() {
+    long before = fareas.length();
+    if (fareas.write(&area, sizeof area) && fareas.flush()) return true;
+    fareas.truncate(before);
+    LogError(log, "Unable To Write " + fareas.name());
+    return false;
+}
+
+bool IsDosName(const char* name) {
+    for (const char* c = name; *c != 0; ++c) {
+        unsigned char character = static_cast<unsigned char>(*c);
+        if (character < ' ' || character == 127 || std::strchr("\"*+,./:;<=>?[\\]|", character) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
+                      Logfile& log) {
+    cstringtop(area.dlpath, "");
+    // A cut path would point Telegard at another folder.
+    if (std::strlen(path) > maxdlpath) {
+        LogError(log, std::string("Download Path Too Long: ") + path);
+        return false;
+    }
+    char basename[9];
+    if (!MakeFileName(namepath, basename, &area, config)) {
+        LogError(log, std::string("No Free Area File Name For ") + path);
+        return false;
+    }
+    if (!IsDosName(basename)) {
+        LogError(log, std::string("Invalid Area File Name For ") + path);
+        return false;
+    }
+    cstringtop(area.filename, basename);
+    cstringtop(area.dlpath, path);
+    return true;
+}
+
+std::string SetAreaName(farearec& area, const char* text) {
+    char prefix[sizeof area.name];
+    pstringtoc(prefix, area.name);
+    std::size_t room = (sizeof area.name - 1) - std::strlen(prefix);
+    std::string kept(text, strnlen(text, room));
+    cstringtop(area.name, (prefix + kept).c_str());
+    return kept;
+}
+
+void ShowAreaTexts(const char* name, const char* path) {
+    ShowValue(name, namerow);
+    ShowValue(path, pathrow);
+}

@@ -1,0 +1,67 @@
+// What every CD reader does with one candidate area once it knows the
+// area's directory: the record with the configured defaults, the import of
+// the directory's description list, and the append to Telegard's
+// FAREAS.DAT. Each reader only finds its areas and fills name, filename and
+// dlpath.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/records.h"
+#include "import/logfunc.h"
+#include "platform/dosfs.h"
+
+// The counters of one CD.
+struct AreaTotals {
+    int16_t areas = 0;
+    int16_t files = 0;
+    int32_t bytes = 0;
+};
+
+// FAREAS.DAT, open for appending while one reader runs.
+class AreaFlow {
+public:
+    // Opens FAREAS.DAT in Telegard's data path; logs an error line when it
+    // cannot be opened, and then nothing may be imported (isopen() false).
+    AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals);
+    bool isopen() const { return fareas.is_open(); }
+
+    // The record of the next candidate area, cleared and filled with the
+    // configured defaults. The reader sets name, filename and dlpath; an
+    // empty dlpath drops the area.
+    farearec& begin();
+    // Imports the area's files and appends its record when its list gave
+    // any lines and every write reached the disk.
+    void finish();
+
+private:
+    bool append();
+
+    char drive;
+    genconfigstruct* config;
+    node& definition;
+    Logfile& log;
+    AreaTotals& totals;
+    farearec area{};
+    DosFile fareas;
+};
+
+// The longest directory path that the dlpath field holds.
+inline constexpr std::size_t maxdlpath = sizeof(farearec::dlpath) - 1;
+
+// Whether every character of name may stand in a DOS file name, so that the
+// .FA and .FAD files made from it stay in the FA folder.
+bool IsDosName(const char* name);
+
+// Sets dlpath to the directory path (drive first, closing backslash) and
+// filename to the unique base name that MakeFileName makes of namepath.
+// False, with an error line and dlpath left empty, when the path does not
+// fit dlpath or no usable name is left.
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
+                      Logfile& log);
+// name = the configured prefix followed by text, cut so that it fits the
+// field; returns the part of text that was kept.
+std::string SetAreaName(farearec& area, const char* text);
+// The area's two texts on rows 6 and 7 of the status window.
+void ShowAreaTexts(const char* name, const char* path);

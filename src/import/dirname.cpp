@@ -1,0 +1,39 @@
+#include "import/dirname.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "import/areaflow.h"
+#include "import/miscfunc.h"
+
+void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+    char namespath[16], pathspath[16];
+    std::snprintf(namespath, sizeof namespath, "%c:\\DIRNAME.TXT", drive);
+    std::snprintf(pathspath, sizeof pathspath, "%c:\\DIRPATH.TXT", drive);
+    DosTextInput names(namespath), paths(pathspath);
+    AreaTotals totals;
+    {
+        AreaFlow flow(drive, config, *definition, log, totals);
+        if (!flow.isopen()) return;
+        char nameline[80], pathline[80];
+        for (;;) {
+            getline(names, nameline);
+            getline(paths, pathline);
+            if (names.eof() || names.fail() || paths.eof() || paths.fail()) break;
+            GetDirNameAreaInfo(nameline, pathline, drive, flow.begin(), config, log);
+            flow.finish();
+        }
+    }
+    log.cdsum(totals.areas, totals.files, totals.bytes);
+}
+
+void GetDirNameAreaInfo(char* nameline, const char* pathline, char drive, farearec& area, genconfigstruct* config,
+                        Logfile& log) {
+    char namepath[84], path[84];
+    std::snprintf(namepath, sizeof namepath, "%c:%s", drive, pathline);
+    // Always a closing backslash, also after one that the line has.
+    std::snprintf(path, sizeof path, "%s\\", namepath);
+    SetAreaDirectory(area, namepath, path, config, log);
+    std::string kept = SetAreaName(area, nameline);
+    ShowAreaTexts(kept.c_str(), path);
+}

@@ -1,0 +1,65 @@
+#include "import/dirstxt.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "import/areaflow.h"
+#include "import/miscfunc.h"
+
+namespace {
+
+// A longer token cannot make a path that fits dlpath.
+constexpr std::size_t maxtoken = 38;
+
+void UpperCase(char* text) {
+    for (; *text != 0; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+}  // namespace
+
+void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log) {
+    char listpath[80];
+    std::snprintf(listpath, sizeof listpath, "%c:\\%s", drive, definition->areafile);
+    DosTextInput list(listpath);
+    AreaTotals totals;
+    {
+        AreaFlow flow(drive, config, *definition, log, totals);
+        if (!flow.isopen()) return;
+        char line[80];
+        for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
+        for (getline(list, line); !list.eof() && !list.fail(); getline(list, line)) {
+            GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log);
+            flow.finish();
+        }
+    }
+    log.cdsum(totals.areas, totals.files, totals.bytes);
+}
+
+void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
+                        Logfile& log) {
+    char* token = line;
+    while (*token == separator) ++token;
+    const char* description = "";
+    if (char* end = std::strchr(token, separator); end != nullptr) {
+        *end = 0;
+        description = end + 1;
+    }
+
+    char path[80] = "";
+    std::size_t length = std::strlen(token);
+    if (length > 0 && length <= maxtoken) {
+        UpperCase(token);
+        std::snprintf(path, sizeof path, "%c:%s%s", drive, token[0] == '\\' ? "" : "\\", token);
+        if (path[std::strlen(path) - 1] != '\\') std::strcat(path, "\\");
+        SetAreaDirectory(area, path, path, config, log);
+    }
+
+    char text[80];
+    std::snprintf(text, sizeof text, "%s", description);
+    trimstr(text);
+    std::size_t textlength = std::strlen(text);
+    if (textlength > 0 && text[textlength - 1] == '.') text[textlength - 1] = 0;
+    std::string kept = SetAreaName(area, text);
+    ShowAreaTexts(kept.c_str(), path);
+}

@@ -1,0 +1,287 @@
+// --- Description shaping --------------------------------------------------
+
+namespace {
+
+constexpr std::size_t wrapwidth = 45;
+constexpr std::size_t namewidth = 12;
+
+void FreeBuffer(char** buffer) {
+    delete[] *buffer;
+    *buffer = nullptr;
+}
+
+char UpperCase(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
+}  // namespace
+
+void VerifyLength(char* name) {
+    std::size_t length = std::strlen(name);
+    if (length < namewidth) {
+        const char* dot = std::strrchr(name, '.');
+        std::string extension = dot != nullptr ? dot : "";
+        std::string stem(name, length - extension.size());
+        std::string padded = stem + std::string(namewidth - length, ' ') + extension;
+        std::memcpy(name, padded.c_str(), padded.size() + 1);
+    }
+    for (char* c = name; *c != 0; ++c) *c = UpperCase(*c);
+}
+
+void imptchecklength(char** buffer, const char* text) {
+    std::size_t added = std::strlen(text);
+    if (*buffer == nullptr) {
+        *buffer = dyn_alloc(added + 10);
+        return;
+    }
+    std::size_t length = std::strlen(*buffer);
+    if (length + added + 10 < dyn_sizeof(buffer)) return;
+    char* grown = dyn_alloc(length + added + 10);
+    std::memcpy(grown, *buffer, length + 1);
+    FreeBuffer(buffer);
+    *buffer = grown;
+}
+
+void ReformatDesc(char** buffer) {
+    if (*buffer == nullptr) return;
+    const char* text = *buffer;
+    std::size_t length = std::strlen(text);
+    char* output = dyn_alloc(length + 20);
+    std::size_t used = 0, col = 0;
+    for (std::size_t start = 0; start < length;) {
+        if (text[start] == ' ') {
+            ++start;
+            continue;
+        }
+        std::size_t word = std::strcspn(text + start, " ");
+        if (col + word > wrapwidth) {
+            output[used++] = '\r';
+            col = word + 1;
+        } else {
+            col += word + 1;
+            if (used > 0) output[used++] = ' ';
+        }
+        std::memcpy(output + used, text + start, word);
+        used += word;
+        start += word;
+    }
+    output[used] = 0;
+    FreeBuffer(buffer);
+    *buffer = output;
+}
+
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int16_t& areafiles, int32_t& areabytes,
+                int16_t& cdfiles, int32_t& cdbytes) {
+    ReformatDesc(buffer);
+    bool written = WriteDesc(record, *buffer, fa, fad);
+    FreeBuffer(buffer);
+    if (!written) return false;
+    ++areafiles;
+    areabytes += record.filesize;
+    ++cdfiles;
+    cdbytes += record.filesize;
+    PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
+    return true;
+}
+
+void PrintStatInfo(int16_t areafiles, int32_t areabytes, int16_t cdfiles, int32_t cdbytes) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%d files", areafiles);
+    prtclrstr(text, 29, 9, 20, 3, 0);
+    std::snprintf(text, sizeof text, "%ld bytes", static_cast<long>(areabytes));
+    prtclrstr(text, 29, 10, 20, 3, 0);
+    std::snprintf(text, sizeof text, "%d files", cdfiles);
+    prtclrstr(text, 27, 12, 20, 3, 0);
+    std::snprintf(text, sizeof text, "%ld bytes", static_cast<long>(cdbytes));
+    prtclrstr(text, 27, 13, 20, 3, 0);
+}
+
+// --- File list import -----------------------------------------------------
+
+void GetDesc(char** line, int16_t column, char** description) {
+    char* text = *line;
+    std::size_t length = std::strlen(text);
+    std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
+    char* part = text + std::min(skipped, length);
+    trimstr(part);
+    // desclength is 16 bits: text beyond maxdesclength is dropped.
+    std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
+    std::size_t separator = collected > 0 ? 1 : 0;
+    if (collected + separator <= maxdesclength) {
+        std::size_t room = maxdesclength - collected - separator;
+        if (std::strlen(part) > room) part[room] = 0;
+        imptchecklength(description, part);
+        if (separator != 0) std::strcat(*description, " ");
+        std::strcat(*description, part);
+    }
+    FreeBuffer(line);
+}
+
+namespace {
+
+// One area's description list on its way into the area's .FA and .FAD.
+class FileListImport {
+public:
+    FileListImport(genconfigstruct* configuration, farearec& record, node& format, int16_t& files, int32_t& bytes,
+                   Logfile& logfile)
+        : config(configuration), area(record), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
+    ~FileListImport() { FreeBuffer(&description); }
+
+    int16_t run();
+
+private:
+    bool readline(DosTextInput& list, char** line);
+    bool openfiles();
+    void startfile(const char* line);
+    bool finishfile();
+    bool closefiles();
+    void abandon();
+
+    genconfigstruct* config;
+    farearec& area;
+    node& definition;
+    int16_t& cdfiles;
+    int32_t& cdbytes;
+    Logfile& log;
+
+    DosFile fa, fad;
+    long fastart = 0, fadstart = 0;
+    bool filesopen = false, pending = false, linesread = false;
+    fbrec record{};
+    char* description = nullptr;
+    int16_t areafiles = 0;
+    int32_t areabytes = 0;
+};
+
+// The next line that holds anything; false at the end of the list.
+bool FileListImport::readline(DosTextInput& list, char** line) {
+    for (;;) {
+        dyngetline(list, line);
+        if (list.eof() || list.fail()) return false;
+        // An empty line names no file and continues no description.
+        if ((*line)[0] != 0) return true;
+    }
+}
+
+bool FileListImport::openfiles() {
+    if (OpenTGFiles(area, fa, fad, log) == 0) return false;
+    filesopen = true;
+    fastart = fa.length();
+    fadstart = fad.length();
+    return true;
+}
+
+void FileListImport::startfile(const char* line) {
+    pending = true;
+    record = fbrec{};
+    InitFileRec(record, *config);
+
+    // Only the 12 characters of fbname are kept of a longer name.
+    char name[namewidth + 1];
+    std::size_t length = std::min(std::strcspn(line, " "), namewidth);
+    std::memcpy(name, line, length);
+    name[length] = 0;
+    VerifyLength(name);
+    cstringtop(record.fbname, name);
+
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string path = dlpath;
+    for (const char* c = name; *c != 0; ++c)
+        if (*c != ' ') path += *c;
+    uint32_t size = 0;
+    int32_t date = 0;
+    if (dos_file_info(path.c_str(), &size, &date)) {
+        record.filesize = static_cast<int32_t>(size);
+        record.filedate = date;
+    } else {
+        log.error(("File Not Found: " + path).c_str());
+    }
+    if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
+}
+
+bool FileListImport::finishfile() {
+    pending = false;
+    return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+// Both files must be complete on disk before FAREAS.DAT may name them.
+bool FileListImport::closefiles() {
+    if (!filesopen) return true;
+    bool written = fa.flush() && fad.flush();
+    if (!written) {
+        fa.truncate(fastart);
+        fad.truncate(fadstart);
+    }
+    bool closed = fa.close();
+    closed = fad.close() && closed;
+    return written && closed;
+}
+
+void FileListImport::abandon() {
+    log.error("Unable To Write Telegard FA/FAD Files");
+    log.error(fa.name().c_str());
+    log.error(fad.name().c_str());
+    cdfiles = static_cast<int16_t>(cdfiles - areafiles);
+    cdbytes -= areabytes;
+}
+
+int16_t FileListImport::run() {
+    char listpath[80];
+    ConstructFilename(area, definition, listpath);
+    DosTextInput list(listpath);
+    char* line = nullptr;
+    for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
+
+    bool written = true;
+    while (written && readline(list, &line)) {
+        linesread = true;
+        if (!filesopen && !openfiles()) {
+            FreeBuffer(&line);
+            return 0;
+        }
+        int16_t column = definition.extdescpos;
+        if (line[0] != ' ') {
+            if (pending && !(written = finishfile())) break;
+            startfile(line);
+            column = definition.descpos;
+        }
+        GetDesc(&line, column, &description);
+    }
+    FreeBuffer(&line);
+    if (written && pending) written = finishfile();
+    written = closefiles() && written;
+    if (!written) {
+        abandon();
+        return 0;
+    }
+    if (!linesread) return 0;
+    log.areasum(area.name, areafiles, areabytes);
+    return -1;
+}
+
+}  // namespace
+
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int16_t& files, int32_t& bytes,
+                    Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log).run();
+}
+
+// --- Picture information --------------------------------------------------
+
+void GetResInfo(const char* path, char** description) {
+    char extension[5];
+    dos_fnsplit(path, nullptr, nullptr, nullptr, extension);
+    if (extension[0] == 0) return;
+    imptchecklength(description, "[00000x00000x00000] ");
+    if (std::strcmp(extension, ".BMP") == 0) {
+        check_picture(path, 0, description);
+    } else if (std::strcmp(extension, ".GIF") == 0) {
+        check_picture(path, 1, description);
+    } else if (std::strcmp(extension, ".JPG") == 0) {
+        if (check_picture(path, 3, description) == 0) check_picture(path, 2, description);
+    } else if (std::strcmp(extension, ".PCX") == 0) {
+        check_picture(path, 4, description);
+    }
+    if ((*description)[0] == 0) FreeBuffer(description);
+}

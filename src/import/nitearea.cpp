@@ -1,0 +1,81 @@
+#include "import/nitearea.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/pasfunc.h"
+#include "import/areaflow.h"
+#include "import/miscfunc.h"
+
+namespace {
+
+constexpr std::size_t maxbasename = sizeof(farearec::filename) - 1;
+
+// The fourth word of the line, "" when it has fewer.
+std::string FourthWord(const char* line) {
+    std::string word;
+    int count = 0;
+    for (const char* c = line; *c != 0;) {
+        while (*c == ' ') ++c;
+        if (*c == 0) break;
+        std::size_t length = std::strcspn(c, " ");
+        if (++count == 4) return std::string(c, length);
+        c += length;
+    }
+    return "";
+}
+
+}  // namespace
+
+void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+    char textdirectory[16];
+    std::snprintf(textdirectory, sizeof textdirectory, "%c:\\TEXT\\", drive);
+    int areacount = FileCount(textdirectory) - 1;
+    AreaTotals totals;
+    {
+        AreaFlow flow(drive, config, *definition, log, totals);
+        if (!flow.isopen()) return;
+        for (int i = 0; i < areacount; ++i) {
+            char textfile[80];
+            CreateFileName(textdirectory, textfile, static_cast<int16_t>(i));
+            GetAreaInfo(textfile, drive, flow.begin(), log);
+            flow.finish();
+        }
+    }
+    log.cdsum(totals.areas, totals.files, totals.bytes);
+}
+
+void CreateFileName(const char* textdirectory, char* result, int16_t index) {
+    std::snprintf(result, 80, "%sDIR%d", textdirectory, index + 1);
+}
+
+void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
+    DosTextInput text(file);
+    if (!text.is_open()) {
+        log.error((std::string("Unable To Open ") + file).c_str());
+        ShowAreaTexts("", "");
+        return;
+    }
+    char line[80];
+    getline(text, line);
+    trimstr(line);
+    std::string kept = SetAreaName(area, line);
+
+    getline(text, line);
+    std::string directory = FourthWord(line);
+    char prefix[sizeof area.filename];
+    pstringtoc(prefix, area.filename);
+    std::string basename = prefix + directory;
+    // The word becomes a path and a file name as it stands: only a plain
+    // DOS name that fits the field may.
+    if (directory.empty() || !IsDosName(directory.c_str()) || basename.size() > maxbasename) {
+        log.error((std::string("No Valid Area Directory In ") + file).c_str());
+        ShowAreaTexts(kept.c_str(), "");
+        return;
+    }
+    std::string path = std::string(1, drive) + ":\\" + directory + "\\";
+    cstringtop(area.dlpath, path.c_str());
+    cstringtop(area.filename, basename.c_str());
+    ShowAreaTexts(kept.c_str(), path.c_str());
+}
