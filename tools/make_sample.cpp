@@ -1,7 +1,8 @@
 // Writes the settings of the bundled sample with the program's own
-// SaveConfig: PELMO.CFG and CDDEFS.CFG defining one CD format of each kind
-// for the sample CDs on drives E: to I:, and a CONFIG.TG that holds just
-// the fields PELMO reads. Usage: make_sample EXAMPLESDIR
+// SaveConfig: PELMO.CFG and CDDEFS.CFG in bbs/PELMO (C:\PELMO) defining
+// one CD format of each kind for the sample CDs on drives E: to I:, and
+// bbs/TG/CONFIG.TG holding just the fields PELMO reads.
+// Usage: make_sample EXAMPLESDIR
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_sample EXAMPLESDIR\n");
         return 2;
     }
-    std::filesystem::path examples = std::filesystem::absolute(argv[1]);
-    std::filesystem::current_path(examples);
+    std::filesystem::path bbs = std::filesystem::absolute(argv[1]) / "bbs";
+    std::filesystem::current_path(bbs / "PELMO");
     std::filesystem::remove("PELMO.CFG");
     genconfigstruct config{};
     node* head = nullptr;
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     SampleConfig(&config, &head);
     bool saved = SaveConfig(&config, &head).empty();
     DestroyList(&head);
-    saved = WriteConfigTg(examples / "bbs" / "TG" / "CONFIG.TG") && saved;
+    saved = WriteConfigTg(bbs / "TG" / "CONFIG.TG") && saved;
     if (!saved) std::fprintf(stderr, "make_sample: the sample settings could not all be written\n");
     return saved ? 0 : 1;
 }
