@@ -95,13 +95,14 @@ bool dos_file_readable(const char* path);
 bool dos_remove(const char* path);
 
 // A text input stream in DOS text mode: every carriage return is dropped, a
-// byte 26 ends the file as if the file ended there. States as the standard
-// streams have them: eof once a read met the end, fail once a read failed
-// (a file that did not open is failed from the start).
+// byte 26 ends the file as if the file ended there. A read that meets the
+// end sets both eof and fail, as the standard streams do; a read error and
+// a file that did not open count the same way (ended and failed from the
+// start), so that every reading loop ends. Reads go through a buffer.
 class DosTextInput {
 public:
-    DosTextInput() = default;
-    explicit DosTextInput(const char* path) { open(path); }
+    DosTextInput();
+    explicit DosTextInput(const char* path);
     ~DosTextInput();
     DosTextInput(const DosTextInput&) = delete;
     DosTextInput& operator=(const DosTextInput&) = delete;
@@ -117,7 +118,7 @@ public:
 private:
     struct source;
     std::unique_ptr<source> input;
-    bool ateof = false;
+    bool ateof = true;
     bool failed = true;
 };
 
@@ -151,4 +152,6 @@ public:
 private:
     std::FILE* handle = nullptr;
     std::string path;
+    bool writing = false;
+    long end = 0;  // where the next write lands, buffered bytes counted
 };

@@ -1,0 +1,153 @@
+#include "platform/foldercache.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+std::string dos_upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+void folder_listing::add(folder_entry entry) {
+    std::vector<std::size_t>& same = byupper[dos_upper(entry.name)];
+    for (std::size_t index : same)
+        if (entries[index].name == entry.name) return;
+    same.push_back(entries.size());
+    entries.push_back(std::move(entry));
+}
+
+const folder_entry* folder_listing::find(const std::string& name) const {
+    auto same = byupper.find(dos_upper(name));
+    if (same == byupper.end()) return nullptr;
+    for (std::size_t index : same->second)
+        if (entries[index].name == name) return &entries[index];
+    return &entries[same->second.front()];
+}
+
+std::vector<const folder_entry*> folder_listing::matches(const std::string& name) const {
+    std::vector<const folder_entry*> found;
+    auto same = byupper.find(dos_upper(name));
+    if (same == byupper.end()) return found;
+    for (std::size_t index : same->second) found.push_back(&entries[index]);
+    std::sort(found.begin(), found.end(), [&](const folder_entry* a, const folder_entry* b) {
+        if ((a->name == name) != (b->name == name)) return a->name == name;
+        return a->name < b->name;
+    });
+    return found;
+}
+
+bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
+    struct stat status;
+    if (::stat(hostfolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    stamp->device = static_cast<unsigned long>(status.st_dev);
+    stamp->inode = static_cast<unsigned long>(status.st_ino);
+    stamp->seconds = static_cast<long>(status.st_mtim.tv_sec);
+    stamp->nanoseconds = static_cast<long>(status.st_mtim.tv_nsec);
+    return true;
+}
+
+namespace {
+
+std::string join(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
+    folder_entry entry;
+    entry.name = item->d_name;
+    unsigned char type = item->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status;
+        if (::lstat(join(hostfolder, item->d_name).c_str(), &status) == 0)
+            type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+    }
+    entry.link = type == DT_LNK;
+    entry.folder = type == DT_DIR;
+    if (entry.link) {
+        struct stat status;
+        entry.folder = ::stat(join(hostfolder, item->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    return entry;
+}
+
+}  // namespace
+
+std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hostfolder) {
+    DIR* folder = ::opendir(hostfolder.c_str());
+    if (folder == nullptr) return nullptr;
+    auto entries = std::make_shared<folder_listing>();
+    while (const dirent* item = ::readdir(folder)) {
+        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+        entries->add(entry_of(hostfolder, item));
+    }
+    ::closedir(folder);
+    return entries;
+}
+
+void folder_cache::keep(cached entry) {
+    forget(entry.folder);
+    recent.push_front(std::move(entry));
+    byfolder[recent.front().folder] = recent.begin();
+    while (recent.size() > capacity) {
+        byfolder.erase(recent.back().folder);
+        recent.pop_back();
+    }
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
+    folder_stamp stamp;
+    if (!folder_stamp_of(hostfolder, &stamp)) {
+        forget(hostfolder);
+        return nullptr;
+    }
+    auto found = byfolder.find(hostfolder);
+    if (found != byfolder.end() && found->second->stamp == stamp) {
+        recent.splice(recent.begin(), recent, found->second);
+        return recent.front().entries;
+    }
+    std::shared_ptr<folder_listing> entries = read_folder(hostfolder);
+    if (entries == nullptr) {
+        forget(hostfolder);
+        return nullptr;
+    }
+    keep({hostfolder, stamp, entries});
+    return entries;
+}
+
+void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
+                                const folder_stamp& before) {
+    auto found = byfolder.find(hostfolder);
+    if (found == byfolder.end()) return;
+    cached& entry = *found->second;
+    folder_stamp now;
+    if (!(entry.stamp == before) || !folder_stamp_of(hostfolder, &now)) {
+        forget(hostfolder);
+        return;
+    }
+    entry.entries->add({name, false, false});
+    entry.stamp = now;
+}
+
+void folder_cache::forget(const std::string& hostfolder) {
+    auto found = byfolder.find(hostfolder);
+    if (found == byfolder.end()) return;
+    recent.erase(found->second);
+    byfolder.erase(found);
+}
+
+void folder_cache::clear() {
+    recent.clear();
+    byfolder.clear();
+}
+
+folder_cache& host_folders() {
+    // A walk of a CD directory and the FA folder use a handful of folders
+    // at a time; a few more are kept so that they do not push each other out.
+    static folder_cache cache(12);
+    return cache;
+}

@@ -1,0 +1,56 @@
+// Folded listings of the host folders in use, kept in a small bounded cache
+// so that looking up every name of a large folder reads the folder once and
+// memory does not grow with the number of folders visited. A listing is read
+// again when the folder's modification stamp changes, so changes made from
+// outside are seen; files this program creates are added in place.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/volume.h"
+
+struct folder_stamp {
+    unsigned long device = 0;
+    unsigned long inode = 0;
+    long seconds = 0;
+    long nanoseconds = 0;
+    bool operator==(const folder_stamp&) const = default;
+};
+
+// The stamp of a host folder; false when it is no folder.
+bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp);
+
+class folder_cache {
+public:
+    explicit folder_cache(std::size_t folders) : capacity(folders) {}
+
+    // The listing of a host folder; null when it cannot be read.
+    std::shared_ptr<const folder_listing> listing(const std::string& hostfolder);
+    // The program created `name` in the folder; `before` is the folder's
+    // stamp taken before the creation. When the cached listing was current
+    // then, the name is added and the new stamp kept; otherwise the listing
+    // is dropped and read afresh next time.
+    void note_created(const std::string& hostfolder, const std::string& name, const folder_stamp& before);
+    void forget(const std::string& hostfolder);
+    void clear();
+
+private:
+    struct cached {
+        std::string folder;
+        folder_stamp stamp;
+        std::shared_ptr<folder_listing> entries;
+    };
+    std::shared_ptr<folder_listing> read_folder(const std::string& hostfolder);
+    void keep(cached entry);
+
+    std::size_t capacity;
+    std::list<cached> recent;  // most recently used first
+    std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
+};
+
+// The one cache of the program's host folders.
+folder_cache& host_folders();

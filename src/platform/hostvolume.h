@@ -1,0 +1,35 @@
+// A drive that is a folder of this system, and the host's own tree that
+// stands for paths without a drive letter.
+#pragma once
+
+#include <string>
+
+#include "platform/foldercache.h"
+#include "platform/volume.h"
+
+class host_folder_volume : public volume {
+public:
+    // folder is canonical. A volume kept inside admits no path that a
+    // symbolic link leads out of its folder.
+    host_folder_volume(std::string folder, bool inside);
+
+    std::shared_ptr<const folder_listing> list(const std::string& folder) override;
+    bool info(const std::string& path, entry_info* out) override;
+    std::unique_ptr<byte_reader> open_read(const std::string& path) override;
+    bool admits(const std::string& path) override;
+    std::string host_path(const std::string& path) const override;
+    std::string label() override;
+    bool network() override;
+
+private:
+    std::string root;
+    bool contained;
+    folder_stamp labelstamp;  // the root as it was when the label was read
+    std::string cachedlabel;
+    bool labelknown = false;
+};
+
+// The canonical form of an existing host path ("" when it does not exist).
+std::string host_canonical(const std::string& path);
+// Whether canonical path lies in canonical folder (or is it).
+bool host_path_within(const std::string& path, const std::string& folder);

@@ -1,0 +1,75 @@
+// What a drive is made of, seen from the DOS services: a volume that can
+// list a folder, describe an entry and open a file for reading. A host
+// folder is one kind of volume; a disc image can be another, so the DOS
+// layer above never reads host folders itself.
+//
+// Paths inside a volume are the real names of the components joined by "/",
+// without a leading one; "" is the volume's root.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct folder_entry {
+    std::string name;     // the real name, as the volume holds it
+    bool folder = false;  // a folder (for a link: its target is one)
+    bool link = false;    // a symbolic link, to be checked for containment
+};
+
+// One folder's listing, folded for DOS lookups: every name by its upper
+// case form. Several real names may fold to the same key.
+class folder_listing {
+public:
+    void add(folder_entry entry);
+    // The entry of this exact name, else the first one that folds to it.
+    const folder_entry* find(const std::string& name) const;
+    // Every entry that folds to the name: the exact one first, the others
+    // in the order of their names.
+    std::vector<const folder_entry*> matches(const std::string& name) const;
+    std::size_t size() const { return entries.size(); }
+    const folder_entry& at(std::size_t index) const { return entries[index]; }
+
+private:
+    std::vector<folder_entry> entries;
+    std::unordered_map<std::string, std::vector<std::size_t>> byupper;
+};
+
+std::string dos_upper(std::string text);
+
+struct entry_info {
+    bool folder = false;
+    bool readonly = false;
+    uint64_t size = 0;
+    int64_t mtime = 0;  // seconds since 1970
+};
+
+// Bytes of a file opened for reading.
+class byte_reader {
+public:
+    virtual ~byte_reader() = default;
+    // Reads up to count bytes: the number read, 0 at the end, -1 on error.
+    virtual long read(char* buffer, std::size_t count) = 0;
+};
+
+class volume {
+public:
+    virtual ~volume() = default;
+    // The folder's listing; null when it is no folder or cannot be read.
+    // The listing stays valid for as long as the pointer is held.
+    virtual std::shared_ptr<const folder_listing> list(const std::string& folder) = 0;
+    virtual bool info(const std::string& path, entry_info* out) = 0;
+    virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
+    // Whether a path reached through a symbolic link still lies inside
+    // the volume.
+    virtual bool admits(const std::string& path) = 0;
+    // The host path of an entry, "" for volumes whose files are not host
+    // files (they cannot be written).
+    virtual std::string host_path(const std::string& path) const = 0;
+    // The file system label, at most 11 characters, "" when none.
+    virtual std::string label() = 0;
+    virtual bool network() = 0;
+};

@@ -1,0 +1,288 @@
+#include "platform/dosfs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with drive E: mapped to its "cd" folder and C: to its
+// "bbs" folder; the map is read afresh for every test.
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch.path() / "cd");
+        fs::create_directories(scratch.path() / "bbs");
+        setenv("PELMO_DRIVE_E", (scratch.path() / "cd").c_str(), 1);
+        setenv("PELMO_DRIVE_C", (scratch.path() / "bbs").c_str(), 1);
+        dos_reset();
+    }
+    void TearDown() override {
+        unsetenv("PELMO_DRIVE_E");
+        unsetenv("PELMO_DRIVE_C");
+        unsetenv("PELMO_DRIVE_F");
+        dos_reset();
+    }
+    std::string host(const std::string& relative) const { return (scratch.path() / relative).string(); }
+
+    ScratchDir scratch;
+};
+
+std::vector<std::string> Search(const char* pattern, int attrib) {
+    std::vector<std::string> names;
+    dos_ffblk block;
+    for (int found = dos_findfirst(pattern, &block, attrib); found == 0; found = dos_findnext(&block))
+        names.push_back(block.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadText(const char* path, bool* endedateof = nullptr) {
+    DosTextInput in(path);
+    std::string text;
+    char c;
+    while (in.get(c)) text += c;
+    if (endedateof != nullptr) *endedateof = in.eof() && in.fail();
+    return text;
+}
+
+TEST_F(DriveTest, UpperCasePathsReachLowerCaseHostFiles) {
+    scratch.write("cd/games/arcade/files.bbs", "x");
+    scratch.write("cd/Games/readme.txt", "mixed folder of another case");
+    struct Case { const char* dos; std::string expected; };
+    std::vector<Case> cases = {
+        {"E:\\GAMES\\ARCADE\\FILES.BBS", host("cd/games/arcade/files.bbs")},
+        {"e:/games/Arcade/Files.Bbs", host("cd/games/arcade/files.bbs")},
+        {"E:\\Games\\README.TXT", host("cd/Games/readme.txt")},  // exact folder name first
+        {"E:\\GAMES\\ARCADE\\", host("cd/games/arcade")},
+        {"E:\\", host("cd")},
+        {"E:", host("cd")},
+        {"E:\\GAMES\\..\\..\\..\\GAMES\\ARCADE\\FILES.BBS", host("cd/games/arcade/files.bbs")},
+        {"E:\\..\\bbs", ""},  // the root's parent is the root
+        {"E:\\GAMES\\NOFILE.ZIP", ""},
+        {"E:\\GAMES\\ARCADE\\FILES.BBS\\X", ""},  // a file is no folder
+        {"F:\\GAMES", ""},                         // unmapped
+        {"A:\\", ""},
+        {"games/ARCADE/files.bbs", ""},            // host path: relative to the current folder
+        {"cd/GAMES/arcade/FILES.BBS", host("cd/games/arcade/files.bbs")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos_host_path(c.dos), c.expected) << c.dos;
+}
+
+TEST_F(DriveTest, SymbolicLinksOutOfTheDriveAreNotFollowed) {
+    scratch.write("secret/passwd", "root");
+    scratch.write("cd/inside/file.txt", "ok");
+    fs::create_symlink(host("secret"), host("cd/out"));
+    fs::create_symlink(host("secret/passwd"), host("cd/passwd"));
+    fs::create_symlink(host("cd/inside"), host("cd/alias"));
+    EXPECT_EQ(dos_host_path("E:\\OUT\\PASSWD"), "");
+    EXPECT_EQ(dos_host_path("E:\\PASSWD"), "");
+    EXPECT_FALSE(dos_file_readable("E:\\PASSWD"));
+    EXPECT_FALSE(DosTextInput("E:\\OUT\\PASSWD").is_open());
+    EXPECT_EQ(dos_host_path_for_create("E:\\OUT\\NEW.TXT"), "");
+    EXPECT_EQ(dos_host_path_for_create("E:\\PASSWD"), "");
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), (std::vector<std::string>{"ALIAS", "INSIDE"}));
+    EXPECT_EQ(dos_host_path("E:\\ALIAS\\FILE.TXT"), host("cd/alias/file.txt"));
+}
+
+TEST_F(DriveTest, DriveMap) {
+    EXPECT_TRUE(dos_drive_exists(2));
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_FALSE(dos_drive_exists(5));
+    setenv("PELMO_DRIVE_F", host("missing").c_str(), 1);
+    setenv("PELMO_DRIVE_A", host("cd").c_str(), 1);
+    dos_reset();
+    EXPECT_FALSE(dos_drive_exists(5)) << "a folder that does not exist is no drive";
+    EXPECT_FALSE(dos_drive_exists(0)) << "A: is never a drive";
+    unsetenv("PELMO_DRIVE_A");
+    unsetenv("PELMO_DRIVE_C");
+    dos_reset();
+    EXPECT_EQ(dos_host_path("C:\\"), "/");
+}
+
+TEST_F(DriveTest, CurrentDriveIsTheDeepestMappedFolder) {
+    fs::create_directories(host("cd/tg/data"));
+    setenv("PELMO_DRIVE_F", host("cd/tg").c_str(), 1);
+    dos_reset();
+    char cwd[80];
+    ASSERT_TRUE(dos_chdir("E:\\TG\\DATA"));
+    EXPECT_EQ(dos_getdisk(), 5);
+    ASSERT_TRUE(dos_getcwd(cwd, sizeof cwd));
+    EXPECT_STREQ(cwd, "F:\\data");
+    ASSERT_TRUE(dos_chdir("E:\\"));
+    EXPECT_EQ(dos_getdisk(), 4);
+    ASSERT_TRUE(dos_getcwd(cwd, sizeof cwd));
+    EXPECT_STREQ(cwd, "E:\\");
+    EXPECT_FALSE(dos_getcwd(cwd, 3));
+    ASSERT_TRUE(dos_chdir("F:\\DATA"));
+    ASSERT_TRUE(dos_setdisk(2));
+    EXPECT_EQ(dos_getdisk(), 2);
+    ASSERT_TRUE(dos_setdisk(5));
+    ASSERT_TRUE(dos_getcwd(cwd, sizeof cwd));
+    EXPECT_STREQ(cwd, "F:\\data") << "a drive keeps its current folder";
+    EXPECT_FALSE(dos_setdisk(7));
+    EXPECT_EQ(dos_getdisk(), 5);
+}
+
+TEST_F(DriveTest, SearchAttributes) {
+    scratch.write("cd/readme.txt", "1234");
+    scratch.write("cd/files.bbs", "");
+    scratch.write("cd/.hidden", "");
+    scratch.write("cd/long file name.txt", "");
+    scratch.write("cd/toolongname.txt", "");
+    scratch.write("cd/sub/a.txt", "");
+    scratch.write("cd/.git/a.txt", "");
+    using names = std::vector<std::string>;
+    EXPECT_EQ(Search("E:\\*.*", 0), (names{"FILES.BBS", "README.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), (names{"FILES.BBS", "README.TXT", "SUB"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN), (names{".HIDDEN", "FILES.BBS", "README.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN | FA_DIREC), (names{".GIT", ".HIDDEN", "FILES.BBS", "README.TXT", "SUB"}));
+    EXPECT_EQ(Search("E:\\*.TXT", 0), (names{"README.TXT"}));
+    EXPECT_EQ(Search("e:\\read?e.*", 0), (names{"README.TXT"}));
+    EXPECT_EQ(Search("E:\\*", FA_DIREC), (names{"SUB"})) << "no dot: names without extension";
+    EXPECT_EQ(Search("E:\\*.*", FA_LABEL), names{}) << "a plain folder has no label";
+    EXPECT_EQ(Search("E:\\NOPE\\*.*", 0), names{});
+    EXPECT_EQ(Search("F:\\*.*", 0), names{});
+
+    dos_ffblk block;
+    ASSERT_EQ(dos_findfirst("E:\\README.TXT", &block, 0), 0);
+    EXPECT_EQ(block.size, 4u);
+    EXPECT_EQ(block.attrib & FA_DIREC, 0);
+    ASSERT_EQ(dos_findfirst("E:\\SUB", &block, FA_DIREC), 0);
+    EXPECT_EQ(block.attrib & FA_DIREC, FA_DIREC);
+    EXPECT_EQ(dos_volume_label(4), "");
+}
+
+TEST_F(DriveTest, TextModeInput) {
+    struct Case { std::string bytes; std::string text; };
+    std::vector<Case> cases = {
+        {"AB\r\nC\x1A" "DE", "AB\nC"},
+        {"A\rB\r\r\nC", "AB\nC"},
+        {"AB\nCD", "AB\nCD"},
+        {"\x1A" "AB", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        scratch.write("cd/list.txt", c.bytes);
+        bool ended = false;
+        EXPECT_EQ(ReadText("E:\\LIST.TXT", &ended), c.text) << c.bytes;
+        EXPECT_TRUE(ended);
+    }
+    std::string big(100000, 'x');
+    scratch.write("cd/big.txt", big + "\r\n");
+    EXPECT_EQ(ReadText("E:\\BIG.TXT"), big + "\n");
+
+    DosTextInput missing("E:\\MISSING.TXT");
+    EXPECT_FALSE(missing.is_open());
+    EXPECT_TRUE(missing.fail());
+    EXPECT_TRUE(missing.eof()) << "a file that did not open reads as ended";
+    char c;
+    EXPECT_FALSE(missing.get(c));
+    EXPECT_FALSE(DosTextInput("E:\\").is_open()) << "a folder is no text file";
+}
+
+TEST_F(DriveTest, CreatedFileKeepsItsSpellingAndReusesAnotherCase) {
+    scratch.write("bbs/tg/fa/games.fa", "old");
+    EXPECT_EQ(dos_host_path_for_create("C:\\TG\\FA\\GAMES.FA"), host("bbs/tg/fa/games.fa"));
+    EXPECT_EQ(dos_host_path_for_create("C:\\TG\\FA\\CDUTILS.FA"), host("bbs/tg/fa/CDUTILS.FA"));
+    EXPECT_EQ(dos_host_path_for_create("C:\\TG\\NOFOLDER\\CDUTILS.FA"), "");
+    EXPECT_EQ(dos_host_path_for_create("C:\\TG"), "") << "a folder is not overwritten";
+    DosFile file;
+    ASSERT_TRUE(file.open("C:\\TG\\FA\\GAMES.FA", "ab"));
+    EXPECT_EQ(file.name(), "C:\\TG\\FA\\GAMES.FA");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(std::distance(fs::directory_iterator(host("bbs/tg/fa")), fs::directory_iterator()), 1)
+        << "no second file of another case";
+}
+
+TEST_F(DriveTest, FolderCacheSeesWhatTheProgramAndOthersCreate) {
+    scratch.write("bbs/fa/a.fa", "");
+    EXPECT_FALSE(dos_file_readable("C:\\FA\\NEW.FA"));  // the folder is now cached
+    DosFile file;
+    ASSERT_TRUE(file.open("C:\\FA\\NEW.FA", "wb"));
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(dos_file_readable("C:\\FA\\NEW.FA"));
+    EXPECT_TRUE(dos_file_readable("c:\\fa\\new.fa"));
+    scratch.write("bbs/fa/outside.fa", "");  // made behind the program's back
+    EXPECT_TRUE(dos_file_readable("C:\\FA\\OUTSIDE.FA"));
+    EXPECT_TRUE(dos_remove("C:\\FA\\OUTSIDE.FA"));
+    EXPECT_FALSE(dos_file_readable("C:\\FA\\OUTSIDE.FA"));
+    EXPECT_FALSE(dos_remove("C:\\FA\\OUTSIDE.FA"));
+}
+
+TEST_F(DriveTest, BinaryFiles) {
+    DosFile file;
+    ASSERT_TRUE(file.open("C:\\DATA.BIN", "wb"));
+    ASSERT_TRUE(file.write("0123456789", 10));
+    EXPECT_EQ(file.length(), 10) << "buffered bytes count";
+    ASSERT_TRUE(file.close());
+    ASSERT_TRUE(file.open("C:\\DATA.BIN", "ab"));
+    EXPECT_EQ(file.length(), 10);
+    ASSERT_TRUE(file.write("abc", 3));
+    EXPECT_EQ(file.length(), 13);
+    ASSERT_TRUE(file.truncate(11));
+    ASSERT_TRUE(file.write("Z", 1));
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(scratch.read("bbs/DATA.BIN"), "0123456789aZ");
+
+    ASSERT_TRUE(file.open("c:\\data.bin", "rb"));
+    char buffer[4] = {};
+    EXPECT_EQ(file.read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer), "012");
+    EXPECT_FALSE(file.write("x", 1));
+    ASSERT_TRUE(file.seek(10));
+    EXPECT_EQ(file.read(buffer, 4), 2u);
+    EXPECT_EQ(file.length(), 12);
+    file.close();
+
+    EXPECT_FALSE(file.open("C:\\MISSING\\X.BIN", "wb"));
+    EXPECT_FALSE(file.open("C:\\MISSING.BIN", "rb"));
+    EXPECT_FALSE(file.open("C:\\DATA.BIN", "r+"));
+
+    uint32_t size = 0;
+    int32_t mtime = 0;
+    ASSERT_TRUE(dos_file_info("C:\\DATA.BIN", &size, &mtime));
+    EXPECT_EQ(size, 12u);
+    struct stat status;
+    ASSERT_EQ(::stat(host("bbs/DATA.BIN").c_str(), &status), 0);
+    EXPECT_EQ(mtime, static_cast<int32_t>(status.st_mtime)) << "seconds since 1970";
+    EXPECT_FALSE(dos_file_info("C:\\", &size, &mtime));
+}
+
+TEST(PathSplit, DosRules) {
+    struct Case { const char* path; const char* drive; const char* dir; const char* name; const char* ext; };
+    std::vector<Case> cases = {
+        {"C:\\TELEGARD\\CONFIG.TG", "C:", "\\TELEGARD\\", "CONFIG", ".TG"},
+        {"C:CONFIG.TG", "C:", "", "CONFIG", ".TG"},
+        {"\\TG\\DATA\\", "", "\\TG\\DATA\\", "", ""},
+        {"SHAREWAR.E95", "", "", "SHAREWAR", ".E95"},
+        {"SHAREWARE95", "", "", "SHAREWAR", ""},
+        {"A.B.TOOLONG", "", "", "A.B", ".TOO"},
+        {"E:\\GAMES\\..", "E:", "\\GAMES\\..", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        char drive[3], dir[66], name[9], ext[5];
+        dos_fnsplit(c.path, drive, dir, name, ext);
+        EXPECT_STREQ(drive, c.drive) << c.path;
+        EXPECT_STREQ(dir, c.dir) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+        EXPECT_STREQ(ext, c.ext) << c.path;
+    }
+    char name[9];
+    dos_fnsplit("X.Y", nullptr, nullptr, name, nullptr);
+    EXPECT_STREQ(name, "X");
+}
+
+}  // namespace
