@@ -22,14 +22,15 @@ struct sampledefinition {
     int16_t arealineskip;
 };
 
+// The names fit the selection window of the import front end (27 cells).
 // Every sample CD describes its files in FILES.BBS: the name padded to
 // column 14, continuation lines indented to the same column.
 constexpr sampledefinition definitions[] = {
-    {"Sample E: Directory Name, Area Description", 0, "DIRS.TXT", 2},
-    {"Sample F: Directory <spaces> Area Description", 1, "AREAS.LST", 0},
-    {"Sample G: Night Owl CD Format", 2, "", 0},
-    {"Sample H: DIRNAME.TXT / DIRPATH.TXT", 3, "", 0},
-    {"Sample I: Recursive Description Search", 4, "", 0},
+    {"Sample E: DIRS.TXT, comma", 0, "DIRS.TXT", 2},
+    {"Sample F: AREAS.LST, spaces", 1, "AREAS.LST", 0},
+    {"Sample G: Night Owl", 2, "", 0},
+    {"Sample H: DIRNAME/DIRPATH", 3, "", 0},
+    {"Sample I: Recursive search", 4, "", 0},
 };
 
 void Copy(char* field, std::size_t width, const char* text) {
