@@ -1,27 +1,407 @@
 #include "platform/terminal.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/cp437.h"
 #include "platform/video.h"
 
-// Placeholder presenter: plain text output of the final screen only.
-bool terminal_start() { return false; }
-bool terminal_active() { return false; }
-void terminal_present() {}
-void terminal_present_throttled() {}
+// curses defines macros with common names (border, clear, move, timeout):
+// it comes last and stays inside this file.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace {
+
+constexpr int cellcount = screenrows * screencolumns;
+// About 30 pictures a second while the program works without waiting.
+constexpr long presentintervalns = 33'000'000;
+
+struct cellstyle {
+    attr_t attributes;
+    short pair;
+};
+
+SCREEN* terminal = nullptr;
+volatile sig_atomic_t active = 0;
+bool ownscreen = false;  // full-screen programs get a screen of their own
+bool toosmall = false;
+bool resizepending = false;
+
+textcell presented[cellcount];
+bool presentedvalid = false;
+int shownshape = -1;
+cellstyle styles[256];
+timespec lastpresent{};
+
+// What the signal handlers need, prepared beforehand: they may only use
+// async-signal-safe calls.
+termios shellmodes;
+char restoresequence[256];
+std::size_t restorelength = 0;
+int wakepipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0;
+struct sigaction previousactions[NSIG];
+
+const int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int crashsignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+// --- Leaving the terminal ---------------------------------------------------
+
+void RestoreModes() {
+    if (!active) return;
+    active = 0;
+    if (restorelength > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, restoresequence, restorelength);
+        (void)ignored;
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &shellmodes);
+}
+
+// Ends the process by the signal, as if we had not caught it, once the
+// terminal is the shell's again. A fault returns to the faulting
+// instruction, which then meets the handler that was there before us (the
+// default, or a sanitizer's report).
+void OnSignal(int signal, siginfo_t* info, void*) {
+    RestoreModes();
+    sigaction(signal, &previousactions[signal], nullptr);
+    bool fault = (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) && info->si_code > 0;
+    if (!fault) raise(signal);
+}
+
+void OnResize(int) {
+    int saved = errno;
+    resized = 1;
+    char byte = 0;
+    ssize_t ignored = write(wakepipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+void Catch(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    sigaction(signal, nullptr, &previousactions[signal]);
+    // Someone (nohup) wants this signal ignored: so do we.
+    if (previousactions[signal].sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void InstallSignalHandlers() {
+    for (int signal : endingsignals) Catch(signal, OnSignal);
+    for (int signal : crashsignals) Catch(signal, OnSignal);
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+void AppendRestore(char byte) {
+    if (restorelength < sizeof restoresequence) restoresequence[restorelength++] = byte;
+}
+
+// A terminfo string without its padding marks ("$<5>"), ready for write().
+void AppendCapability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (c[0] == '$' && c[1] == '<') {
+            const char* close = std::strchr(c, '>');
+            if (close != nullptr) {
+                c = close;
+                continue;
+            }
+        }
+        AppendRestore(*c);
+    }
+}
+
+bool HasCapability(const char* name) {
+    char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+void PrepareRestoreSequence() {
+    restorelength = 0;
+    AppendCapability("sgr0");
+    AppendCapability("cnorm");
+    if (ownscreen) {
+        AppendCapability("rmcup");
+    } else {
+        AppendRestore('\r');
+        AppendRestore('\n');
+    }
+}
+
+// --- Colours ----------------------------------------------------------------
+
+// The PC palette's order (blue first) in curses' order (red first).
+constexpr short cursescolour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Pair numbers are chosen so that pair 0, which curses fixes to light grey
+// on black, is exactly the PC's attribute 7.
+short PairNumber(int foreground, int background, int colours) {
+    return static_cast<short>(background * colours + (foreground ^ 7));
+}
+
+void PrepareSixteenColours() {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        int foreground = attribute & 15, background = attribute >> 4;
+        short pair = PairNumber(foreground, background, 16);
+        if (pair != 0)
+            init_pair(pair, static_cast<short>(cursescolour[foreground & 7] + (foreground & 8)),
+                      static_cast<short>(cursescolour[background & 7] + (background & 8)));
+        styles[attribute] = {A_NORMAL, pair};
+    }
+}
+
+// Eight colours: a bright foreground becomes bold, a bright background its
+// dark half. Where that leaves a text in the colour of its background, it is
+// shown in grey or black instead, so that nothing becomes unreadable.
+void PrepareEightColours() {
+    for (int foreground = 0; foreground < 8; ++foreground)
+        for (int background = 0; background < 8; ++background) {
+            short pair = PairNumber(foreground, background, 8);
+            if (pair != 0) init_pair(pair, cursescolour[foreground], cursescolour[background]);
+        }
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        int foreground = attribute & 7, background = (attribute >> 4) & 7;
+        attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
+        if (foreground == background) {
+            foreground = background == 7 ? 0 : 7;
+            if (attribute == 8) bold = A_NORMAL;  // the dimmed shadow: plain grey
+        }
+        styles[attribute] = {bold, PairNumber(foreground, background, 8)};
+    }
+}
+
+// No colours: a coloured background becomes reverse video.
+void PrepareMonochrome() {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        attr_t reverse = (attribute & 0x70) != 0 ? A_REVERSE : A_NORMAL;
+        attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
+        styles[attribute] = {reverse | bold, 0};
+    }
+}
+
+void PrepareColours() {
+    if (has_colors() && start_color() == OK) {
+        if (COLORS >= 16 && COLOR_PAIRS >= 256) return PrepareSixteenColours();
+        if (COLORS >= 8 && COLOR_PAIRS >= 64) return PrepareEightColours();
+    }
+    PrepareMonochrome();
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void DrawCell(int row, int column, const textcell& cell) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
+    const cellstyle& style = styles[cell.attrib];
+    cchar_t drawn;
+    setcchar(&drawn, text, style.attributes, style.pair, nullptr);
+    mvadd_wchnstr(row, column, &drawn, 1);
+}
+
+// The hardware cursor's shapes as curses has them: hidden, normal (the
+// underline), very visible (the half block of the insert cursor).
+int CursorShape() {
+    if (!video_cursor_visible()) return 0;
+    return video_cursor_start() <= 4 ? 2 : 1;
+}
+
+void ShowCursor() {
+    int shape = CursorShape();
+    if (shape != shownshape) {
+        curs_set(shape);
+        shownshape = shape;
+    }
+    if (shape == 0) return;
+    int x = video_cursor_x(), y = video_cursor_y();
+    if (x >= 0 && x < screencolumns && y >= 0 && y < screenrows) move(y, x);
+}
+
+void FollowResize() {
+    if (!resized) return;
+    resized = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    toosmall = LINES < screenrows || COLS < screencolumns;
+    resizepending = true;
+}
+
+void ShowTooSmall() {
+    erase();
+    curs_set(0);
+    shownshape = 0;
+    mvprintw(0, 0, "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
+             screencolumns, screenrows, COLS, LINES);
+    mvaddstr(3, 0, "Please make the window larger.");
+    refresh();
+}
+
+// --- The screen left for the shell -------------------------------------------
+
+bool BlankRow(const textcell* row) {
+    for (int column = 0; column < screencolumns; ++column)
+        if (cp437_glyph(row[column].character) != U' ') return false;
+    return true;
+}
+
+// The rows down to the hardware cursor, so that the shell's prompt comes
+// where the program put the cursor; rows with text under the cursor are
+// kept too, so that nothing the program showed last is lost.
+std::string ScreenAsText() {
+    const textcell* cells = video_text_memory();
+    int rows = video_cursor_y();
+    if (rows < 0) rows = 0;
+    if (rows > screenrows) rows = screenrows;
+    for (int row = screenrows - 1; row >= rows; --row)
+        if (!BlankRow(cells + row * screencolumns)) {
+            rows = row + 1;
+            break;
+        }
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+        const textcell* line = cells + row * screencolumns;
+        int end = screencolumns;
+        while (end > 0 && cp437_glyph(line[end - 1].character) == U' ') --end;
+        for (int column = 0; column < end; ++column) cp437_append_utf8(text, line[column].character);
+        text += '\n';
+    }
+    return text;
+}
+
+void UseUtf8() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+[[noreturn]] void HangUp() {
+    RestoreModes();
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+bool terminal_start() {
+    if (active) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    if (tcgetattr(STDIN_FILENO, &shellmodes) != 0) return false;
+    if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    UseUtf8();
+    // Our handlers go in first: curses then leaves these signals to us.
+    InstallSignalHandlers();
+    terminal = newterm(nullptr, stdout, stdin);
+    if (terminal == nullptr) return false;
+    if (!HasCapability("cup")) {  // a terminal that cannot place the cursor
+        endwin();
+        delscreen(terminal);
+        terminal = nullptr;
+        return false;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    ownscreen = HasCapability("smcup") && HasCapability("rmcup");
+    PrepareColours();
+    PrepareRestoreSequence();
+    active = 1;
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(terminal_shutdown);
+        registered = true;
+    }
+    toosmall = LINES < screenrows || COLS < screencolumns;
+    resizepending = true;
+    presentedvalid = false;
+    shownshape = -1;
+    terminal_present();
+    return true;
+}
+
+bool terminal_active() { return active != 0; }
+
+void terminal_present() {
+    if (!active) return;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &lastpresent);
+    FollowResize();
+    if (resizepending) {
+        resizepending = false;
+        presentedvalid = false;
+        if (toosmall) return ShowTooSmall();
+        erase();
+    }
+    if (toosmall) return;
+    const textcell* cells = video_text_memory();
+    for (int index = 0; index < cellcount; ++index) {
+        if (presentedvalid && cells[index].character == presented[index].character &&
+            cells[index].attrib == presented[index].attrib)
+            continue;
+        DrawCell(index / screencolumns, index % screencolumns, cells[index]);
+        presented[index] = cells[index];
+    }
+    presentedvalid = true;
+    ShowCursor();
+    refresh();
+}
+
+void terminal_present_throttled() {
+    if (!active) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    long elapsed = (now.tv_sec - lastpresent.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastpresent.tv_nsec);
+    if (elapsed >= presentintervalns) terminal_present();
+}
+
+int terminal_read(unsigned char* buffer, int size, int timeoutms) {
+    if (!active) return 0;
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakepipe[0], POLLIN, 0}};
+    if (poll(watched, 2, timeoutms) <= 0) return 0;
+    if (watched[1].revents != 0) {
+        char drained[64];
+        while (read(wakepipe[0], drained, sizeof drained) > 0) {
+        }
+    }
+    if (watched[0].revents == 0) return 0;
+    ssize_t count = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    if (count <= 0) HangUp();  // the terminal is gone: nobody is left to answer
+    FollowResize();
+    return toosmall ? 0 : static_cast<int>(count);
+}
 
 void terminal_shutdown() {
     static bool done = false;
     if (done) return;
     done = true;
-    const textcell* cells = video_text_memory();
-    int lastrow = video_cursor_y() - 1;
-    for (int row = 0; row <= lastrow && row < screenrows; ++row) {
-        int end = screencolumns;
-        while (end > 0 && cells[row * screencolumns + end - 1].character <= ' ') --end;
-        for (int column = 0; column < end; ++column)
-            std::putchar(cells[row * screencolumns + column].character);
-        std::putchar('\n');
+    if (active) {
+        endwin();
+        active = 0;
+        // Without a screen of its own the terminal still shows our last
+        // picture; the plain text takes its place from the top.
+        if (!ownscreen) putp(tigetstr("clear"));
+        std::fflush(stdout);
     }
+    std::string text = ScreenAsText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
