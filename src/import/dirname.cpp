@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
@@ -29,11 +30,10 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
 
 void GetDirNameAreaInfo(char* nameline, const char* pathline, char drive, farearec& area, genconfigstruct* config,
                         Logfile& log) {
-    char namepath[84], path[84];
-    std::snprintf(namepath, sizeof namepath, "%c:%s", drive, pathline);
+    std::string namepath = std::string(1, drive) + ":" + pathline;
     // Always a closing backslash, also after one that the line has.
-    std::snprintf(path, sizeof path, "%s\\", namepath);
-    SetAreaDirectory(area, namepath, path, config, log);
+    std::string path = namepath + "\\";
+    SetAreaDirectory(area, namepath.c_str(), path.c_str(), config, log);
     std::string kept = SetAreaName(area, nameline);
-    ShowAreaTexts(kept.c_str(), path);
+    ShowAreaTexts(kept.c_str(), path.c_str());
 }

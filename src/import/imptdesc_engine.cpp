@@ -1,3 +1,15 @@
+// Kept apart until the file base functions are in imptdesc.cpp.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/pasfunc.h"
+#include "import/chkpic.h"
+#include "import/imptdesc.h"
+#include "import/miscfunc.h"
+#include "ui/prtclrst.h"
+
 // --- Description shaping --------------------------------------------------
 
 namespace {
@@ -122,9 +134,9 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    FileListImport(genconfigstruct* configuration, farearec& record, node& format, int16_t& files, int32_t& bytes,
+    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int16_t& files, int32_t& bytes,
                    Logfile& logfile)
-        : config(configuration), area(record), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
+        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
