@@ -205,6 +205,11 @@ TEST_F(InputTest, EditNeverWritesPastTheCallersFieldOrItsWorkingCopy) {
     Edit(big.field, 150, Join({keys(90, 'y'), enter}));
     EXPECT_EQ(std::string(big.field), std::string(79, 'y'));
     EXPECT_STREQ(big.guard, "GUARD");
+    // So is a starting text longer than the working copy.
+    std::memset(big.field, 'z', 90);
+    big.field[90] = '\0';
+    Edit(big.field, 150, enter);
+    EXPECT_EQ(std::string(big.field), std::string(79, 'z'));
 }
 
 TEST(InputSteps, DeleteAndInsertCharacter) {

@@ -89,8 +89,8 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
     // back on Enter stays inside the caller's field.
     length = std::clamp<int16_t>(length, 0, workingsize - 1);
     char text[workingsize];
-    size_t copied = strnlen(string, workingsize - 1);
-    std::memcpy(text, string, copied);
+    int copied = 0;
+    for (; copied < workingsize - 1 && string[copied] != '\0'; ++copied) text[copied] = string[copied];
     text[copied] = '\0';
 
     unsigned char editattrib = SetAttrib(editfgcolor, editbgcolor);
