@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/init.h"
 #include "core/linklist.h"
 #include "import/import.h"
 #include "platform/keyboard.h"
