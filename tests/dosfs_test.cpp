@@ -10,32 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.h"
+#include "support/drives.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder with drive E: mapped to its "cd" folder and C: to its
-// "bbs" folder; the map is read afresh for every test.
+// Drive E: is the scratch folder's "cd" folder, C: its "bbs" folder.
 class DriveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(scratch.path() / "cd");
-        fs::create_directories(scratch.path() / "bbs");
-        setenv("PELMO_DRIVE_E", (scratch.path() / "cd").c_str(), 1);
-        setenv("PELMO_DRIVE_C", (scratch.path() / "bbs").c_str(), 1);
-        dos_reset();
+        scratch.map('E', "cd");
+        scratch.map('C', "bbs");
     }
-    void TearDown() override {
-        unsetenv("PELMO_DRIVE_E");
-        unsetenv("PELMO_DRIVE_C");
-        unsetenv("PELMO_DRIVE_F");
-        dos_reset();
-    }
-    std::string host(const std::string& relative) const { return (scratch.path() / relative).string(); }
+    void TearDown() override { unsetenv("PELMO_DRIVE_F"); }
+    std::string host(const std::string& relative) const { return scratch.host(relative); }
 
-    ScratchDir scratch;
+    ScratchDrives scratch;
 };
 
 std::vector<std::string> Search(const char* pattern, int attrib) {
@@ -106,14 +97,13 @@ TEST_F(DriveTest, DriveMap) {
     EXPECT_FALSE(dos_drive_exists(0)) << "A: is never a drive";
     unsetenv("PELMO_DRIVE_A");
     unsetenv("PELMO_DRIVE_C");
-    dos_reset();
+    dos_reset();  // an unset C: is the host's root
     EXPECT_EQ(dos_host_path("C:\\"), "/");
 }
 
 TEST_F(DriveTest, CurrentDriveIsTheDeepestMappedFolder) {
     fs::create_directories(host("cd/tg/data"));
-    setenv("PELMO_DRIVE_F", host("cd/tg").c_str(), 1);
-    dos_reset();
+    scratch.map('F', "cd/tg");
     char cwd[80];
     ASSERT_TRUE(dos_chdir("E:\\TG\\DATA"));
     EXPECT_EQ(dos_getdisk(), 5);

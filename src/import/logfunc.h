@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "core/records.h"
 
@@ -28,6 +29,10 @@ public:
     int16_t logarea = 0;
     int16_t logcd = 0;
     int16_t logdebug = 0;
+
+private:
+    // Writes one line with its CR LF and flushes it.
+    void line(const std::string& text);
 };
 
 // Removes Telegard colour codes: a "|" and the two characters after it.

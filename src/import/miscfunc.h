@@ -13,7 +13,8 @@
 // kept, the rest of a longer line is consumed. The line feed is consumed.
 void getline(DosTextInput& stream, char* buffer);
 
-// Growable text buffers: a heap block whose last byte is the end mark 26.
+// Growable text buffers: a heap block whose last byte is the end mark 26,
+// made with new[] (dyn_alloc) and freed with delete[] by its owner.
 // Lines longer than maxlinelength characters keep their first
 // maxlinelength characters (the rest is consumed), so that hostile lists
 // cannot make a buffer grow without bound.

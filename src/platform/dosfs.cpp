@@ -276,17 +276,17 @@ void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext
 
 // --- Directory search ---------------------------------------------------------
 
-namespace {
-
-bool valid_dos_character(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+bool dos_valid_name_character(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
+
+namespace {
 
 bool valid_dos_part(std::string_view part, std::size_t longest) {
     if (part.empty() || part.size() > longest) return false;
     for (char c : part)
-        if (!valid_dos_character(c)) return false;
+        if (!dos_valid_name_character(c)) return false;
     return true;
 }
 

@@ -57,6 +57,10 @@ std::string dos_host_path_for_create(const char* path);
 // as DOS sizes them: drive 3, dir 66, name 9, ext 5.
 void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
 
+// Whether the character may stand in a DOS file name: letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).
+bool dos_valid_name_character(char c);
+
 // --- Directory search -----------------------------------------------------
 enum : unsigned char {
     FA_RDONLY = 0x01,

@@ -1,0 +1,97 @@
+#include "import/logfunc.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/init.h"
+#include "core/pasfunc.h"
+#include "import/miscfunc.h"
+#include "platform/dosfs.h"
+
+namespace {
+
+const char* formatname(int format) {
+    static const char* const names[] = {
+        "Directory Name, Area Description", "Directory Name <spaces> Area Description", "Night Owl CD Format",
+        "DIRNAME.TXT / DIRPATH.TXT",        "Recursive Description Search",
+    };
+    return format >= 0 && format < 5 ? names[format] : "";
+}
+
+}  // namespace
+
+Logfile::Logfile() = default;
+
+Logfile::Logfile(genconfigstruct* config) { open(config); }
+
+void Logfile::open(genconfigstruct* config) {
+    std::memcpy(logpath, config->logpath, sizeof logpath);
+    logpath[sizeof logpath - 1] = '\0';
+    loggeneral = config->loggeneral;
+    logerrors = config->logerrors;
+    logarea = config->logarea;
+    logcd = config->logcd;
+    logdebug = config->logdebug;
+    if (logpath[0] == '\0') return;
+    if (std::ofstream::is_open()) std::ofstream::close();
+    // Lines end in CR LF whatever this system's own convention, so the file
+    // is written untranslated. A log that cannot be made leaves the stream
+    // failed and its lines are lost, as nothing should stop an import.
+    std::string host = dos_host_path_for_create(logpath);
+    if (host.empty()) setstate(std::ios::failbit);
+    else std::ofstream::open(host, std::ios::binary | std::ios::app);
+    isopen = -1;
+    line("");
+    line(std::string("* PELMO Version ") + pelmoversion + " " + currentdate());
+}
+
+void Logfile::close() {
+    if (std::ofstream::is_open()) std::ofstream::close();
+    isopen = 0;
+}
+
+void Logfile::line(const std::string& text) {
+    *this << text << "\r\n";
+    flush();
+}
+
+void Logfile::error(const char* message) {
+    if (logerrors == 0 || isopen == 0) return;
+    line(std::string("! Error: ") + message);
+}
+
+void Logfile::cdinfo(char drive, int format) {
+    if (loggeneral == 0 || isopen == 0) return;
+    line(std::string("* CD Drive: ") + drive + ":");
+    line(std::string("* CD Format: ") + formatname(format));
+}
+
+void Logfile::cdsum(int areas, int files, long bytes) {
+    if (logcd == 0 || isopen == 0) return;
+    line("- Total Number of Areas Imported: " + std::to_string(areas));
+    line("- Total Number of Files Imported: " + std::to_string(files));
+    line("- Total Number of Bytes Imported: " + std::to_string(bytes));
+}
+
+void Logfile::areasum(const unsigned char* name, int files, long bytes) {
+    if (logarea == 0 || isopen == 0) return;
+    char text[256];
+    pstringtoc(text, name);
+    strippipes(text);
+    line(std::string("+ Area Description: ") + text);
+    line("+ Files Imported:   " + std::to_string(files));
+    line("+ Bytes Imported:   " + std::to_string(bytes));
+}
+
+void strippipes(char* string) {
+    std::size_t length = std::strlen(string);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < length;) {
+        if (string[i] == '|') {
+            i += 3;  // the bar and the two characters of the colour code
+            continue;
+        }
+        string[kept++] = string[i++];
+    }
+    string[kept] = '\0';
+}

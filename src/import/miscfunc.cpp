@@ -1,0 +1,187 @@
+#include "import/miscfunc.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "core/pasfunc.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr char endmark = 26;
+constexpr std::size_t linebuffer = 80;
+constexpr std::size_t dynstep = 100;
+
+// Reads the rest of a line that is longer than the caller keeps.
+bool read_line_character(DosTextInput& stream, char* c) {
+    if (stream.eof() || stream.fail()) return false;
+    return stream.get(*c) && *c != '\n';
+}
+
+}  // namespace
+
+void getline(DosTextInput& stream, char* buffer) {
+    std::size_t length = 0;
+    char c;
+    while (read_line_character(stream, &c))
+        if (length < linebuffer - 1) buffer[length++] = c;
+    buffer[length] = '\0';
+}
+
+char* dyn_alloc(std::size_t size) {
+    char* block = new char[size]();
+    block[size - 1] = endmark;
+    return block;
+}
+
+std::size_t dyn_sizeof(char** buffer) {
+    if (*buffer == nullptr) return 0;
+    const char* end = *buffer;
+    while (*end != endmark) ++end;
+    return static_cast<std::size_t>(end - *buffer) + 1;
+}
+
+void checklength(char** buffer) {
+    if (*buffer == nullptr) {
+        *buffer = dyn_alloc(dynstep);
+        return;
+    }
+    std::size_t size = dyn_sizeof(buffer);
+    std::size_t length = std::strlen(*buffer);
+    if (length + 5 < size) return;
+    char* grown = dyn_alloc(size + dynstep);
+    std::memcpy(grown, *buffer, length + 1);
+    delete[] *buffer;
+    *buffer = grown;
+}
+
+void dyngetline(DosTextInput& stream, char** buffer) {
+    std::size_t length = 0;
+    checklength(buffer);
+    (*buffer)[0] = '\0';
+    char c;
+    while (read_line_character(stream, &c)) {
+        if (length == maxlinelength) continue;
+        (*buffer)[length] = c;
+        (*buffer)[length + 1] = '\0';
+        ++length;
+        checklength(buffer);
+    }
+    (*buffer)[length] = '\0';
+}
+
+void trimstr(char* string) {
+    std::size_t length = std::strlen(string);
+    std::size_t start = 0;
+    while (start < length && string[start] == ' ') ++start;
+    while (length > start && string[length - 1] == ' ') --length;
+    std::memmove(string, string + start, length - start);
+    string[length - start] = '\0';
+}
+
+void truncate(char* string, int16_t length) {
+    std::size_t keep = length < 0 ? 0 : static_cast<std::size_t>(length);
+    if (std::strlen(string) > keep) string[keep] = '\0';
+}
+
+void removedot(char* string) {
+    char name[9], ext[5];
+    dos_fnsplit(string, nullptr, nullptr, name, ext);
+    std::string joined = std::string(name) + (ext[0] == '.' ? ext + 1 : ext);
+    std::memcpy(string, joined.c_str(), joined.size() + 1);
+}
+
+std::string GetVolumeLabel(char drive) {
+    std::string pattern = std::string(1, drive) + ":\\*.*";
+    dos_ffblk block;
+    if (dos_findfirst(pattern.c_str(), &block, FA_LABEL) != 0) return "";
+    removedot(block.name);
+    return std::string(block.name).substr(0, 11);
+}
+
+int16_t FileCount(const char* directory) {
+    std::string pattern = std::string(directory) + "*.*";
+    int16_t count = 0;
+    dos_ffblk block;
+    for (int found = dos_findfirst(pattern.c_str(), &block, 0); found == 0 && count < INT16_MAX;
+         found = dos_findnext(&block))
+        ++count;
+    return count;
+}
+
+bool MakeFileName(const char* path, char* result, farearec* area, genconfigstruct* config) {
+    char prefix[256];
+    pstringtoc(prefix, area->filename);
+    std::size_t room = 8 - std::min<std::size_t>(std::strlen(prefix), 8);
+    prefix[8 - room] = '\0';
+
+    std::string copy = path;
+    if (!copy.empty() && copy.back() == '\\') copy.pop_back();
+    std::size_t cut = copy.rfind('\\');
+    // A drive-relative path (E:GAMES) has no backslash: its name follows
+    // the colon. A drive's root has no name at all and stands as ROOT.
+    if (cut == std::string::npos) cut = copy.find(':');
+    std::string last = cut == std::string::npos ? copy : copy.substr(cut + 1);
+    if (last.empty()) last = "ROOT";
+    // Characters that no DOS name may hold (a dot, a space) would make the
+    // .FA name unusable; they stand as "_".
+    for (char& c : last)
+        if (!dos_valid_name_character(c)) c = '_';
+
+    std::string base = std::string(prefix) + last.substr(0, room);
+    char name[9];
+    std::memcpy(name, base.c_str(), base.size() + 1);
+    bool free = checkfilename(name, config);
+    std::memcpy(result, name, std::strlen(name) + 1);
+    return free;
+}
+
+namespace {
+
+// The next name of a clashing one, DOS style: ~1 ... ~9, then ~A ... ~Z in
+// the last place. False when the last name has been tried.
+bool next_candidate(char* name, bool& firstchange) {
+    std::size_t length = std::strlen(name);
+    if (length == 8) {
+        name[6] = '~';
+        if (firstchange) {
+            name[7] = '1';
+            firstchange = false;
+        } else if (name[7] == '9') {
+            name[7] = 'A';
+        } else if ((name[7] >= '1' && name[7] < '9') || (name[7] >= 'A' && name[7] < 'Z')) {
+            ++name[7];
+        } else {
+            return false;
+        }
+    } else if (length == 7) {
+        name[6] = '~';
+        name[7] = '1';
+        name[8] = '\0';
+    } else {
+        std::strcat(name, "~1");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkfilename(char* name, genconfigstruct* config) {
+    // The name is tested where the area's .FA file will be made: falocation
+    // and the name joined as they are.
+    std::string folder = config->falocation;
+    if (std::strlen(name) > 8) name[8] = '\0';
+    bool firstchange = true;
+    while (fileexist((folder + name + ".FA").c_str()))
+        if (!next_candidate(name, firstchange)) return false;
+    return true;
+}
+
+int16_t fileexist(const char* path) { return dos_file_readable(path) ? 1 : 0; }
+
+const char* currentdate() {
+    static char text[32];
+    std::time_t now = clock_now();
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", std::localtime(&now));
+    return text;
+}

@@ -1,0 +1,133 @@
+#include "import/logfunc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/pasfunc.h"
+#include "platform/clock.h"
+#include "support/drives.h"
+
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drives.map('C', "bbs");
+        std::filesystem::create_directories(drives.host("bbs/logs"));
+        setenv("TZ", "UTC", 1);
+        tzset();
+        clock_pin(819641109);  // Fri Dec 22 14:05:09 1995
+        std::strcpy(config.logpath, "C:\\LOGS\\PELMO.LOG");
+        config.loggeneral = config.logerrors = config.logarea = config.logcd = config.logdebug = -1;
+    }
+    void TearDown() override { clock_unpin(); }
+    std::string Log() const { return drives.read("bbs/logs/PELMO.LOG"); }
+
+    ScratchDrives drives;
+    genconfigstruct config{};
+};
+
+const std::string header = "\r\n* PELMO Version 1.00 Fri Dec 22 14:05:09 1995\r\n";
+
+void ImportOneCd(Logfile& log) {
+    unsigned char name[41];
+    log.cdinfo('E', 1);
+    cstringtop(name, "|09Games|15 Tools");
+    log.error("Unable To Open Telegard FA/FAD Files");
+    log.areasum(name, 12, 34567L);
+    cstringtop(name, "Utilities");
+    log.areasum(name, 3, 1000L);
+    log.cdsum(2, 15, 35567L);
+}
+
+TEST_F(LogTest, OneCdOfTwoAreas) {
+    Logfile log;
+    log.open(&config);
+    ImportOneCd(log);
+    log.close();
+    EXPECT_EQ(Log(), header +
+                         "* CD Drive: E:\r\n"
+                         "* CD Format: Directory Name <spaces> Area Description\r\n"
+                         "! Error: Unable To Open Telegard FA/FAD Files\r\n"
+                         "+ Area Description: Games Tools\r\n"
+                         "+ Files Imported:   12\r\n"
+                         "+ Bytes Imported:   34567\r\n"
+                         "+ Area Description: Utilities\r\n"
+                         "+ Files Imported:   3\r\n"
+                         "+ Bytes Imported:   1000\r\n"
+                         "- Total Number of Areas Imported: 2\r\n"
+                         "- Total Number of Files Imported: 15\r\n"
+                         "- Total Number of Bytes Imported: 35567\r\n");
+}
+
+TEST_F(LogTest, GatesAndFormats) {
+    config.loggeneral = 0;
+    config.logcd = 0;
+    Logfile log(&config);
+    ImportOneCd(log);
+    log.cdinfo('D', 7);  // gated off: nothing
+    log.close();
+    log.error("after close");
+    std::string text = Log();
+    EXPECT_EQ(text.rfind(header, 0), 0u) << "the header is written whatever the flags";
+    EXPECT_EQ(text.find("* CD"), std::string::npos);
+    EXPECT_EQ(text.find("- Total"), std::string::npos);
+    EXPECT_NE(text.find("+ Files Imported:   12\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("after close"), std::string::npos);
+
+    config.loggeneral = -1;
+    Logfile second(&config);
+    second.cdinfo('D', 2);
+    second.cdinfo('D', 7);
+    second.close();
+    EXPECT_EQ(Log(), text + header +
+                         "* CD Drive: D:\r\n* CD Format: Night Owl CD Format\r\n"
+                         "* CD Drive: D:\r\n* CD Format: \r\n")
+        << "a second run appends after a blank line";
+}
+
+TEST_F(LogTest, EveryLineIsFlushedAsWritten) {
+    Logfile log(&config);
+    log.error("first");
+    EXPECT_EQ(Log(), header + "! Error: first\r\n");
+}
+
+TEST_F(LogTest, NoPathNoLogAndAnUnwritableLogIsSilent) {
+    config.logpath[0] = '\0';
+    Logfile none(&config);
+    ImportOneCd(none);
+    EXPECT_EQ(none.isopen, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(drives.host("bbs/logs")));
+
+    std::strcpy(config.logpath, "C:\\NOFOLDER\\PELMO.LOG");
+    Logfile lost(&config);
+    EXPECT_EQ(lost.isopen, -1);
+    ImportOneCd(lost);  // lines are lost, nothing fails
+    EXPECT_TRUE(lost.fail());
+    EXPECT_FALSE(std::filesystem::exists(drives.host("bbs/NOFOLDER")));
+}
+
+TEST(Strippipes, ColourCodes) {
+    struct Case { const char* in; const char* out; };
+    std::vector<Case> cases = {
+        {"|09Games|15 Tools", "Games Tools"}, {"50|50", "50"}, {"Games|", "Games"},
+        {"Games|1", "Games"}, {"||||||", ""}, {"plain", "plain"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        char text[48];
+        std::strcpy(text, c.in);
+        strippipes(text);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+    std::string longname(200, 'x');
+    longname += "|01y";
+    strippipes(longname.data());
+    EXPECT_STREQ(longname.c_str(), (std::string(200, 'x') + "y").c_str()) << "no fixed work buffer to overrun";
+}
+
+}  // namespace
