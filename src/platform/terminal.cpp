@@ -288,8 +288,12 @@ std::string ScreenAsText() {
     return text;
 }
 
+// curses writes the glyphs in the character set of LC_CTYPE: the user's
+// when it is UTF-8, otherwise UTF-8 all the same, since a code page 437
+// glyph has no other form. Only LC_CTYPE: numbers and the rest of the
+// program stay in the C locale.
 void UseUtf8() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
