@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "import/import.h"
+#include "support/cdimport.h"
+#include "support/screen.h"
+#include "ui/border.h"
+
+namespace {
+
+// A CD of format 0 with one area of one file.
+void OneAreaCd(CdImport& rig) {
+    rig.cd("DIRS.TXT", "GAMES,Games\r\n");
+    rig.cd("games/files.bbs", "DOOM.ZIP     Doom\r\n");
+    rig.cd("games/doom.zip", "doom");
+}
+
+TEST(StatusWindow, LabelsAndDividers) {
+    ClearWholeScreen();
+    border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
+    PrintStatusWindow();
+    EXPECT_EQ(RowText(5, 47, 68), " CD-Rom Import Status ");
+    EXPECT_EQ(AttrAt(47, 5), 0x1E);
+    struct Label { int row, column; std::string text; };
+    std::vector<Label> labels = {{6, 11, "Area Name:"},        {7, 11, "Area Path:"},
+                                 {9, 11, "Area Total Files:"}, {10, 11, "Area Total Bytes:"},
+                                 {12, 11, "CD Total Files:"},  {13, 11, "CD Total Bytes:"}};
+    for (const Label& label : labels) {
+        EXPECT_EQ(RowText(label.row, label.column, label.column + static_cast<int>(label.text.size()) - 1), label.text);
+        EXPECT_EQ(AttrAt(label.column, label.row), 7);
+    }
+    for (int row : {8, 11}) {
+        EXPECT_EQ(CharAt(9, row), 195);
+        for (int column = 10; column <= 68; ++column) EXPECT_EQ(CharAt(column, row), 196) << column;
+        EXPECT_EQ(CharAt(69, row), 180);
+        EXPECT_EQ(AttrAt(9, row), 11);
+        EXPECT_EQ(AttrAt(69, row), 11);
+    }
+}
+
+TEST(Import, PutsBackEveryCellItDrewOver) {
+    CdImport rig;
+    OneAreaCd(rig);
+    rig.run(0);  // once, so that the screen is in its state after a run
+    std::vector<std::pair<unsigned char, unsigned char>> before;
+    for (int i = 0; i < screencolumns * screenrows; ++i) {
+        Screen[i].character = static_cast<unsigned char>('A' + i % 26);
+        Screen[i].attrib = static_cast<unsigned char>(i % 128);
+        before.emplace_back(Screen[i].character, Screen[i].attrib);
+    }
+    node* definition = &rig.definition;
+    Import(definition, 'E', &rig.config, rig.log);
+    for (int i = 0; i < screencolumns * screenrows; ++i)
+        ASSERT_EQ(std::make_pair(Screen[i].character, Screen[i].attrib), before[i]) << i % 80 << "," << i / 80;
+}
+
+TEST(Import, AnUnknownFormatReadsNothing) {
+    CdImport rig;
+    OneAreaCd(rig);
+    rig.run(7);
+    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"* CD Drive: E:", "* CD Format: "}));
+    EXPECT_FALSE(std::filesystem::exists(rig.bbspath("DATA/FAREAS.DAT")));
+}
+
+TEST(Import, WithoutFareasNothingIsWritten) {
+    CdImport rig;
+    OneAreaCd(rig);
+    rig.cd("a/files.bbs", "A.ZIP        a\r\n");
+    std::filesystem::remove_all(rig.bbspath("DATA"));
+    for (int16_t format : {0, 4}) {
+        rig.run(format);
+        EXPECT_TRUE(std::filesystem::is_empty(rig.bbspath("FA"))) << format;
+    }
+    std::vector<std::string> log = rig.loglines();
+    EXPECT_EQ(log, (std::vector<std::string>{"* CD Drive: E:", "* CD Format: Directory Name, Area Description",
+                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT", "* CD Drive: E:",
+                                             "* CD Format: Recursive Description Search",
+                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT"}));
+}
+
+// A file size limit makes the record's write stop part way, as a full
+// disk would.
+TEST(Import, FareasOnlyEverHoldsWholeRecords) {
+    CdImport rig;
+    OneAreaCd(rig);
+    std::string earlier(3 * 411, 'r');
+    std::filesystem::create_directories(rig.bbspath("DATA"));
+    {
+        std::FILE* file = std::fopen(rig.bbspath("DATA/FAREAS.DAT").c_str(), "wb");
+        std::fwrite(earlier.data(), 1, earlier.size(), file);
+        std::fclose(file);
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = earlier.size() + 200;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    rig.run(0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), earlier);
+    std::vector<std::string> log = rig.loglines();
+    ASSERT_EQ(log.size(), 9u);
+    EXPECT_EQ(log[5], "! Error: Unable To Write C:\\DATA\\FAREAS.DAT");
+    EXPECT_EQ(log[6], "- Total Number of Areas Imported: 0");
+    EXPECT_EQ(log[7], "- Total Number of Files Imported: 0");
+}
+
+}  // namespace
