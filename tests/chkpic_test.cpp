@@ -53,7 +53,9 @@ std::string Checked(const std::string& bytes, int kind) {
     std::strcpy(description, "old text");
     unsigned char found = check_picture("PICTURE", kind, &description);
     std::string text = found != 0 ? description : "(none)";
-    if (found == 0) EXPECT_STREQ(description, "old text");
+    if (found == 0) {
+        EXPECT_STREQ(description, "old text");
+    }
     delete[] description;
     return text;
 }

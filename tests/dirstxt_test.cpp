@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,11 +96,10 @@ TEST(DirsTxt, LinesThatGiveNoUsableAreaAreDropped) {
     rig.run(0);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Fits", "FFFFFFFF", "E:\\" + fits + "\\"}));
     std::vector<std::string> log = rig.loglines();
-    ASSERT_EQ(log.size(), 11u);
+    ASSERT_EQ(log.size(), 10u);
     EXPECT_EQ(log[2], "! Error: Download Path Too Long: E:\\" + toolong + "\\");
-    EXPECT_EQ(log[3], "! Error: Invalid Area File Name For E:\\A/../../X\\");
-    EXPECT_EQ(log[4], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
-    for (const std::string& line : log) EXPECT_EQ(line.find("..\\X.FA"), std::string::npos);
+    EXPECT_EQ(log[3], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
+    EXPECT_FALSE(std::filesystem::exists(rig.bbspath("X.FA")));
     EXPECT_TRUE(std::filesystem::exists(rig.bbspath("FA/FFFFFFFF.FA")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.bbspath("FA")), {}), 2);
 }
@@ -109,11 +109,11 @@ TEST(DirsTxt, ShowsTheLineOnTheStatusWindow) {
     struct Case { std::string line; char separator; std::string name, path, dlpath, filename; };
     std::vector<Case> cases = {
         {"games,Games for DOS.", ',', "Games for DOS", "E:\\GAMES\\", "E:\\GAMES\\", "GAMES"},
-        {"GAMES , Games", ',', "Games", "E:\\GAMES \\", "E:\\GAMES \\", "GAMES "},
+        {"GAMES , Games", ',', "Games", "E:\\GAMES \\", "E:\\GAMES \\", "GAMES_"},
         {"GAMES,Games, puzzles, cards..", ',', "Games, puzzles, cards.", "E:\\GAMES\\", "E:\\GAMES\\", "GAMES"},
         {"\\UTIL\\ARCHIVE     Archivers and packers", ' ', "Archivers and packers", "E:\\UTIL\\ARCHIVE\\",
          "E:\\UTIL\\ARCHIVE\\", "ARCHIVE"},
-        {"DIR\tTab", ' ', "", "E:\\DIR\tTAB\\", "E:\\DIR\tTAB\\", "DIR\tTAB"},
+        {"DIR\tTab", ' ', "", "E:\\DIR\tTAB\\", "E:\\DIR\tTAB\\", "DIR_TAB"},
         {std::string(39, 'T') + ",Dropped", ',', "Dropped", "", "", ""},
         {"\\" + std::string(36, 'S') + "\\,Thirty-eight", ',', "Thirty-eight", "E:\\" + std::string(36, 'S') + "\\",
          "E:\\" + std::string(36, 'S') + "\\", "SSSSSSSS"},

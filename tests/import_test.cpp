@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,7 +70,7 @@ TEST(Import, WithoutFareasNothingIsWritten) {
     OneAreaCd(rig);
     rig.cd("a/files.bbs", "A.ZIP        a\r\n");
     std::filesystem::remove_all(rig.bbspath("DATA"));
-    for (int16_t format : {0, 4}) {
+    for (int16_t format : {int16_t{0}, int16_t{4}}) {
         rig.run(format);
         EXPECT_TRUE(std::filesystem::is_empty(rig.bbspath("FA"))) << format;
     }
@@ -96,15 +93,10 @@ TEST(Import, FareasOnlyEverHoldsWholeRecords) {
         std::fwrite(earlier.data(), 1, earlier.size(), file);
         std::fclose(file);
     }
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = earlier.size() + 200;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    rig.run(0);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        FileSizeLimit limit(earlier.size() + 200);
+        rig.run(0);
+    }
 
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), earlier);
     std::vector<std::string> log = rig.loglines();

@@ -50,7 +50,7 @@ TEST(ReformatDesc, WrapsWordsAtFortyFiveColumns) {
     std::vector<Case> cases = {
         {a + " " + b + " " + Word(5, 'c'), a + " " + b + "\r" + Word(5, 'c')},
         {a + " " + b + " " + Word(3, 'c'), a + " " + b + " " + Word(3, 'c')},
-        {Word(46, 'x') + " y", "\r" + Word(46, 'x') + " y"},
+        {Word(46, 'x') + " y", "\r" + Word(46, 'x') + "\ry"},
         {"  one   two\tthree  ", "one two\tthree"},
         {"     ", ""},
         {"", ""},
@@ -134,7 +134,7 @@ TEST_F(FileListImport, WritesEntriesWithSizesDatesAndWrappedDescriptions) {
                               "\r\n"
                               "bar.arj      Another\r\n");
     EXPECT_EQ(Import(), -1);
-    std::string foo = "A game of " + Word(30, 'x') + "\rand more text";
+    std::string foo = "A game of " + Word(30, 'x') + " and\rmore text";
     EXPECT_EQ(Fa(), FaRecord("FOO     .ZIP", 0, static_cast<int16_t>(foo.size()), 100) +
                         FaRecord("BAR     .ARJ", static_cast<int32_t>(13 + foo.size()), 7, 200));
     EXPECT_EQ(Fad(), FadRecord("FOO     .ZIP", foo) + FadRecord("BAR     .ARJ", "Another"));
@@ -187,19 +187,19 @@ TEST_F(FileListImport, OddBytesInTheListNeverOverflowAField) {
 }
 
 TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {
-    rig.cd("games/a.zip", "aaaa");
-    rig.cd("games/files.bbs", "A.ZIP        one\nB.ZIP        two\n");
-    std::filesystem::create_symlink("/dev/full", rig.bbspath("FA/GAMES.FAD"));
-    EXPECT_EQ(Import(), 0);
+    for (const char* name : {"a", "b", "c"}) rig.cd(std::string("games/") + name + ".zip", "data");
+    rig.cd("games/files.bbs", "A.ZIP        one\nB.ZIP        two\nC.ZIP        three\n");
+    {
+        // Room for two .FA records and the log, not for the third record.
+        FileSizeLimit limit(200);
+        EXPECT_EQ(Import(), 0);
+    }
     EXPECT_EQ(files, 10);
     EXPECT_EQ(bytes, 5000);
-    EXPECT_EQ(Fa(), "");  // cut back to what it held before
-    std::vector<std::string> log = rig.loglines();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-              (std::vector<std::string>{"! Error: Unable To Write Telegard FA/FAD Files", "! Error: C:\\FA\\GAMES.FA",
-                                        "! Error: C:\\FA\\GAMES.FAD"}));
-    for (const std::string& line : log) EXPECT_NE(line.substr(0, 2), "+ ") << line;
+    EXPECT_EQ(Fa(), "");  // cut back to what they held before
+    EXPECT_EQ(Fad(), "");
+    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"! Error: Unable To Write Telegard FA/FAD Files",
+                                                        "! Error: C:\\FA\\GAMES.FA", "! Error: C:\\FA\\GAMES.FAD"}));
 }
 
 }  // namespace

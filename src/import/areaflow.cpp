@@ -62,15 +62,6 @@ bool AreaFlow::append() {
     return false;
 }
 
-bool IsDosName(const char* name) {
-    for (const char* c = name; *c != 0; ++c) {
-        unsigned char character = static_cast<unsigned char>(*c);
-        if (character < ' ' || character == 127 || std::strchr("\"*+,./:;<=>?[\\]|", character) != nullptr)
-            return false;
-    }
-    return true;
-}
-
 bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
                       Logfile& log) {
     cstringtop(area.dlpath, "");
@@ -82,10 +73,6 @@ bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, ge
     char basename[9];
     if (!MakeFileName(namepath, basename, &area, config)) {
         LogError(log, std::string("No Free Area File Name For ") + path);
-        return false;
-    }
-    if (!IsDosName(basename)) {
-        LogError(log, std::string("Invalid Area File Name For ") + path);
         return false;
     }
     cstringtop(area.filename, basename);

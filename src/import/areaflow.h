@@ -50,10 +50,6 @@ private:
 // The longest directory path that the dlpath field holds.
 inline constexpr std::size_t maxdlpath = sizeof(farearec::dlpath) - 1;
 
-// Whether every character of name may stand in a DOS file name, so that the
-// .FA and .FAD files made from it stay in the FA folder.
-bool IsDosName(const char* name);
-
 // Sets dlpath to the directory path (drive first, closing backslash) and
 // filename to the unique base name that MakeFileName makes of namepath.
 // False, with an error line and dlpath left empty, when the path does not

@@ -7,6 +7,7 @@
 #include "core/pasfunc.h"
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ std::string FourthWord(const char* line) {
         c += length;
     }
     return "";
+}
+
+// The word becomes a path and a file name as it stands: only a plain DOS
+// name, without dots or path separators, may.
+bool IsPlainName(const std::string& word) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (!dos_valid_name_character(c)) return false;
+    return true;
 }
 
 }  // namespace
@@ -67,9 +77,7 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     char prefix[sizeof area.filename];
     pstringtoc(prefix, area.filename);
     std::string basename = prefix + directory;
-    // The word becomes a path and a file name as it stands: only a plain
-    // DOS name that fits the field may.
-    if (directory.empty() || !IsDosName(directory.c_str()) || basename.size() > maxbasename) {
+    if (!IsPlainName(directory) || basename.size() > maxbasename) {
         log.error((std::string("No Valid Area Directory In ") + file).c_str());
         ShowAreaTexts(kept.c_str(), "");
         return;

@@ -28,7 +28,8 @@ void Walk(const char* directory, snode** list, snode** last) {
     std::string pattern = std::string(directory) + "*.*";
     dos_ffblk entry;
     for (int found = dos_findfirst(pattern.c_str(), &entry, FA_DIREC); found == 0; found = dos_findnext(&entry)) {
-        if ((entry.attrib & FA_DIREC) == 0) continue;
+        // A link may lead back up the tree, and the walk would not end.
+        if ((entry.attrib & FA_DIREC) == 0 || entry.link) continue;
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
         std::string path = std::string(directory) + entry.name + "\\";
         // Too deep for a list element; nothing below it fits either.

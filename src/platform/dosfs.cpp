@@ -386,6 +386,7 @@ bool next_entry(dos_search& search, dos_ffblk* block) {
         if (!search.where->info(inner, &info)) continue;
         if (info.readonly) attrib |= FA_RDONLY;
         fill_block(block, name, attrib, info);
+        block->link = entry.link;
         return true;
     }
     return false;

@@ -78,6 +78,7 @@ struct dos_ffblk {
     unsigned char attrib;   // FA_* bits
     uint32_t size;
     int32_t time;           // modification time, seconds since 1970
+    bool link = false;      // a symbolic link: a tree walk must not follow it
     std::shared_ptr<dos_search> search;
 };
 

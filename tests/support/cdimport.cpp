@@ -1,7 +1,9 @@
 #include "support/cdimport.h"
 
+#include <sys/resource.h>
 #include <utime.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,3 +122,21 @@ std::string FaRecord(const std::string& fbname, int32_t offset, int16_t length, 
 }
 
 std::string FadRecord(const std::string& fbname, const std::string& text) { return "\x0C" + fbname + text; }
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedlimit = limit.rlim_cur;
+    // Past the limit a write fails instead of ending the process.
+    savedhandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedlimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedhandler);
+}

@@ -45,6 +45,20 @@ private:
     ScratchDir scratch;
 };
 
+// Lets no file of this process grow past `bytes`, as a full disk would stop
+// it, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long savedlimit;
+    void (*savedhandler)(int);
+};
+
 // Expected bytes of the records, built field by field.
 struct AreaFields {
     std::string name, filename, dlpath;

@@ -1,21 +1,94 @@
-// Kept apart until the file base functions are in imptdesc.cpp.
+#include "import/imptdesc.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
-#include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "platform/clock.h"
 #include "ui/prtclrst.h"
+
+// --- File base records ----------------------------------------------------------
+
+namespace {
+
+constexpr char nodescription[] = "<No Description Available>";
+constexpr std::size_t fbnamelength = 12;
+
+// The area's .FA or .FAD file: falocation and the base name joined as they
+// are, as Telegard joins them.
+std::string AreaFile(const farearec& area, const char* extension) {
+    char location[256], name[256];
+    pstringtoc(location, area.falocation);
+    pstringtoc(name, area.filename);
+    return std::string(location) + name + extension;
+}
+
+void ReportOpened(DosFile& file, Logfile& log) {
+    if (!file.is_open()) return;
+    log.error(file.name().c_str());
+    file.close();
+}
+
+}  // namespace
+
+void InitFileRec(fbrec& record, genconfigstruct& config) {
+    int32_t now = static_cast<int32_t>(clock_now());
+    record.importtime = now;
+    record.importtime2 = now;
+    record.fileflags = static_cast<unsigned char>((config.freedl & 1) | ((config.notime & 1) << 1) | 0x0C);
+    cstringtop(record.uploader, config.uploader);
+    record.unknown36 = record.unknown38 = record.unknown77 = record.unknown79 = 0;
+}
+
+void ConstructFilename(farearec& area, node& definition, char* path) {
+    char dlpath[256];
+    pstringtoc(dlpath, area.dlpath);
+    std::string joined = std::string(dlpath) + definition.descfile;
+    std::size_t length = std::min<std::size_t>(joined.size(), 79);
+    std::memcpy(path, joined.c_str(), length);
+    path[length] = '\0';
+}
+
+int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log) {
+    fa.open(AreaFile(area, ".FA").c_str(), "ab");
+    fad.open(AreaFile(area, ".FAD").c_str(), "ab");
+    if (fa.is_open() && fad.is_open()) return -1;
+    log.error("Unable To Open Telegard FA/FAD Files");
+    ReportOpened(fa, log);
+    ReportOpened(fad, log);
+    return 0;
+}
+
+bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad) {
+    const char* text = description != nullptr && *description != '\0' ? description : nodescription;
+    std::size_t length = std::min(std::strlen(text), maxdesclength);
+    long falength = fa.length();
+    long fadlength = fad.length();
+    record.descoffset = static_cast<int32_t>(fadlength);
+    record.desclength = static_cast<int16_t>(length);
+
+    std::vector<char> entry(1 + fbnamelength + length);
+    entry[0] = static_cast<char>(fbnamelength);
+    std::memcpy(entry.data() + 1, record.fbname + 1, fbnamelength);
+    std::memcpy(entry.data() + 1 + fbnamelength, text, length);
+    if (fa.write(&record, sizeof record) && fad.write(entry.data(), entry.size())) return true;
+    // Half a pair would point the file base at a description that is not
+    // there: both files go back to where they were.
+    fa.truncate(falength);
+    fad.truncate(fadlength);
+    return false;
+}
 
 // --- Description shaping --------------------------------------------------
 
 namespace {
 
 constexpr std::size_t wrapwidth = 45;
-constexpr std::size_t namewidth = 12;
 
 void FreeBuffer(char** buffer) {
     delete[] *buffer;
@@ -30,11 +103,11 @@ char UpperCase(char character) {
 
 void VerifyLength(char* name) {
     std::size_t length = std::strlen(name);
-    if (length < namewidth) {
+    if (length < fbnamelength) {
         const char* dot = std::strrchr(name, '.');
         std::string extension = dot != nullptr ? dot : "";
         std::string stem(name, length - extension.size());
-        std::string padded = stem + std::string(namewidth - length, ' ') + extension;
+        std::string padded = stem + std::string(fbnamelength - length, ' ') + extension;
         std::memcpy(name, padded.c_str(), padded.size() + 1);
     }
     for (char* c = name; *c != 0; ++c) *c = UpperCase(*c);
@@ -189,8 +262,8 @@ void FileListImport::startfile(const char* line) {
     InitFileRec(record, *config);
 
     // Only the 12 characters of fbname are kept of a longer name.
-    char name[namewidth + 1];
-    std::size_t length = std::min(std::strcspn(line, " "), namewidth);
+    char name[fbnamelength + 1];
+    std::size_t length = std::min(std::strcspn(line, " "), fbnamelength);
     std::memcpy(name, line, length);
     name[length] = 0;
     VerifyLength(name);

@@ -1,0 +1,74 @@
+#include "core/tgfunc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// PELMO reads no further into CONFIG.TG than this; a shorter file reads as
+// zeros past its end.
+constexpr std::size_t configreadsize = 8612;
+constexpr std::size_t datapathoffset = 2;
+constexpr std::size_t datapathlongest = 79;
+constexpr std::size_t filelimitoffset = 1238;
+constexpr std::size_t otherlimitoffset = 1240;
+
+std::vector<unsigned char> ReadTGConfig(const char* configpath) {
+    DosFile file;
+    if (!file.open(configpath, "rb")) {
+        // The sysop must be able to read the message: the terminal is given
+        // back before it is printed.
+        terminal_shutdown();
+        std::printf("\nFile Not Found: %s\n", configpath);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    std::vector<unsigned char> data(configreadsize, 0);
+    file.read(data.data(), data.size());
+    return data;
+}
+
+int16_t LimitAt(const std::vector<unsigned char>& data, std::size_t offset) {
+    auto word = static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
+    return static_cast<int16_t>(static_cast<uint16_t>(word << 3));
+}
+
+bool OrdinaryFileExists(const std::string& path) {
+    dos_ffblk block;
+    return dos_findfirst(path.c_str(), &block, 0) == 0;
+}
+
+}  // namespace
+
+std::string FindTGConfig() {
+    for (const char* variable : {"TELEGARD", "BBS", "TG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr) continue;
+        std::string candidate = value;
+        if (candidate.empty() || candidate.back() != '\\') candidate += '\\';
+        candidate += "CONFIG.TG";
+        if (OrdinaryFileExists(candidate)) return candidate;
+    }
+    // Without a current drive the root of this system stands for it.
+    int drive = dos_getdisk();
+    std::string candidate = drive < 0 ? "" : std::string(1, static_cast<char>('A' + drive)) + ":";
+    candidate += "\\TELEGARD\\CONFIG.TG";
+    return OrdinaryFileExists(candidate) ? candidate : "";
+}
+
+std::string GetTGDataPath(const char* configpath) {
+    std::vector<unsigned char> data = ReadTGConfig(configpath);
+    std::size_t length = std::min<std::size_t>(data[datapathoffset], datapathlongest);
+    const char* characters = reinterpret_cast<const char*>(data.data() + datapathoffset + 1);
+    return std::string(characters, length);
+}
+
+void GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit) {
+    std::vector<unsigned char> data = ReadTGConfig(configpath);
+    *otherlimit = LimitAt(data, otherlimitoffset);
+    *filelimit = LimitAt(data, filelimitoffset);
+}
