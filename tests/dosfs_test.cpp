@@ -90,6 +90,8 @@ TEST_F(DriveTest, DriveMap) {
     EXPECT_TRUE(dos_drive_exists(2));
     EXPECT_TRUE(dos_drive_exists(4));
     EXPECT_FALSE(dos_drive_exists(5));
+    EXPECT_FALSE(dos_drive_is_network(4)) << "a local scratch folder";
+    EXPECT_FALSE(dos_drive_is_network(5));
     setenv("PELMO_DRIVE_F", host("missing").c_str(), 1);
     setenv("PELMO_DRIVE_A", host("cd").c_str(), 1);
     dos_reset();

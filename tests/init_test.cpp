@@ -141,9 +141,9 @@ TEST_F(ConfigTest, ShortConfigKeepsDefaultsForTheFieldsPastItsEnd) {
     LoadConfig(&config, &head);
     EXPECT_STREQ(config.tgconfig, "C:\\BBS\\CONFIG.TG");
     EXPECT_STREQ(config.uploader, "SYSOP");
-    EXPECT_EQ(config.loggeneral, 0);
-    EXPECT_EQ(config.logerrors, -1);
-    EXPECT_EQ(config.runindex, -1);
+    EXPECT_EQ(+config.loggeneral, 0);
+    EXPECT_EQ(+config.logerrors, -1);
+    EXPECT_EQ(+config.runindex, -1);
 }
 
 TEST_F(ConfigTest, DefinitionsFileSizes) {
@@ -186,8 +186,8 @@ TEST(InitNewNode, ClearsTheDataAndKeepsTheLinks) {
     for (int16_t value : {definition.format, definition.arealineskip, definition.desclineskip, definition.descpos,
                           definition.extdescpos})
         EXPECT_EQ(value, 0);
-    EXPECT_EQ(definition.next, marker);
-    EXPECT_EQ(definition.prev, marker);
+    EXPECT_EQ(static_cast<node*>(definition.next), marker);
+    EXPECT_EQ(static_cast<node*>(definition.prev), marker);
 }
 
 // --- File area records ----------------------------------------------------------
@@ -263,11 +263,11 @@ TEST(InitArea, StringsAndCreated) {
     tzset();
     clock_pin(100);  // 00:01:40 on 1 January 1970
     farearec area = Area(config);
-    EXPECT_EQ(area.created, 100);
+    EXPECT_EQ(+area.created, 100);
     EXPECT_EQ(std::memcmp(Bytes(area) + 324, "\x64\0\0\0", 4), 0);
     setenv("TZ", "EST5EDT", 1);
     tzset();
-    EXPECT_EQ(Area(config).created, 100) << "the same moment in any time zone";
+    EXPECT_EQ(+Area(config).created, 100) << "the same moment in any time zone";
     setenv("TZ", "UTC", 1);
     tzset();
     clock_unpin();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -63,8 +64,9 @@ std::string FindTGConfig() {
 std::string GetTGDataPath(const char* configpath) {
     std::vector<unsigned char> data = ReadTGConfig(configpath);
     std::size_t length = std::min<std::size_t>(data[datapathoffset], datapathlongest);
+    // As a C string: a zero inside the stated length ends the path.
     const char* characters = reinterpret_cast<const char*>(data.data() + datapathoffset + 1);
-    return std::string(characters, length);
+    return std::string(characters, strnlen(characters, length));
 }
 
 void GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit) {

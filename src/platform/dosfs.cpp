@@ -265,7 +265,7 @@ void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext
     auto store = [](char* out, std::string_view part, std::size_t capacity) {
         if (out == nullptr) return;
         std::size_t length = std::min(part.size(), capacity - 1);
-        std::memcpy(out, part.data(), length);
+        if (length > 0) std::memcpy(out, part.data(), length);
         out[length] = '\0';
     };
     store(drive, drivepart, 3);

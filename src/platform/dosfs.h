@@ -35,10 +35,12 @@ int dos_getdisk();
 // Makes `drive` current (its current directory becomes its root unless it
 // was current before). Returns false for a drive that does not exist.
 bool dos_setdisk(int drive);
-// The current directory as a DOS path ("C:\TG"), or the host path when the
-// current directory lies on no drive. At most `size` - 1 characters.
+// The current directory as a DOS path ("C:\TG", the folders' names as the
+// host spells them), or the host path when the current directory lies on
+// no drive. False when it does not fit in `size` - 1 characters.
 bool dos_getcwd(char* buffer, std::size_t size);
-// Changes the current directory (a DOS or host path).
+// Changes the current directory (a DOS or host path; a path without a
+// drive letter is a host path, so give the drive with the folder).
 bool dos_chdir(const char* path);
 
 // --- Paths ----------------------------------------------------------------
@@ -83,8 +85,12 @@ struct dos_ffblk {
 };
 
 // DOS semantics: plain files always match; FA_DIREC adds directories,
-// FA_HIDDEN / FA_SYSTEM add such entries; FA_LABEL alone finds the volume
-// label only. The pattern's last component is a DOS wildcard (*.*, DIR?).
+// FA_HIDDEN / FA_SYSTEM add such entries (hidden: names that begin with
+// "."); FA_LABEL alone finds the volume label only, in a drive's root. The
+// pattern's last component is a DOS wildcard (*.*, DIR?), matched as DOS
+// does in 8 + 3 places. Entries whose names DOS could not hold (longer
+// than 8.3, spaces, other characters) are passed over, as are "." and
+// ".."; a link that leads out of the drive is passed over too.
 // Return 0 when an entry was found, -1 when there is none (more).
 int dos_findfirst(const char* pattern, dos_ffblk* block, int attrib);
 int dos_findnext(dos_ffblk* block);
