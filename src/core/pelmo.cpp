@@ -1,6 +1,8 @@
 // PELMO: a CD importer for the Telegard BBS system.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "config/cfgprog.h"
 #include "core/init.h"
@@ -19,12 +21,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     DisplayInfo();
+    std::vector<std::string> unsaved;
     if (code == commandconfig)
-        ConfigProgram();
+        unsaved = ConfigProgram();
     else if (code == commandimport)
         ImportProgram();
     else
         DisplayCommandLine();
     terminal_shutdown();
-    std::exit(0);
+    // Settings that did not reach the disk are not lost without a word.
+    for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
+    std::exit(unsaved.empty() ? 0 : 1);
 }

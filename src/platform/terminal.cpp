@@ -115,6 +115,13 @@ void AppendRestore(char byte) {
     if (restorelength < sizeof restoresequence) restoresequence[restorelength++] = byte;
 }
 
+// When the terminal cannot be taken over after all.
+void RemoveSignalHandlers() {
+    for (int signal : endingsignals) sigaction(signal, &previousactions[signal], nullptr);
+    for (int signal : crashsignals) sigaction(signal, &previousactions[signal], nullptr);
+    signal(SIGWINCH, SIG_DFL);
+}
+
 // A terminfo string without its padding marks ("$<5>"), ready for write().
 void AppendCapability(const char* name) {
     char* value = tigetstr(name);
@@ -315,11 +322,13 @@ bool terminal_start() {
     // Our handlers go in first: curses then leaves these signals to us.
     InstallSignalHandlers();
     terminal = newterm(nullptr, stdout, stdin);
-    if (terminal == nullptr) return false;
-    if (!HasCapability("cup")) {  // a terminal that cannot place the cursor
+    if (terminal != nullptr && !HasCapability("cup")) {  // it cannot place the cursor
         endwin();
         delscreen(terminal);
         terminal = nullptr;
+    }
+    if (terminal == nullptr) {
+        RemoveSignalHandlers();
         return false;
     }
     cbreak();
