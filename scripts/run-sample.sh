@@ -29,7 +29,7 @@ status=0
 "$build/pelmo" /I || status=$?
 
 echo
-"$build/fareas_summary"
+"$build/tools/fareas_summary"
 echo
 echo "The log:            $scratch/bbs/PELMO/PELMO.LOG"
 echo "The Telegard files: $scratch/bbs/TG/DATA and $scratch/bbs/TG/FA"

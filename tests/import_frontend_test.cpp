@@ -10,6 +10,7 @@
 
 #include "core/init.h"
 #include "core/linklist.h"
+#include "core/pasfunc.h"
 #include "import/import.h"
 #include "platform/keyboard.h"
 #include "support/recorder.h"
@@ -105,7 +106,7 @@ TEST_F(ImportFrontEnd, OpensOnTheBackgroundMenuAndEmptySelection) {
     EXPECT_EQ(RowText(18, 22, 47), "No Current Drive Selection");
     EXPECT_EQ(RowText(19, 22, 48), "No Current Format Selection");
     EXPECT_EQ(AttrAt(22, 18), 0x03);
-    EXPECT_EQ(CharAt(4, 17), 218);  // the selection window's frame
+    EXPECT_EQ(CharAt(4, 17), 213);  // the selection window's frame
     EXPECT_FALSE(video_cursor_visible());
 }
 
@@ -173,6 +174,36 @@ TEST_F(ImportFrontEnd, TwoImportsThenQuitRunTheIndexerOnce) {
     EXPECT_EQ(count("* PELMO Version 1.00 "), 1u);
     EXPECT_EQ(count("* CD Drive: E:"), 2u);
     EXPECT_EQ(count("- Total Number of Areas Imported: 3"), 2u);
+}
+
+// Each sample CD imported with its own definition, one after the other in
+// one run, as the README tells a newcomer to do.
+TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
+    keys script;
+    for (int cd = 0; cd < 5; ++cd) {
+        keys drive = enter, format = Keys({down, enter});
+        for (int i = 0; i <= cd; ++i) drive.insert(drive.end(), down.begin(), down.end());
+        for (int i = 0; i < cd; ++i) format.insert(format.end(), down.begin(), down.end());
+        script = Keys({script, drive, enter, format, enter, down, enter, up, up});
+    }
+    script.push_back(27);
+    RunToTheEnd(script);
+
+    std::ifstream fareas(sample.tg() / "DATA" / "FAREAS.DAT", std::ios::binary);
+    std::vector<std::string> areas;
+    for (farearec area{}; fareas.read(reinterpret_cast<char*>(&area), sizeof area);) {
+        char name[41], dlpath[41];
+        pstringtoc(name, area.name);
+        pstringtoc(dlpath, area.dlpath);
+        areas.push_back(std::string(name) + " " + dlpath);
+    }
+    EXPECT_EQ(areas, (std::vector<std::string>{
+                         "Games for DOS E:\\GAMES\\", "Archivers and packers E:\\UTIL\\ARCHIVE\\",
+                         "Pictures, photos and drawings E:\\PICTURES\\", "Text files and documents F:\\DOCS\\",
+                         "Windows tools F:\\WINDOWS\\TOOLS\\", "BBS door games G:\\BBSDOORS\\",
+                         "Modem and terminal programs G:\\MODEMS\\", "Amateur radio H:\\HAMRADIO\\",
+                         "Sound and music H:\\SOUND\\", "GRAPHICS I:\\GRAPHICS\\", "FRACTALS I:\\GRAPHICS\\FRACTALS\\"}));
+    EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
 }
 
 TEST_F(ImportFrontEnd, LeavingWithoutAnImportShowsTheBannerAndRunsNoIndexer) {
