@@ -6,9 +6,9 @@
 #   scripts/deps.sh test    that and what the tests need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev tmux)
+  packages+=(libgtest-dev tmux genisoimage)
 fi
 
 missing=()

@@ -9,6 +9,10 @@
 #include "import/import.h"
 #include "platform/terminal.h"
 
+// Exit statuses besides 0 and the 1 of a missing CONFIG.TG.
+constexpr int exitnoterminal = 2;
+constexpr int exitunsaved = 3;
+
 int main(int argc, char** argv) {
     SaveArguments(argc, argv);
     int16_t code = ParseCommandLine();
@@ -18,7 +22,7 @@ int main(int argc, char** argv) {
     if (frontend && !terminal_start()) {
         std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
                      code == commandconfig ? "/C" : "/I");
-        return 2;
+        return exitnoterminal;
     }
     DisplayInfo();
     std::vector<std::string> unsaved;
@@ -31,5 +35,5 @@ int main(int argc, char** argv) {
     terminal_shutdown();
     // Settings that did not reach the disk are not lost without a word.
     for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
-    std::exit(unsaved.empty() ? 0 : 1);
+    std::exit(unsaved.empty() ? 0 : exitunsaved);
 }

@@ -17,6 +17,7 @@
 #include "import/miscfunc.h"
 #include "import/nitearea.h"
 #include "import/recusiv.h"
+#include "platform/dosfs.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
 #include "ui/display.h"
@@ -48,6 +49,13 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
     }
 }
 
+// A drive that is a disc image names what it found broken while the CD
+// was read; the sysop finds it in the log.
+void LogDriveProblem(char drive, Logfile& log) {
+    std::string problem = dos_drive_error(drive - 'A');
+    if (!problem.empty()) log.error(problem.c_str());
+}
+
 }  // namespace
 
 void PrintStatusWindow() {
@@ -68,6 +76,7 @@ void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log);
+    LogDriveProblem(drive, log);
     t_puttext(savedx, savedy, savedwidth, savedheight, saved.data());
 }
 

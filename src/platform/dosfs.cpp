@@ -378,7 +378,7 @@ bool next_entry(dos_search& search, dos_ffblk* block) {
         if (name.empty() || !fcb_match(search.pattern, name)) continue;
         unsigned char attrib = 0;
         if (entry.folder) attrib |= FA_DIREC;
-        if (name[0] == '.') attrib |= FA_HIDDEN;
+        if (name[0] == '.' || entry.hidden) attrib |= FA_HIDDEN;
         if ((attrib & (FA_DIREC | FA_HIDDEN | FA_SYSTEM) & ~search.attrib) != 0) continue;
         std::string inner = join(search.folder, entry.name);
         if (entry.link && !search.where->admits(inner)) continue;
@@ -426,6 +426,11 @@ int dos_findnext(dos_ffblk* block) {
     if (next_entry(*block->search, block)) return 0;
     block->search.reset();
     return -1;
+}
+
+std::string dos_drive_error(int drive) {
+    std::shared_ptr<volume> files = drive_volume(drive);
+    return files == nullptr ? "" : files->take_error();
 }
 
 std::string dos_volume_label(int drive) {
@@ -525,6 +530,7 @@ bool DosFile::open(const char* dospath, const char* mode) {
         found_entry entry;
         if (!find_file(dospath, &entry)) return false;
         host = entry.where->host_path(entry.inner);
+        if (host.empty()) return open_volume_stream(entry.where->open_stream(entry.inner), dospath);
     } else if (how == "wb" || how == "ab") {
         host = dos_host_path_for_create(dospath);
     } else {
@@ -549,6 +555,15 @@ bool DosFile::open(const char* dospath, const char* mode) {
     return true;
 }
 
+bool DosFile::open_volume_stream(std::FILE* stream, const char* dospath) {
+    handle = stream;
+    if (handle == nullptr) return false;
+    writing = false;
+    path = dospath;
+    end = 0;
+    return true;
+}
+
 std::size_t DosFile::read(void* buffer, std::size_t count) {
     if (handle == nullptr) return 0;
     return std::fread(buffer, 1, count, handle);
@@ -569,7 +584,12 @@ long DosFile::length() {
     if (handle == nullptr) return 0;
     if (writing) return end;
     struct stat status;
-    return ::fstat(fileno(handle), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+    if (::fstat(fileno(handle), &status) == 0) return static_cast<long>(status.st_size);
+    // A stream of a disc image has no descriptor: its length is its end.
+    long here = std::ftell(handle);
+    long size = std::fseek(handle, 0, SEEK_END) == 0 ? std::ftell(handle) : 0;
+    std::fseek(handle, here, SEEK_SET);
+    return size < 0 ? 0 : size;
 }
 
 bool DosFile::truncate(long size) {

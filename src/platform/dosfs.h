@@ -98,6 +98,10 @@ int dos_findnext(dos_ffblk* block);
 // The volume label of a drive, "" when it has none (at most 11 characters).
 std::string dos_volume_label(int drive);
 
+// The first problem met on the drive since the last call, "" when none: a
+// disc image drive names what is broken in the image (the caller logs it).
+std::string dos_drive_error(int drive);
+
 // --- Files ----------------------------------------------------------------
 // Size and modification time (seconds since 1970) of an existing file.
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
@@ -161,6 +165,8 @@ public:
     bool close();
 
 private:
+    bool open_volume_stream(std::FILE* stream, const char* dospath);
+
     std::FILE* handle = nullptr;
     std::string path;
     bool writing = false;

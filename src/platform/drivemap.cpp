@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/discimage.h"
 #include "platform/dosfs.h"
 #include "platform/hostvolume.h"
 
@@ -25,13 +26,18 @@ drive_map& map() {
     return theone;
 }
 
-// What the variable names: a folder of this system. The entry stays empty
-// when it names nothing that exists.
+// What the variable names: a folder of this system, or a disc image file.
+// The entry stays empty when it names nothing that exists.
 drive_entry entry_for(const std::string& setting) {
     drive_entry entry;
     std::string canonical = host_canonical(setting);
     struct stat status;
-    if (canonical.empty() || ::stat(canonical.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return entry;
+    if (canonical.empty() || ::stat(canonical.c_str(), &status) != 0) return entry;
+    if (S_ISREG(status.st_mode) && disc_image_name(canonical)) {
+        entry.files = disc_image_volume(canonical);
+        return entry;
+    }
+    if (!S_ISDIR(status.st_mode)) return entry;
     entry.root = canonical;
     entry.files = std::make_shared<host_folder_volume>(canonical, true);
     return entry;

@@ -1,5 +1,6 @@
 // The drive letters of this system: PELMO_DRIVE_C ... PELMO_DRIVE_Z name
-// the host folder of each drive; C: is the host's root "/" unless
+// the host folder of each drive, or a disc image file (.iso, .cue) that is
+// read as the drive's CD; C: is the host's root "/" unless
 // PELMO_DRIVE_C says otherwise. A: and B: are never drives.
 #pragma once
 

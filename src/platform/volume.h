@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@ struct folder_entry {
     std::string name;     // the real name, as the volume holds it
     bool folder = false;  // a folder (for a link: its target is one)
     bool link = false;    // a symbolic link, to be checked for containment
+    bool hidden = false;  // hidden by the volume's own mark (a disc's directory record)
 };
 
 // One folder's listing, folded for DOS lookups: every name by its upper
@@ -72,4 +74,9 @@ public:
     // The file system label, at most 11 characters, "" when none.
     virtual std::string label() = 0;
     virtual bool network() = 0;
+    // A read-only stream over a file of a volume whose files are not host
+    // files (host files are opened by their host path).
+    virtual std::FILE* open_stream(const std::string&) { return nullptr; }
+    // The first problem met since the last call, for the log; "" when none.
+    virtual std::string take_error() { return ""; }
 };

@@ -1,7 +1,7 @@
 # Settings that cannot be written are not lost without a word: with a
 # folder standing where PELMO.CFG goes, leaving the configuration program
 # says so after the screen is restored, still writes CDDEFS.CFG, and ends
-# with a non-zero status.
+# with status 3.
 source "$(dirname "$0")/lib/config.sh"
 
 mkdir "$work/PELMO.CFG"
@@ -14,7 +14,7 @@ keys Escape Escape
 keys Escape
 
 finished
-[ "$status" != 0 ] || fail "exit status 0 although PELMO.CFG was not saved"
+[ "$status" = 3 ] || fail "exit status $status instead of 3 although PELMO.CFG was not saved"
 see "pelmo: could not save PELMO.CFG"
 if tmux_screen | grep -qF "CDDEFS.CFG"; then fail "CDDEFS.CFG reported although it was saved"; fi
 [ "$(stat -c %s "$work/CDDEFS.CFG")" = 123 ] || fail "CDDEFS.CFG not written"

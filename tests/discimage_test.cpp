@@ -1,0 +1,502 @@
+#include "platform/discimage.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "support/discbuild.h"
+#include "support/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t filetime = 819637509;  // Fri Dec 22 13:05:09 1995 UTC
+
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t n = 0; n < size; ++n) bytes[n] = static_cast<char>('A' + n * 7 % 26);
+    return bytes;
+}
+
+// The CD of these tests: files in two levels, a hidden directory and a
+// hidden file, a file without extension and one in lower case.
+void WriteTree(const ScratchDir& scratch) {
+    scratch.write("CD/GAMES/FILES.BBS", "DOOM.ZIP  Doom shareware\r\n");
+    scratch.write("CD/GAMES/DOOM.ZIP", Pattern(5000));
+    scratch.write("CD/GAMES/ARCADE/FILES.BBS", "PONG.ZIP  Pong\r\n");
+    scratch.write("CD/SECRET/FILES.BBS", "X.ZIP  x\r\n");
+    scratch.write("CD/UTIL/readme.txt", "read me");
+    scratch.write("CD/NOEXT", "no");
+    scratch.write("CD/HIDE.TXT", "hidden");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.path() / "CD")) {
+        struct utimbuf times = {filetime, filetime};
+        utime(entry.path().c_str(), &times);
+    }
+}
+
+fs::path BuildIso(const ScratchDir& scratch, const std::string& label = "PELMO TEST",
+                  const std::string& zone = "") {
+    WriteTree(scratch);
+    fs::path iso = scratch.path() / "cd.iso";
+    EXPECT_TRUE(MakeIso(scratch.path() / "CD", iso, label, {"SECRET", "HIDE.TXT"}, zone));
+    return iso;
+}
+
+std::unique_ptr<DiscImage> Open(const fs::path& path) {
+    std::string error;
+    std::unique_ptr<DiscImage> image = DiscImage::open(path.string(), error);
+    EXPECT_TRUE(image) << error;
+    EXPECT_EQ(error, "");
+    return image;
+}
+
+std::string Listing(DiscImage& image, const std::string& path) {
+    std::vector<DiscEntry> entries;
+    if (!image.list(path, entries)) return "(none)";
+    std::string text;
+    for (const DiscEntry& entry : entries) {
+        text += entry.name + (entry.directory ? "/" : "") + (entry.hidden ? "(h)" : "");
+        if (!entry.directory) text += " " + std::to_string(entry.size);
+        text += ";";
+    }
+    return text;
+}
+
+std::string ReadAll(std::FILE* stream) {
+    std::string bytes;
+    char buffer[700];  // not a divisor of the block size, to cross block ends
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+    return bytes;
+}
+
+std::string FileText(DiscImage& image, const std::string& path) {
+    std::FILE* stream = image.open_file(path);
+    if (!stream) return "(none)";
+    std::string bytes = ReadAll(stream);
+    std::fclose(stream);
+    return bytes;
+}
+
+// Every directory below `path`, walked as a DOS program walks a drive; the
+// depth guard makes a loop that the image lets through fail, not hang.
+void Walk(DiscImage& image, const std::string& path, std::vector<std::string>& found, int depth = 0) {
+    ASSERT_LT(depth, 40) << "the walk does not end at " << path;
+    std::vector<DiscEntry> entries;
+    image.list(path, entries);
+    for (const DiscEntry& entry : entries) {
+        if (!entry.directory) continue;
+        found.push_back(path + entry.name + "\\");
+        Walk(image, path + entry.name + "\\", found, depth + 1);
+    }
+}
+
+TEST(DiscImage, ImageNames) {
+    EXPECT_TRUE(disc_image_name("/srv/cds/shareware95.iso"));
+    EXPECT_TRUE(disc_image_name("/srv/cds/SHAREWARE95.ISO"));
+    EXPECT_TRUE(disc_image_name("dump.Cue"));
+    EXPECT_FALSE(disc_image_name("dump.bin"));
+    EXPECT_FALSE(disc_image_name("/srv/cds/iso"));
+    EXPECT_FALSE(disc_image_name("/srv/cds/"));
+}
+
+// The ISO and both raw dumps of it read the same.
+TEST(DiscImage, ListsReadsAndStatsEveryKindOfImage) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    std::vector<fs::path> images = {iso, MakeBinCue(iso, scratch.path() / "mode1", 1),
+                                    MakeBinCue(iso, scratch.path() / "mode2", 2)};
+    for (const fs::path& path : images) {
+        SCOPED_TRACE(path.filename().string());
+        std::unique_ptr<DiscImage> image = Open(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->volume_id(), "PELMO TEST");
+        EXPECT_EQ(Listing(*image, "\\"), "GAMES/;HIDE.TXT(h) 6;NOEXT 2;SECRET/(h);UTIL/;");
+        EXPECT_EQ(Listing(*image, ""), Listing(*image, "\\"));
+        EXPECT_EQ(Listing(*image, "GAMES"), "ARCADE/;DOOM.ZIP 5000;FILES.BBS 26;");
+        EXPECT_EQ(Listing(*image, "\\games\\arcade\\"), "FILES.BBS 16;");
+        EXPECT_EQ(Listing(*image, "/Util/"), "README.TXT 7;");
+        EXPECT_EQ(Listing(*image, "GAMES\\DOOM.ZIP"), "(none)");
+        EXPECT_EQ(Listing(*image, "NOWHERE"), "(none)");
+
+        EXPECT_EQ(FileText(*image, "\\GAMES\\DOOM.ZIP"), Pattern(5000));
+        EXPECT_EQ(FileText(*image, "games/arcade/files.bbs"), "PONG.ZIP  Pong\r\n");
+        EXPECT_EQ(FileText(*image, "\\GAMES\\..\\..\\NOEXT"), "no");
+        EXPECT_EQ(FileText(*image, "GAMES"), "(none)");
+        EXPECT_EQ(FileText(*image, "GAMES\\NONE.ZIP"), "(none)");
+
+        DiscEntry entry;
+        ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", entry));
+        EXPECT_EQ(entry.name, "DOOM.ZIP");
+        EXPECT_EQ(entry.size, 5000u);
+        EXPECT_EQ(entry.time, filetime);
+        EXPECT_FALSE(entry.directory);
+        ASSERT_TRUE(image->stat("\\", entry));
+        EXPECT_TRUE(entry.directory);
+        EXPECT_FALSE(image->stat("GAMES\\DOOM.ZIP\\X", entry));
+        EXPECT_EQ(image->take_error(), "");
+    }
+}
+
+TEST(DiscImage, StreamSeeksAndRefusesWrites) {
+    ScratchDir scratch;
+    std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
+    ASSERT_TRUE(image);
+    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fseek(stream, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(stream), 5000);
+    ASSERT_EQ(std::fseek(stream, 2046, SEEK_SET), 0);
+    char header[4] = {};
+    ASSERT_EQ(std::fread(header, 1, 4, stream), 4u);
+    EXPECT_EQ(std::string(header, 4), Pattern(5000).substr(2046, 4));
+    EXPECT_EQ(std::fputc('x', stream), EOF);
+    std::fclose(stream);
+}
+
+// The image outlives nothing it lent: a stream stays readable after the
+// image object is gone (a drive map reset while a file is open).
+TEST(DiscImage, StreamOutlivesTheImage) {
+    ScratchDir scratch;
+    std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
+    ASSERT_TRUE(image);
+    std::FILE* stream = image->open_file("GAMES\\FILES.BBS");
+    image.reset();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadAll(stream), "DOOM.ZIP  Doom shareware\r\n");
+    std::fclose(stream);
+}
+
+// Dates are recorded in local time with their offset from GMT; a date
+// recorded five hours west of Greenwich is the same moment.
+TEST(DiscImage, DatesHonourTheRecordedOffset) {
+    ScratchDir scratch;
+    std::unique_ptr<DiscImage> image = Open(BuildIso(scratch, "PELMO TEST", "EST5"));
+    ASSERT_TRUE(image);
+    DiscEntry entry;
+    ASSERT_TRUE(image->stat("UTIL\\README.TXT", entry));
+    EXPECT_EQ(entry.time, filetime);
+    std::string bytes = ReadBytes(scratch.path() / "cd.iso");
+    std::size_t record = FindRecord(bytes, RootExtent(bytes), "NOEXT.;1");
+    ASSERT_NE(record, 0u);
+    EXPECT_EQ(static_cast<signed char>(bytes[record + 24]), -20);  // -5 hours in quarters
+}
+
+TEST(DiscImage, VolumeIdentifierIsCutToElevenCharacters) {
+    struct Case { std::string recorded, label; };
+    std::vector<Case> cases = {
+        {"SHAREWARE95 DISC 1", "SHAREWARE95"},
+        {"CD 1", "CD 1"},
+        {"ABCDEFGHIJ XYZ", "ABCDEFGHIJ"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        std::unique_ptr<DiscImage> image = Open(BuildIso(scratch, c.recorded));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->volume_id(), c.label) << c.recorded;
+    }
+}
+
+TEST(DiscImage, CueSheetFindsItsTrackFile) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    // Dumps made elsewhere name the track with another path and case.
+    fs::path cue = MakeBinCue(iso, scratch.path() / "dump", 1, "D:\\DUMPS\\DUMP.BIN");
+    std::unique_ptr<DiscImage> image = Open(cue);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(FileText(*image, "NOEXT"), "no");
+    // A pregap of two seconds in front of the data track.
+    std::string raw = ReadBytes(scratch.path() / "dump.bin");
+    WriteBytes(scratch.path() / "gap.bin", std::string(150 * 2352, '\0') + raw);
+    WriteBytes(scratch.path() / "gap.cue",
+               "FILE \"gap.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 00 00:00:00\n  INDEX 01 00:02:00\n");
+    image = Open(scratch.path() / "gap.cue");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(FileText(*image, "NOEXT"), "no");
+}
+
+// Files that are no usable image: open fails with the reason, no crash.
+TEST(DiscImage, UnusableFilesGiveAReason) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    MakeBinCue(iso, scratch.path() / "dump", 1);
+    std::string garbage;
+    for (int n = 0; n < 100000; ++n) garbage += static_cast<char>(n * 131 % 251);
+    WriteBytes(scratch.path() / "garbage.iso", garbage);
+    WriteBytes(scratch.path() / "short.iso", ReadBytes(iso).substr(0, 10 * 2048));
+    WriteBytes(scratch.path() / "empty.iso", "");
+    WriteBytes(scratch.path() / "missing.cue", "FILE \"gone.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n");
+    WriteBytes(scratch.path() / "audio.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+    WriteBytes(scratch.path() / "noindex.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE1/2352\n");
+    WriteBytes(scratch.path() / "text.cue", "hello\n");
+    WriteBytes(scratch.path() / "wrongmode.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE2/2352\n INDEX 01 00:00:00\n");
+    fs::create_directory(scratch.path() / "folder.iso");
+
+    struct Case { std::string file, reason; };
+    std::vector<Case> cases = {
+        {"garbage.iso", "not an ISO 9660 image"},
+        {"short.iso", "too short to be an ISO 9660 image"},
+        {"empty.iso", "too short to be an ISO 9660 image"},
+        {"missing.cue", "the track file gone.bin is missing"},
+        {"audio.cue", "track 1 is not a data track of 2352 or 2048-byte sectors (AUDIO)"},
+        {"noindex.cue", "track 1 has no valid INDEX 01"},
+        {"text.cue", "not a cue sheet of a CD (no FILE or TRACK)"},
+        {"wrongmode.cue", "not an ISO 9660 image"},
+        {"folder.iso", "cannot open"},
+        {"nothere.iso", "cannot open"},
+    };
+    for (const Case& c : cases) {
+        std::string path = (scratch.path() / c.file).string(), error;
+        EXPECT_EQ(DiscImage::open(path, error), nullptr) << c.file;
+        EXPECT_EQ(error.substr(0, path.size() + 2), path + ": ") << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+    }
+}
+
+// An image cut short after its directories: what is there is read, and the
+// files past the end are reported instead of read.
+TEST(DiscImage, TruncatedImageReadsWhatIsThere) {
+    ScratchDir scratch;
+    std::string bytes = ReadBytes(BuildIso(scratch));
+    std::size_t doom = FindRecord(bytes, RecordExtent(bytes, FindRecord(bytes, RootExtent(bytes), "GAMES")),
+                                  "DOOM.ZIP;1");
+    ASSERT_NE(doom, 0u);
+    uint32_t end = RecordExtent(bytes, doom) + 1;  // DOOM.ZIP's first block stays, its others go
+    WriteBytes(scratch.path() / "cut.iso", bytes.substr(0, std::size_t{end} * 2048));
+    std::string error;
+    std::unique_ptr<DiscImage> image = DiscImage::open((scratch.path() / "cut.iso").string(), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_NE(image->take_error().find("the image is truncated"), std::string::npos);
+    // The files are laid out in the order of their paths, so everything
+    // after DOOM.ZIP is gone as well.
+    EXPECT_EQ(Listing(*image, "GAMES"), "ARCADE/;");
+    EXPECT_NE(image->take_error().find("file \\GAMES\\DOOM.ZIP lies outside the image"), std::string::npos);
+    EXPECT_EQ(FileText(*image, "GAMES\\DOOM.ZIP"), "(none)");
+    EXPECT_EQ(FileText(*image, "NOEXT"), "no");
+    EXPECT_EQ(Listing(*image, "\\"), "GAMES/;HIDE.TXT(h) 6;NOEXT 2;SECRET/(h);UTIL/;");
+}
+
+// Directory records patched to point at themselves, back up their own path
+// or past the image's end: the walk leaves them out, says so and ends.
+TEST(DiscImage, BrokenDirectoriesAreLeftOutAndReported) {
+    ScratchDir scratch;
+    std::string bytes = ReadBytes(BuildIso(scratch));
+    uint32_t root = RootExtent(bytes);
+    std::size_t games = FindRecord(bytes, root, "GAMES");
+    uint32_t gamesextent = RecordExtent(bytes, games);
+    std::size_t arcade = FindRecord(bytes, gamesextent, "ARCADE");
+    ASSERT_NE(games, 0u);
+    ASSERT_NE(arcade, 0u);
+
+    struct Case {
+        std::string name;
+        std::size_t record;
+        uint32_t extent;
+        std::string walk, error;
+    };
+    std::vector<Case> cases = {
+        {"self", games, root, "SECRET;UTIL;", "directory \\GAMES\\ points at itself"},
+        {"parent", arcade, gamesextent, "GAMES;SECRET;UTIL;", "directory \\GAMES\\ARCADE\\ points at itself"},
+        {"root", arcade, root, "GAMES;SECRET;UTIL;", "directory \\GAMES\\ARCADE\\ leads back into its own path"},
+        {"outside", arcade, 1u << 30, "GAMES;GAMES\\ARCADE;SECRET;UTIL;",
+         "directory \\GAMES\\ARCADE\\ lies outside the image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string patched = bytes;
+        SetRecordExtent(patched, c.record, c.extent);
+        fs::path path = scratch.path() / (c.name + ".iso");
+        WriteBytes(path, patched);
+        std::unique_ptr<DiscImage> image = Open(path);
+        ASSERT_TRUE(image);
+        std::vector<std::string> found;
+        Walk(*image, "\\", found);
+        std::string walk;
+        for (std::string& directory : found) walk += directory.substr(1, directory.size() - 2) + ";";
+        EXPECT_EQ(walk, c.walk);
+        EXPECT_EQ(image->take_error(), path.string() + ": " + c.error);
+        EXPECT_EQ(image->take_error(), "");
+        DiscEntry entry;
+        EXPECT_FALSE(image->stat("GAMES\\ARCADE\\GAMES\\ARCADE\\FILES.BBS", entry));
+        EXPECT_EQ(FileText(*image, "UTIL\\README.TXT"), "read me");
+    }
+}
+
+// A sector that cannot be read (the image shrank under the program).
+TEST(DiscImage, UnreadableSectorIsReported) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    std::string bytes = ReadBytes(iso);
+    std::unique_ptr<DiscImage> image = Open(iso);
+    ASSERT_TRUE(image);
+    fs::resize_file(iso, 20 * 2048);
+    EXPECT_EQ(Listing(*image, "GAMES"), "(none)");
+    std::string error = image->take_error();
+    EXPECT_NE(error.find("of directory \\ cannot be read"), std::string::npos) << error;
+    EXPECT_EQ(image->take_error(), "");
+}
+
+TEST(DiscImage, ReadErrorInsideAFileIsReported) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    std::unique_ptr<DiscImage> image = Open(iso);
+    ASSERT_TRUE(image);
+    std::vector<DiscEntry> entries;
+    ASSERT_TRUE(image->list("GAMES", entries));  // the directory is read while it is there
+    DiscEntry doom;
+    ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", doom));
+    fs::resize_file(iso, std::size_t{doom.extent + 1} * 2048);
+    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadAll(stream), Pattern(2048));
+    EXPECT_TRUE(std::ferror(stream));
+    std::fclose(stream);
+    EXPECT_NE(image->take_error().find("of file \\GAMES\\DOOM.ZIP cannot be read"), std::string::npos);
+}
+
+// --- Image drives -----------------------------------------------------------
+
+// Drive E: is a disc image, F: the tree it was made of.
+class ImageDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iso = BuildIso(scratch);
+        Map(iso);
+    }
+    void TearDown() override {
+        unsetenv("PELMO_DRIVE_E");
+        unsetenv("PELMO_DRIVE_F");
+        dos_reset();
+    }
+    void Map(const fs::path& image) {
+        setenv("PELMO_DRIVE_E", image.c_str(), 1);
+        setenv("PELMO_DRIVE_F", (scratch.path() / "CD").c_str(), 1);
+        dos_reset();
+    }
+
+    ScratchDir scratch;
+    fs::path iso;
+};
+
+std::string Search(const char* pattern, int attrib) {
+    std::string text;
+    dos_ffblk block;
+    for (int found = dos_findfirst(pattern, &block, attrib); found == 0; found = dos_findnext(&block)) {
+        text += block.name;
+        if (block.attrib & FA_DIREC) text += "/";
+        if (block.attrib & FA_HIDDEN) text += "(h)";
+        if (!(block.attrib & FA_DIREC)) text += " " + std::to_string(block.size) + "@" + std::to_string(block.time);
+        text += ";";
+    }
+    return text;
+}
+
+std::string TextLines(const char* path) {
+    DosTextInput in(path);
+    std::string text;
+    char c;
+    while (in.get(c)) text += c;
+    return text;
+}
+
+TEST_F(ImageDrive, SearchesLikeACdDrive) {
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_FALSE(dos_drive_is_network(4));
+    std::string t = "@" + std::to_string(filetime) + ";";
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "GAMES/;NOEXT 2" + t + "UTIL/;");
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC | FA_HIDDEN),
+              "GAMES/;HIDE.TXT(h) 6" + t + "NOEXT 2" + t + "SECRET/(h);UTIL/;");
+    EXPECT_EQ(Search("E:\\*.*", 0), "NOEXT 2" + t);
+    EXPECT_EQ(Search("e:\\games\\*.ZIP", 0), "DOOM.ZIP 5000" + t);
+    EXPECT_EQ(Search("E:\\GAMES\\*.*", 0), Search("F:\\GAMES\\*.*", 0));
+    EXPECT_EQ(Search("E:\\UTIL\\*.*", 0), "README.TXT 7" + t);
+    EXPECT_EQ(Search("E:\\NOWHERE\\*.*", 0), "");
+    EXPECT_EQ(dos_volume_label(4), "PELMO TEST");
+    EXPECT_EQ(Search("E:\\*.*", FA_LABEL), "PELMO TE.ST 0@0;");
+    EXPECT_EQ(dos_drive_error(4), "");
+    EXPECT_EQ(dos_drive_error(5), "");
+}
+
+TEST_F(ImageDrive, ReadsFilesLikeACdDrive) {
+    uint32_t size = 0;
+    int32_t time = 0;
+    ASSERT_TRUE(dos_file_info("E:\\games\\doom.zip", &size, &time));
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(time, filetime);
+    EXPECT_FALSE(dos_file_info("E:\\GAMES", &size, &time));
+    EXPECT_TRUE(dos_file_readable("E:\\GAMES\\FILES.BBS"));
+    EXPECT_FALSE(dos_file_readable("E:\\GAMES\\NONE.BBS"));
+    EXPECT_EQ(TextLines("E:\\GAMES\\FILES.BBS"), "DOOM.ZIP  Doom shareware\n");
+    EXPECT_EQ(TextLines("E:\\GAMES\\FILES.BBS"), TextLines("F:\\GAMES\\FILES.BBS"));
+
+    DosFile file;
+    ASSERT_TRUE(file.open("E:\\GAMES\\DOOM.ZIP", "rb"));
+    EXPECT_EQ(file.length(), 5000);
+    ASSERT_TRUE(file.seek(4090));
+    char header[10];
+    ASSERT_EQ(file.read(header, sizeof header), sizeof header);
+    EXPECT_EQ(std::string(header, sizeof header), Pattern(5000).substr(4090, 10));
+    EXPECT_EQ(file.length(), 5000);
+    EXPECT_FALSE(file.write("x", 1));
+    EXPECT_TRUE(file.close());
+}
+
+TEST_F(ImageDrive, NothingIsWritten) {
+    std::string before = ReadBytes(iso);
+    DosFile file;
+    EXPECT_FALSE(file.open("E:\\NEW.FA", "wb"));
+    EXPECT_FALSE(file.open("E:\\NOEXT", "ab"));
+    EXPECT_FALSE(file.open("E:\\GAMES\\FILES.BBS", "wb"));
+    EXPECT_FALSE(dos_remove("E:\\NOEXT"));
+    EXPECT_FALSE(dos_chdir("E:\\GAMES"));
+    EXPECT_EQ(dos_host_path("E:\\NOEXT"), "");
+    EXPECT_EQ(ReadBytes(iso), before);
+}
+
+TEST_F(ImageDrive, BinCueDriveReadsTheSame) {
+    std::string iso_listing = Search("E:\\GAMES\\*.*", FA_DIREC | FA_HIDDEN);
+    MakeBinCue(iso, scratch.path() / "DUMP", 2);
+    fs::rename(scratch.path() / "DUMP.cue", scratch.path() / "DUMP.CUE");  // the extension in any case
+    Map(scratch.path() / "DUMP.CUE");
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_EQ(Search("E:\\GAMES\\*.*", FA_DIREC | FA_HIDDEN), iso_listing);
+    EXPECT_EQ(dos_volume_label(4), "PELMO TEST");
+    EXPECT_EQ(TextLines("E:\\GAMES\\ARCADE\\FILES.BBS"), "PONG.ZIP  Pong\n");
+}
+
+// The .bin itself, or a file of another extension, is no drive.
+TEST_F(ImageDrive, OnlyIsoAndCueFilesAreDrives) {
+    MakeBinCue(iso, scratch.path() / "dump", 1);
+    Map(scratch.path() / "dump.bin");
+    EXPECT_FALSE(dos_drive_exists(4));
+    Map(scratch.path() / "missing.iso");
+    EXPECT_FALSE(dos_drive_exists(4));
+}
+
+// A broken image is a drive that holds nothing and says why, once for each
+// time it was asked in vain.
+TEST_F(ImageDrive, BrokenImageDriveReportsItsProblem) {
+    WriteBytes(scratch.path() / "broken.iso", std::string(40000, 'x'));
+    Map(scratch.path() / "broken.iso");
+    EXPECT_TRUE(dos_drive_exists(4));
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "");
+    EXPECT_EQ(dos_volume_label(4), "");
+    EXPECT_FALSE(dos_file_readable("E:\\FILES.BBS"));
+    std::string error = dos_drive_error(4);
+    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": not an ISO 9660 image");
+    EXPECT_EQ(dos_drive_error(4), "");
+    DosTextInput in("E:\\FILES.BBS");
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(dos_drive_error(4), error);
+}
+
+}  // namespace
