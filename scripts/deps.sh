@@ -9,8 +9,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev tmux genisoimage clang libclang-rt-dev) ;;
-  bench) packages+=(libgtest-dev tmux genisoimage libbenchmark-dev valgrind) ;;
+  test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev) ;;
+  bench) packages+=(libgtest-dev tmux genisoimage python3 libbenchmark-dev valgrind) ;;
 esac
 
 missing=()

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/terminal.h"
@@ -76,7 +75,7 @@ void ListCount(node** head, int16_t* count) {
 
 void CopyNode(node** head, node** item) {
     node* copy = NewNode();
-    std::memcpy(copy, *item, nodedatasize);
+    static_cast<nodedata&>(*copy) = **item;
     Insert(head, &copy);
     *item = LastElement(*head);
 }

@@ -1,11 +1,17 @@
 // PELMO: a CD importer for the Telegard BBS system.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "config/cfgprog.h"
 #include "core/init.h"
 #include "import/import.h"
 #include "platform/terminal.h"
+
+// Exit statuses besides 0 and the 1 of a missing CONFIG.TG.
+constexpr int exitnoterminal = 2;
+constexpr int exitunsaved = 3;
 
 int main(int argc, char** argv) {
     SaveArguments(argc, argv);
@@ -16,15 +22,18 @@ int main(int argc, char** argv) {
     if (frontend && !terminal_start()) {
         std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
                      code == commandconfig ? "/C" : "/I");
-        return 2;
+        return exitnoterminal;
     }
     DisplayInfo();
+    std::vector<std::string> unsaved;
     if (code == commandconfig)
-        ConfigProgram();
+        unsaved = ConfigProgram();
     else if (code == commandimport)
         ImportProgram();
     else
         DisplayCommandLine();
     terminal_shutdown();
-    std::exit(0);
+    // Settings that did not reach the disk are not lost without a word.
+    for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
+    std::exit(unsaved.empty() ? 0 : exitunsaved);
 }

@@ -49,9 +49,8 @@ static_assert(offsetof(genconfigstruct, scantype) == 370);
 static_assert(offsetof(genconfigstruct, falocation) == 372);
 static_assert(offsetof(genconfigstruct, notime) == 425);
 
-// One CD format definition. The first nodedatasize bytes are the CDDEFS.CFG
-// record; the links exist in memory only.
-struct node {
+// One CD format definition as CDDEFS.CFG holds it.
+struct nodedata {
     char formatname[50];
     char areafile[50];
     int16_t format;
@@ -60,19 +59,11 @@ struct node {
     int16_t desclineskip;
     int16_t descpos;
     int16_t extdescpos;
-    node* next;
-    node* prev;
 };
 inline constexpr std::size_t nodedatasize = 123;
-static_assert(offsetof(node, next) == nodedatasize);
-static_assert(offsetof(node, descfile) == 104);
-static_assert(offsetof(node, extdescpos) == 121);
-
-// One directory path found by the recursive description search.
-struct snode {
-    char path[80];
-    snode* next;
-};
+static_assert(sizeof(nodedata) == nodedatasize);
+static_assert(offsetof(nodedata, descfile) == 104);
+static_assert(offsetof(nodedata, extdescpos) == 121);
 
 // Telegard's file area record, one per imported CD directory. Strings are
 // length-prefixed: a length byte, then the characters.
@@ -103,3 +94,17 @@ static_assert(offsetof(farearec, created) == 324);
 static_assert(offsetof(farearec, primarysort) == 369);
 
 #pragma pack(pop)
+
+// A definition in memory: its record followed by the list links, which
+// exist in memory only (kept outside the packed record so they stay
+// aligned).
+struct node : nodedata {
+    node* next;
+    node* prev;
+};
+
+// One directory path found by the recursive description search.
+struct snode {
+    char path[80];
+    snode* next;
+};

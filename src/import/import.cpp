@@ -1,15 +1,27 @@
 #include "import/import.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "config/cfgprog.h"
+#include "config/menuinit.h"
+#include "core/init.h"
+#include "core/linklist.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
+#include "import/drivelst.h"
+#include "import/indexer.h"
+#include "import/miscfunc.h"
 #include "import/nitearea.h"
 #include "import/recusiv.h"
 #include "platform/dosfs.h"
 #include "ui/border.h"
+#include "ui/clrstat.h"
 #include "ui/display.h"
+#include "ui/menusys.h"
+#include "ui/picklist.h"
 #include "ui/prtclrst.h"
 
 namespace {
@@ -57,15 +69,163 @@ void PrintStatusWindow() {
 }
 
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
-    std::vector<unsigned char> saved(static_cast<std::size_t>(savedwidth * savedheight * 2));
-    t_gettext(savedx, savedy, savedwidth, savedheight, saved.data());
+    SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log);
     LogDriveProblem(drive, log);
-    t_puttext(savedx, savedy, savedwidth, savedheight, saved.data());
+    saved.restore();
 }
 
-// The import dialogue is not built yet: the banner stays.
-void ImportProgram() {}
+// --- The /I front end ------------------------------------------------------
+
+namespace {
+
+constexpr int16_t importmenuitems = 4;
+enum : int16_t { choosedrive = 0, chooseformat = 1, chooseimport = 2 };
+constexpr char nodrive = ' ';
+
+// A pick list entry holds at most 49 characters and its terminator.
+void CopyEntry(listentry& entry, const std::string& text) {
+    std::size_t length = std::min(text.size(), sizeof(listentry) - 1);
+    std::memcpy(entry, text.data(), length);
+    entry[length] = '\0';
+}
+
+int16_t PickFromList(const char* title, listentry* entries, int16_t count) {
+    return picklist(20, title, entries, count, 7, 0, 14, 1, 1, 7, 11, 0);
+}
+
+void WriteText(int16_t x, int16_t y, const char* text, unsigned char attrib) {
+    textcell* cursor = SetCursor(x, y, Screen);
+    sputstr(cursor, text, attrib);
+}
+
+// Without both settings files there is nothing to import with: the sysop
+// is sent to the configuration program.
+bool ConfigFilesPresent() {
+    bool config = fileexist("PELMO.CFG") != 0;
+    bool definitions = fileexist("CDDEFS.CFG") != 0;
+    if (config && definitions) return true;
+    DisplayInfo();
+    int16_t row = 4;
+    if (!config) WriteText(2, row++, "- PELMO.CFG  Not Found: Run Configuration Program", SetAttrib(7, 0));
+    if (!definitions) WriteText(2, row, "- CDDEFS.CFG Not Found: Run Configuration Program", SetAttrib(7, 0));
+    t_normalcursor();
+    t_gotoxy(0, 7);
+    return false;
+}
+
+void DrawImportWindows() {
+    border(30, 10, 16, 5, "CD Import", -1, 11, 0, 14, 1);
+    border(4, 17, 50, 3, "", -1, 11, 0, 14, 1);
+    WriteText(6, 18, "Current Drive:", SetAttrib(7, 0));
+    WriteText(6, 19, "Current Format:", SetAttrib(7, 0));
+}
+
+}  // namespace
+
+void ConfigImportBackground() { ConfigBackground(); }
+
+void PrintConfig(char drive, node** format) {
+    unsigned char attrib = SetAttrib(3, 0);
+    if (drive == nodrive) {
+        WriteText(22, 18, "No Current Drive Selection", attrib);
+    } else {
+        const char letter[] = {drive, ':', '\0'};
+        WriteText(22, 18, std::string(26, ' ').c_str(), attrib);
+        WriteText(22, 18, letter, attrib);
+    }
+    if (*format == nullptr) {
+        WriteText(22, 19, "No Current Format Selection", attrib);
+    } else {
+        WriteText(22, 19, std::string(27, ' ').c_str(), attrib);
+        WriteText(22, 19, (*format)->formatname, attrib);
+    }
+}
+
+std::string CreateDrvStr(int drive, int network) {
+    std::string text(1, static_cast<char>('A' + drive));
+    return text + (network != 0 ? ": (Network)" : ":");
+}
+
+char SelectDrive() {
+    int16_t table[drivecount][2] = {};
+    drivelist(table);
+    listentry entries[drivecount];
+    int16_t count = 0;
+    for (int drive = 0; drive < drivecount; ++drive)
+        if (table[drive][0] == -1) CopyEntry(entries[count++], CreateDrvStr(drive, table[drive][1]));
+    if (count == 0) return nodrive;
+    int16_t choice = PickFromList("Select CD-Rom Drive", entries, count);
+    return choice < 0 ? nodrive : entries[choice][0];
+}
+
+void SelectFormat(node** head, node** format) {
+    int16_t count = 0;
+    ListCount(head, &count);
+    if (count <= 0) return;
+    // Sized to the list, however many definitions the sysop has made.
+    auto entries = std::make_unique<listentry[]>(static_cast<std::size_t>(count));
+    node* definition = *head;
+    for (int16_t i = 0; i < count; ++i, definition = definition->next) CopyEntry(entries[i], definition->formatname);
+    int16_t choice = PickFromList("CD-Rom Format Definitions", entries.get(), count);
+    if (choice < 0) return;
+    definition = *head;
+    for (int16_t i = 0; i < choice; ++i) definition = definition->next;
+    *format = definition;
+}
+
+void ImportProgram() {
+    Logfile log;
+    t_nocursor();
+    genconfigstruct config{};
+    node* definitions = nullptr;
+    CreateList(&definitions);
+    LoadConfig(&config, &definitions);
+    log.open(&config);
+    ConfigImportBackground();
+    menustruct menu[importmenuitems];
+    InitImportMenu(menu);
+    if (!ConfigFilesPresent()) {
+        DestroyList(&definitions);
+        return;
+    }
+    DrawImportWindows();
+
+    char drive = nodrive;
+    node* format = nullptr;
+    int16_t choice = 0;
+    bool quit = false;
+    bool imported = false;
+    while (true) {
+        PrintConfig(drive, &format);
+        if (quit) break;
+        choice = menusys(menu, importmenuitems, choice, 7, 0, 1, 7);
+        clrstatusline(7, 0);
+        if (choice == choosedrive) {
+            drive = SelectDrive();
+        } else if (choice == chooseformat) {
+            SelectFormat(&definitions, &format);
+        } else if (choice == chooseimport) {
+            if (format != nullptr && drive != nodrive) {
+                Import(format, drive, &config, log);
+                imported = true;
+            }
+        } else {
+            quit = true;
+        }
+    }
+
+    DestroyList(&definitions);
+    log.close();
+    t_clrscr();
+    t_normalcursor();
+    if (config.runindex == -1 && imported) {
+        IndexBuild(&config);
+    } else {
+        DisplayInfo();
+        t_gotoxy(0, 3);
+    }
+}

@@ -1,6 +1,8 @@
 // One import run over a CD, and the /I front end around it.
 #pragma once
 
+#include <string>
+
 #include "core/records.h"
 #include "import/logfunc.h"
 
@@ -8,4 +10,16 @@
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log);
 void PrintStatusWindow();
 
+// The /I front end: pick a CD drive and a CD format definition, import as
+// often as wanted, then Telegard's indexer may run.
 void ImportProgram();
+void ConfigImportBackground();
+// Shows the selections in the selection window; a space is no drive, a null
+// *format no definition.
+void PrintConfig(char drive, node** format);
+// The letter of the drive chosen, or a space after Esc or with no drives.
+char SelectDrive();
+// "D:" or "D: (Network)" for drive number `drive` (0 = A:).
+std::string CreateDrvStr(int drive, int network);
+// Points *format at the definition chosen; Esc leaves it as it was.
+void SelectFormat(node** head, node** format);

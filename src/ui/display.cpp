@@ -68,3 +68,11 @@ void t_nocursor() { video_set_cursor_shape(0x26, 7); }
 void t_normalcursor() { video_set_cursor_shape(6, 7); }
 void t_insertcursor() { video_set_cursor_shape(4, 7); }
 void t_gotoxy(int16_t x, int16_t y) { video_set_cursor_position(x, y); }
+
+SavedArea::SavedArea(int16_t x, int16_t y, int16_t columns, int16_t rows)
+    : left(x), top(y), width(columns), height(rows),
+      cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * sizeof(textcell)) {
+    t_gettext(left, top, width, height, cells.data());
+}
+
+void SavedArea::restore() const { t_puttext(left, top, width, height, cells.data()); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/video.h"
 
@@ -27,3 +28,15 @@ void t_nocursor();
 void t_normalcursor();
 void t_insertcursor();
 void t_gotoxy(int16_t x, int16_t y);
+
+// A rectangle of the screen kept while a window covers it, put back with
+// restore().
+class SavedArea {
+public:
+    SavedArea(int16_t x, int16_t y, int16_t columns, int16_t rows);
+    void restore() const;
+
+private:
+    int16_t left, top, width, height;
+    std::vector<unsigned char> cells;
+};

@@ -1,18 +1,21 @@
 # The front ends take the terminal over and give it back: pelmo /C in an
-# 80 by 25 terminal draws its banner, ends with status 0, leaves the banner
-# above the prompt and the terminal in its normal modes. Without a terminal
-# the front ends refuse at once.
-source "$(dirname "$0")/lib/tmux.sh"
-pelmo=$1
+# 80 by 25 terminal, left at once with Esc, ends with status 0, leaves the
+# banner above the prompt and the terminal in its normal modes. Without a
+# terminal the front ends refuse at once.
+source "$(dirname "$0")/lib/config.sh"
 
 tmux_start
+TMUX_STARTED=1
 tmux_run "stty -g >$TEST_DIR/modes-before"
 
-tmux_run "$pelmo /C"
-expect_eq "exit status of /C" 0 "$RUN_STATUS"
+start
+keys Escape
+finished
+expect_eq "exit status of /C" 0 "$status"
 expect_eq "banner and prompt after /C" 'PELMO Version: 1.00
 Programed By: the PELMO team
-$' "$(tmux_screen | sed -n '1,3p')"
+
+$' "$(tmux_screen | sed -n '1,4p')"
 expect_eq "plain text only after /C" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
 
 # The modes the shell had before, exactly; and the usual ones by name.

@@ -10,12 +10,14 @@ shell=$(tmux_cmd display-message -p '#{pane_pid}')
 
 for signal in TERM INT; do
   statusfile=$TEST_DIR/status-$signal
-  tmux_cmd send-keys -l "cd $TEST_DIR && $pelmo /C; echo \$? >$statusfile"
+  # Through sh: an interactive bash drops the rest of a command line whose
+  # command died of SIGINT, and the status would never be written.
+  tmux_cmd send-keys -l "cd $TEST_DIR && sh -c '\"\$0\" /C; echo \$? >$statusfile' $pelmo"
   tmux_cmd send-keys Enter
   # Wait until pelmo has the terminal: its screen is up.
   child=""
   for _ in $(seq 200); do
-    child=$(pgrep -P "$shell" -x pelmo || true)
+    child=$(pgrep -x pelmo -s "$(ps -o sid= "$shell" | tr -d " ")" || true)
     if [ -n "$child" ] && [ "$(tmux_cmd display-message -p '#{alternate_on}')" = 1 ]; then break; fi
     sleep 0.05
   done

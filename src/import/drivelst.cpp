@@ -1,0 +1,22 @@
+#include "import/drivelst.h"
+
+#include "platform/dosfs.h"
+
+namespace {
+
+// Floppy drives are never offered for a CD.
+constexpr int firstharddrive = 2;
+
+int16_t Flag(bool value) { return value ? int16_t{-1} : int16_t{0}; }
+
+}  // namespace
+
+// The drive letters here are the drive map's: a letter is present when the
+// map names it and its folder (or disc image) is there.
+void drivelist(int16_t table[26][2]) {
+    for (int drive = 0; drive < drivecount; ++drive) {
+        bool present = drive >= firstharddrive && dos_drive_exists(drive);
+        table[drive][0] = Flag(present);
+        table[drive][1] = Flag(present && dos_drive_is_network(drive));
+    }
+}

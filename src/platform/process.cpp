@@ -1,0 +1,71 @@
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/dosfs.h"
+#include "platform/terminal.h"
+
+extern char** environ;
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string FindInPath(std::string_view name) {
+    const char* search = std::getenv("PATH");
+    std::string_view folders = search != nullptr ? search : "";
+    while (true) {
+        std::size_t end = folders.find(':');
+        std::string_view folder = folders.substr(0, end);
+        std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + std::string(name);
+        if (IsExecutableFile(candidate)) return candidate;
+        if (end == std::string_view::npos) return "";
+        folders.remove_prefix(end + 1);
+    }
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+bool process_run(const char* program, const std::vector<std::string>& arguments) {
+    std::string path = dos_host_path(program);
+    if (!IsExecutableFile(path) || arguments.empty()) return false;
+
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    // PELMO starts another program only as its last act, on the screen it
+    // has just cleared: the terminal is given back for good, so that the
+    // program's own output shows as it would on the DOS console.
+    if (terminal_active()) terminal_shutdown();
+    pid_t child = 0;
+    bool started = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    if (started) WaitFor(child);
+    return started;
+}
+
+std::string indexer_standin() {
+    const char* value = std::getenv("PELMO_INDEXER");
+    if (value == nullptr || *value == '\0') return "";
+    std::string_view name = value;
+    if (name.find('/') == std::string_view::npos) return FindInPath(name);
+    return IsExecutableFile(value) ? std::string(value) : "";
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/init.h"
+#include "core/pasfunc.h"
+#include "import/imptdesc.h"
+#include "import/miscfunc.h"
+#include "support/cdimport.h"
+#include "support/screen.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Verified(const std::string& name) {
+    char buffer[13];
+    std::strcpy(buffer, name.c_str());
+    VerifyLength(buffer);
+    return buffer;
+}
+
+std::string Wrapped(const std::string& text) {
+    char* buffer = nullptr;
+    imptchecklength(&buffer, text.c_str());
+    std::strcpy(buffer, text.c_str());
+    ReformatDesc(&buffer);
+    std::string wrapped = buffer;
+    delete[] buffer;
+    return wrapped;
+}
+
+std::string Word(std::size_t length, char letter) { return std::string(length, letter); }
+
+TEST(VerifyLength, PadsTheNameBeforeItsExtensionAndUpperCases) {
+    struct Case { std::string name, expected; };
+    std::vector<Case> cases = {
+        {"foo.zip", "FOO     .ZIP"},      {"README", "README      "}, {"A.B", "A         .B"},
+        {"filename.txt", "FILENAME.TXT"}, {"ABCDEFGHIJK", "ABCDEFGHIJK "}, {"a.b.cd", "A.B      .CD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Verified(c.name), c.expected) << c.name;
+}
+
+TEST(ReformatDesc, WrapsWordsAtFortyFiveColumns) {
+    struct Case { std::string text, expected; };
+    std::string a = Word(20, 'a'), b = Word(20, 'b');
+    std::vector<Case> cases = {
+        {a + " " + b + " " + Word(5, 'c'), a + " " + b + "\r" + Word(5, 'c')},
+        {a + " " + b + " " + Word(3, 'c'), a + " " + b + " " + Word(3, 'c')},
+        {Word(46, 'x') + " y", "\r" + Word(46, 'x') + "\ry"},
+        {"  one   two\tthree  ", "one two\tthree"},
+        {"     ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text), c.expected) << c.text;
+}
+
+TEST(GetDesc, TakesThePartFromTheColumnAndJoinsWithASpace) {
+    struct Step { std::string line; int16_t column; std::string description; };
+    std::vector<Step> steps = {
+        {"FOO.ZIP      First part  ", 14, "First part"},
+        {"                              more text", 31, "First part more text"},
+        {"short", 14, "First part more text "},  // an empty part leaves a space that the wrapping drops
+        {"whole line", 0, "First part more text  whole line"},
+    };
+    char* description = nullptr;
+    for (const Step& step : steps) {
+        char* line = nullptr;
+        imptchecklength(&line, step.line.c_str());
+        std::strcpy(line, step.line.c_str());
+        GetDesc(&line, step.column, &description);
+        EXPECT_EQ(line, nullptr);
+        EXPECT_EQ(std::string(description), step.description) << step.line;
+    }
+    delete[] description;
+}
+
+TEST(GetDesc, KeepsAtMostTheLongestDescriptionTelegardCanHold) {
+    char* description = nullptr;
+    std::string part(1000, 'w');
+    for (int i = 0; i < 40; ++i) {
+        char* line = nullptr;
+        imptchecklength(&line, part.c_str());
+        std::strcpy(line, part.c_str());
+        GetDesc(&line, 1, &description);
+    }
+    EXPECT_EQ(std::strlen(description), maxdesclength);
+    EXPECT_LT(std::strlen(description), dyn_sizeof(&description));
+    delete[] description;
+}
+
+TEST(PrintStatInfo, WritesTheFourCountersInCyan) {
+    ClearWholeScreen();
+    PrintStatInfo(1, 12345, 300, 2000000000);
+    EXPECT_EQ(RowText(9, 29, 48), "1 files             ");
+    EXPECT_EQ(RowText(10, 29, 48), "12345 bytes         ");
+    EXPECT_EQ(RowText(12, 27, 46), "300 files           ");
+    EXPECT_EQ(RowText(13, 27, 46), "2000000000 bytes    ");
+    EXPECT_EQ(AttrAt(29, 9), 3);
+    EXPECT_EQ(AttrAt(46, 13), 3);
+}
+
+// One area of the CD: E:\GAMES\ with its FILES.BBS, imported into C:\FA\GAMES.
+class FileListImport : public ::testing::Test {
+protected:
+    FileListImport() {
+        InitArea(&rig.config, &area);
+        cstringtop(area.name, "Games");
+        cstringtop(area.filename, "GAMES");
+        cstringtop(area.dlpath, "E:\\GAMES\\");
+        rig.cdfolder("games");
+    }
+    int16_t Import() { return importfiles(&rig.config, area, rig.definition, files, bytes, rig.log); }
+    std::string Fa() const { return rig.bbs("FA/GAMES.FA"); }
+    std::string Fad() const { return rig.bbs("FA/GAMES.FAD"); }
+
+    CdImport rig;
+    farearec area{};
+    int16_t files = 10;
+    int32_t bytes = 5000;
+};
+
+TEST_F(FileListImport, WritesEntriesWithSizesDatesAndWrappedDescriptions) {
+    rig.definition.desclineskip = 2;
+    rig.cd("games/foo.zip", std::string(100, 'f'));
+    rig.cd("games/bar.arj", std::string(200, 'b'));
+    std::string first = "A game of " + Word(30, 'x') + " and";
+    rig.cd("games/files.bbs", "Heading one\r\nHeading two\r\n"
+                              "FOO.ZIP      " + first + "\r\n" +
+                              std::string(30, ' ') + "more text\r\n"
+                              "\r\n"
+                              "bar.arj      Another\r\n");
+    EXPECT_EQ(Import(), -1);
+    std::string foo = "A game of " + Word(30, 'x') + " and\rmore text";
+    EXPECT_EQ(Fa(), FaRecord("FOO     .ZIP", 0, static_cast<int16_t>(foo.size()), 100) +
+                        FaRecord("BAR     .ARJ", static_cast<int32_t>(13 + foo.size()), 7, 200));
+    EXPECT_EQ(Fad(), FadRecord("FOO     .ZIP", foo) + FadRecord("BAR     .ARJ", "Another"));
+    EXPECT_EQ(files, 12);
+    EXPECT_EQ(bytes, 5300);
+    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"+ Area Description: Games", "+ Files Imported:   2",
+                                                        "+ Bytes Imported:   300"}));
+    EXPECT_EQ(RowText(9, 29, 48), "2 files             ");
+    EXPECT_EQ(RowText(13, 27, 46), "5300 bytes          ");
+}
+
+TEST_F(FileListImport, ListsWithoutFileLinesWriteNothing) {
+    rig.definition.desclineskip = 2;
+    struct Case { const char* name; std::string list; };
+    std::vector<Case> cases = {
+        {"heading only", "Heading\r\nHeading\r\n"},
+        {"missing list", ""},
+        {"empty lines after the heading", "Heading\r\nHeading\r\n\r\n\n\r\n"},
+        {"a last line without line feed", "Heading\r\nHeading\r\nFOO.ZIP      never seen"},
+        {"carriage returns only", "Heading\rHeading\rFOO.ZIP      one\rBAR.ZIP      two\r"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(rig.cdpath("games/files.bbs"));
+        if (!c.list.empty()) rig.cd("games/files.bbs", c.list);
+        EXPECT_EQ(Import(), 0) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FA"))) << c.name;
+    }
+    EXPECT_TRUE(rig.loglines().empty());
+}
+
+TEST_F(FileListImport, OddBytesInTheListNeverOverflowAField) {
+    rig.cd("games/a.zip", "a");
+    // A NUL ends the text of its line, a name longer than 12 keeps its
+    // first 12 characters, files not on the CD are still entered, ^Z ends
+    // the list.
+    rig.cd("games/files.bbs", "A.ZIP        one\r\nB.ZIP        t\0wo\r\n"s +
+                                  "VERYLONGNAME.ZIP tail\nC.ZIP\n\x1A" + "D.ZIP        unseen\n");
+    EXPECT_EQ(Import(), -1);
+    EXPECT_EQ(Fa(), FaRecord("A       .ZIP", 0, 3, 1) + FaRecord("B       .ZIP", 16, 1, 0, 0) +
+                        FaRecord("VERYLONGNAME", 30, 8, 0, 0) + FaRecord("C       .ZIP", 51, 26, 0, 0));
+    EXPECT_EQ(Fad(), FadRecord("A       .ZIP", "one") + FadRecord("B       .ZIP", "t") +
+                         FadRecord("VERYLONGNAME", "ZIP tail") +
+                         FadRecord("C       .ZIP", "<No Description Available>"));
+    std::vector<std::string> log = rig.loglines();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0], "! Error: File Not Found: E:\\GAMES\\B.ZIP");
+    EXPECT_EQ(log[1], "! Error: File Not Found: E:\\GAMES\\VERYLONGNAME");
+    EXPECT_EQ(log[2], "! Error: File Not Found: E:\\GAMES\\C.ZIP");
+    EXPECT_EQ(log[4], "+ Files Imported:   4");
+}
+
+TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {
+    for (const char* name : {"a", "b", "c"}) rig.cd(std::string("games/") + name + ".zip", "data");
+    rig.cd("games/files.bbs", "A.ZIP        one\nB.ZIP        two\nC.ZIP        three\n");
+    {
+        // Room for two .FA records and the log, not for the third record.
+        FileSizeLimit limit(200);
+        EXPECT_EQ(Import(), 0);
+    }
+    EXPECT_EQ(files, 10);
+    EXPECT_EQ(bytes, 5000);
+    EXPECT_EQ(Fa(), "");  // cut back to what they held before
+    EXPECT_EQ(Fad(), "");
+    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"! Error: Unable To Write Telegard FA/FAD Files",
+                                                        "! Error: C:\\FA\\GAMES.FA", "! Error: C:\\FA\\GAMES.FAD"}));
+}
+
+}  // namespace

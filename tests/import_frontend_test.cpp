@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/init.h"
+#include "core/linklist.h"
+#include "core/pasfunc.h"
+#include "import/import.h"
+#include "platform/keyboard.h"
+#include "support/recorder.h"
+#include "support/sample.h"
+#include "support/screen.h"
+#include "support/waiting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using keys = std::vector<unsigned char>;
+const keys up{0, 72}, down{0, 80}, enter{13}, esc{27};
+
+keys Keys(std::initializer_list<keys> parts) {
+    keys all;
+    for (const keys& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The sample lists the drives C:, E:, F:, G:, H: and I:, and five format
+// definitions, "Sample E: DIRS.TXT, comma" first.
+const keys chooseE = Keys({enter, down, enter});
+const keys chooseFirstFormat = Keys({down, enter, enter});
+const char firstformat[] = "Sample E: DIRS.TXT, comma";
+
+std::string Trimmed(int row, int from = 0, int to = screencolumns - 1) {
+    std::string text = RowText(row, from, to);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string WholeScreenText() {
+    std::string text;
+    for (int row = 0; row < screenrows; ++row) text += RowText(row) + "\n";
+    return text;
+}
+
+class ImportFrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearWholeScreen();
+        record = (sample.root() / "indexer-runs.txt").string();
+        RecordInto(record);
+        setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
+    }
+    void TearDown() override {
+        StopRecording();
+        unsetenv("PELMO_INDEXER");
+    }
+    // Runs the front end on `script` until it waits for one more key; the
+    // screen of that moment is then this process's.
+    void RunUntilWaiting(const keys& script) {
+        ASSERT_TRUE(RunUntilKeysRunOut([&] {
+            kbd_script(script);
+            ImportProgram();
+        }));
+    }
+    void RunToTheEnd(const keys& script) {
+        kbd_script(script);
+        ImportProgram();
+        EXPECT_EQ(kbd_script_left(), 0);
+    }
+    uintmax_t FareasSize() const {
+        fs::path fareas = sample.tg() / "DATA" / "FAREAS.DAT";
+        return fs::exists(fareas) ? fs::file_size(fareas) : 0;
+    }
+
+    SampleSetup sample;
+    std::string record;
+};
+
+TEST_F(ImportFrontEnd, OpensOnTheBackgroundMenuAndEmptySelection) {
+    RunUntilWaiting({});
+    EXPECT_EQ(RowText(1, 2, 21), "PELMO - Version 1.00");
+    EXPECT_EQ(Trimmed(2, 2, 60), std::string("Programmed by ") + pelmoauthor);
+    EXPECT_EQ(AttrAt(2, 1), 0x71);
+    EXPECT_EQ(CharAt(0, 4), 177);
+    EXPECT_EQ(CharAt(79, 22), 177);
+    EXPECT_EQ(CharAt(40, 23), 196);
+    EXPECT_EQ(AttrAt(40, 23), 0x01);
+
+    EXPECT_NE(RowText(10).find("CD Import"), std::string::npos);
+    EXPECT_EQ(Trimmed(11, 31, 45), " Select Drive");
+    EXPECT_EQ(Trimmed(12, 31, 45), " Select Format");
+    EXPECT_EQ(Trimmed(13, 31, 45), " Import!");
+    EXPECT_EQ(Trimmed(14, 31, 45), " Quit");
+    EXPECT_EQ(AttrAt(32, 11), 0x71);  // the bar on the first item
+    EXPECT_EQ(Trimmed(24), "Select CD Drive Letter");
+
+    EXPECT_EQ(RowText(18, 6, 19), "Current Drive:");
+    EXPECT_EQ(RowText(19, 6, 20), "Current Format:");
+    EXPECT_EQ(AttrAt(6, 18), 0x07);
+    EXPECT_EQ(RowText(18, 22, 47), "No Current Drive Selection");
+    EXPECT_EQ(RowText(19, 22, 48), "No Current Format Selection");
+    EXPECT_EQ(AttrAt(22, 18), 0x03);
+    EXPECT_EQ(CharAt(4, 17), 213);  // the selection window's frame
+    EXPECT_FALSE(video_cursor_visible());
+}
+
+TEST_F(ImportFrontEnd, TheDriveListShowsTheDrivesThatExist) {
+    RunUntilWaiting(enter);
+    std::string screen = WholeScreenText();
+    EXPECT_NE(screen.find("Select CD-Rom Drive"), std::string::npos);
+    std::size_t last = 0;
+    for (const char* drive : {" C: ", " E: ", " F: ", " G: ", " H: ", " I: "}) {
+        std::size_t at = screen.find(drive, last);
+        ASSERT_NE(at, std::string::npos) << drive;
+        last = at;
+    }
+    for (const char* drive : {" A: ", " B: ", " D: ", " J: "}) EXPECT_EQ(screen.find(drive), std::string::npos);
+}
+
+TEST_F(ImportFrontEnd, AChosenDriveShowsAndEscInTheDriveListClearsIt) {
+    RunUntilWaiting(chooseE);
+    EXPECT_EQ(RowText(18, 22, 47), "E:" + std::string(24, ' '));
+    EXPECT_EQ(AttrAt(22, 18), 0x03);
+
+    RunUntilWaiting(Keys({chooseE, enter, esc}));
+    EXPECT_EQ(RowText(18, 22, 47), "No Current Drive Selection");
+}
+
+TEST_F(ImportFrontEnd, AChosenFormatShowsAndEscInTheFormatListKeepsIt) {
+    RunUntilWaiting(chooseFirstFormat);
+    EXPECT_EQ(Trimmed(19, 22, 53), firstformat);
+    EXPECT_EQ(RowText(19, 22 + static_cast<int>(std::strlen(firstformat)), 48), std::string(2, ' '));
+
+    // The menu opens on Select Format again: Enter reopens the list.
+    RunUntilWaiting(Keys({chooseFirstFormat, enter, esc}));
+    EXPECT_EQ(Trimmed(19, 22, 53), firstformat);
+
+    RunUntilWaiting(Keys({chooseFirstFormat, enter, down, down, enter}));
+    EXPECT_EQ(Trimmed(19, 22, 53), "Sample G: Night Owl");
+}
+
+TEST_F(ImportFrontEnd, ImportWithoutADriveOrAFormatDoesNothing) {
+    const keys toImport = Keys({down, down, enter});
+    for (const keys& script : {toImport, Keys({chooseE, toImport}), Keys({chooseFirstFormat, down, enter})}) {
+        RunUntilWaiting(script);
+        EXPECT_EQ(AttrAt(32, 13), 0x71);  // the bar stays on Import!
+        EXPECT_EQ(FareasSize(), 0u);
+    }
+}
+
+TEST_F(ImportFrontEnd, TwoImportsThenQuitRunTheIndexerOnce) {
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, enter, down, enter}));
+    constexpr uintmax_t areasOnTheCd = 3;
+    EXPECT_EQ(FareasSize(), 2 * areasOnTheCd * sizeof(farearec));
+    EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
+
+    // The indexer runs on the cleared screen: no banner.
+    for (int row = 0; row < 24; ++row) EXPECT_EQ(Trimmed(row), "") << row;
+    EXPECT_TRUE(video_cursor_visible());
+
+    std::ifstream log(sample.pelmo() / "PELMO.LOG");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("* PELMO Version 1.00 "), 1u);
+    EXPECT_EQ(count("* CD Drive: E:"), 2u);
+    EXPECT_EQ(count("- Total Number of Areas Imported: 3"), 2u);
+}
+
+// Each sample CD imported with its own definition, one after the other in
+// one run, as the README tells a newcomer to do.
+TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
+    keys script;
+    for (int cd = 0; cd < 5; ++cd) {
+        keys drive = enter, format = Keys({down, enter});
+        for (int i = 0; i <= cd; ++i) drive.insert(drive.end(), down.begin(), down.end());
+        for (int i = 0; i < cd; ++i) format.insert(format.end(), down.begin(), down.end());
+        script = Keys({script, drive, enter, format, enter, down, enter, up, up});
+    }
+    script.push_back(27);
+    RunToTheEnd(script);
+
+    std::ifstream fareas(sample.tg() / "DATA" / "FAREAS.DAT", std::ios::binary);
+    std::vector<std::string> areas;
+    for (farearec area{}; fareas.read(reinterpret_cast<char*>(&area), sizeof area);) {
+        char name[41], dlpath[41];
+        pstringtoc(name, area.name);
+        pstringtoc(dlpath, area.dlpath);
+        areas.push_back(std::string(name) + " " + dlpath);
+    }
+    EXPECT_EQ(areas, (std::vector<std::string>{
+                         "Games for DOS E:\\GAMES\\", "Archivers and packers E:\\UTIL\\ARCHIVE\\",
+                         "Pictures, photos and drawings E:\\PICTURES\\", "Text files and documents F:\\DOCS\\",
+                         "Windows tools F:\\WINDOWS\\TOOLS\\", "BBS door games G:\\BBSDOORS\\",
+                         "Modem and terminal programs G:\\MODEMS\\", "Amateur radio H:\\HAMRADIO\\",
+                         "Sound and music H:\\SOUND\\", "GRAPHICS I:\\GRAPHICS\\", "FRACTALS I:\\GRAPHICS\\FRACTALS\\"}));
+    EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
+}
+
+TEST_F(ImportFrontEnd, LeavingWithoutAnImportShowsTheBannerAndRunsNoIndexer) {
+    for (const keys& script : {esc, Keys({chooseE, chooseFirstFormat, down, down, enter})}) {
+        ClearWholeScreen();
+        RunToTheEnd(script);
+        EXPECT_EQ(Trimmed(0), "PELMO Version: 1.00");
+        EXPECT_EQ(Trimmed(1), std::string("Programed By: ") + pelmoauthor);
+        for (int row = 2; row < 24; ++row) EXPECT_EQ(Trimmed(row), "") << row;
+        EXPECT_EQ(video_cursor_x(), 0);
+        EXPECT_EQ(video_cursor_y(), 3);
+        EXPECT_TRUE(video_cursor_visible());
+    }
+    EXPECT_TRUE(RecordedRuns(record).empty());
+    EXPECT_EQ(FareasSize(), 0u);
+}
+
+TEST_F(ImportFrontEnd, NoIndexerWhenTheSettingIsOff) {
+    genconfigstruct config{};
+    {
+        std::ifstream in(sample.pelmo() / "PELMO.CFG", std::ios::binary);
+        in.read(reinterpret_cast<char*>(&config), sizeof config);
+    }
+    config.runindex = 0;
+    std::ofstream(sample.pelmo() / "PELMO.CFG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&config), sizeof config);
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
+    EXPECT_GT(FareasSize(), 0u);
+    EXPECT_TRUE(RecordedRuns(record).empty());
+    EXPECT_EQ(Trimmed(0), "PELMO Version: 1.00");
+}
+
+TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {
+    struct Case { bool config; bool definitions; std::string row4; std::string row5; };
+    const std::string pelmocfg = "- PELMO.CFG  Not Found: Run Configuration Program";
+    const std::string cddefs = "- CDDEFS.CFG Not Found: Run Configuration Program";
+    for (const Case& c : {Case{false, true, pelmocfg, ""}, Case{true, false, cddefs, ""},
+                          Case{false, false, pelmocfg, cddefs}}) {
+        SampleSetup fresh;
+        if (!c.config) fs::remove(fresh.pelmo() / "PELMO.CFG");
+        if (!c.definitions) fs::remove(fresh.pelmo() / "CDDEFS.CFG");
+        ClearWholeScreen();
+        kbd_script({});
+        ImportProgram();
+        EXPECT_EQ(Trimmed(0), "PELMO Version: 1.00");
+        EXPECT_EQ(Trimmed(4), "  " + c.row4);
+        EXPECT_EQ(Trimmed(5), c.row5.empty() ? "" : "  " + c.row5);
+        EXPECT_EQ(AttrAt(2, 4), 0x07);
+        EXPECT_EQ(video_cursor_x(), 0);
+        EXPECT_EQ(video_cursor_y(), 7);
+        EXPECT_TRUE(video_cursor_visible());
+        // The log was opened before the files were looked for.
+        EXPECT_EQ(fs::exists(fresh.pelmo() / "PELMO.LOG"), c.config);
+    }
+}
+
+// However many definitions there are, each can be chosen.
+TEST_F(ImportFrontEnd, TheFormatListHoldsEveryDefinition) {
+    constexpr int definitions = 45;
+    {
+        std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
+        for (int i = 1; i <= definitions; ++i) {
+            node item{};
+            std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
+            out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+        }
+    }
+    keys script = Keys({down, enter});
+    for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
+    script.push_back(13);
+    RunUntilWaiting(script);
+    EXPECT_EQ(Trimmed(19, 22, 53), "Definition 45");
+}
+
+TEST(ImportSelection, PrintConfigWipesTheEarlierText) {
+    ClearWholeScreen();
+    node definition{};
+    std::strcpy(definition.formatname, "Short");
+    node* none = nullptr;
+    node* format = &definition;
+    PrintConfig(' ', &none);
+    PrintConfig('D', &format);
+    EXPECT_EQ(RowText(18, 22, 47), "D:" + std::string(24, ' '));
+    EXPECT_EQ(RowText(19, 22, 48), "Short" + std::string(22, ' '));
+    EXPECT_EQ(AttrAt(40, 19), 0x03);
+}
+
+TEST(ImportSelection, DriveTexts) {
+    struct Case { int drive; int network; const char* text; };
+    for (const Case& c : {Case{3, 0, "D:"}, Case{3, -1, "D: (Network)"}, Case{2, 0, "C:"}, Case{25, -1, "Z: (Network)"}})
+        EXPECT_EQ(CreateDrvStr(c.drive, c.network), c.text);
+}
+
+}  // namespace
