@@ -13,26 +13,68 @@ std::string dos_upper(std::string text) {
 }
 
 void folder_listing::add(folder_entry entry) {
-    std::vector<std::size_t>& same = byupper[dos_upper(entry.name)];
-    for (std::size_t index : same)
-        if (entries[index].name == entry.name) return;
-    same.push_back(entries.size());
     entries.push_back(std::move(entry));
+    settled = false;
+}
+
+// Sorts the index after additions; of two entries with the same name the
+// first stays.
+void folder_listing::settle() const {
+    if (settled) return;
+    settled = true;
+    byupper.clear();
+    byupper.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) byupper.emplace_back(dos_upper(entries[index].name), index);
+    std::sort(byupper.begin(), byupper.end());
+    std::vector<bool> repeated(entries.size(), false);
+    bool anyrepeated = false;
+    for (std::size_t i = 0; i < byupper.size(); ++i)
+        for (std::size_t j = i + 1; j < byupper.size() && byupper[j].first == byupper[i].first; ++j)
+            if (!repeated[byupper[i].second] && entries[byupper[j].second].name == entries[byupper[i].second].name) {
+                repeated[byupper[j].second] = true;
+                anyrepeated = true;
+            }
+    if (!anyrepeated) return;
+    std::vector<folder_entry> kept;
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        if (!repeated[index]) kept.push_back(std::move(entries[index]));
+    entries = std::move(kept);
+    settled = false;
+    settle();
+}
+
+std::size_t folder_listing::size() const {
+    settle();
+    return entries.size();
+}
+
+const folder_entry& folder_listing::at(std::size_t index) const {
+    settle();
+    return entries[index];
+}
+
+std::pair<std::vector<folder_listing::key>::const_iterator, std::vector<folder_listing::key>::const_iterator>
+folder_listing::folding(const std::string& name) const {
+    settle();
+    std::string upper = dos_upper(name);
+    auto first = std::lower_bound(byupper.begin(), byupper.end(), key(upper, 0));
+    auto last = first;
+    while (last != byupper.end() && last->first == upper) ++last;
+    return {first, last};
 }
 
 const folder_entry* folder_listing::find(const std::string& name) const {
-    auto same = byupper.find(dos_upper(name));
-    if (same == byupper.end()) return nullptr;
-    for (std::size_t index : same->second)
-        if (entries[index].name == name) return &entries[index];
-    return &entries[same->second.front()];
+    auto [first, last] = folding(name);
+    if (first == last) return nullptr;
+    for (auto same = first; same != last; ++same)
+        if (entries[same->second].name == name) return &entries[same->second];
+    return &entries[first->second];
 }
 
 std::vector<const folder_entry*> folder_listing::matches(const std::string& name) const {
     std::vector<const folder_entry*> found;
-    auto same = byupper.find(dos_upper(name));
-    if (same == byupper.end()) return found;
-    for (std::size_t index : same->second) found.push_back(&entries[index]);
+    auto [first, last] = folding(name);
+    for (auto same = first; same != last; ++same) found.push_back(&entries[same->second]);
     std::sort(found.begin(), found.end(), [&](const folder_entry* a, const folder_entry* b) {
         if ((a->name == name) != (b->name == name)) return a->name == name;
         return a->name < b->name;

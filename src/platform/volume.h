@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct folder_entry {
@@ -23,21 +23,32 @@ struct folder_entry {
 };
 
 // One folder's listing, folded for DOS lookups: every name by its upper
-// case form. Several real names may fold to the same key.
+// case form. Several real names may fold to the same key. The folded index
+// is a sorted array, built when first asked after additions: a listing of
+// a large folder then costs little more than its names (a hash map of
+// vectors cost three times as much, and the cache holds the largest folders
+// of a CD and the FA folder).
 class folder_listing {
 public:
+    // A name that is there already is not added again.
     void add(folder_entry entry);
     // The entry of this exact name, else the first one that folds to it.
     const folder_entry* find(const std::string& name) const;
     // Every entry that folds to the name: the exact one first, the others
     // in the order of their names.
     std::vector<const folder_entry*> matches(const std::string& name) const;
-    std::size_t size() const { return entries.size(); }
-    const folder_entry& at(std::size_t index) const { return entries[index]; }
+    std::size_t size() const;
+    const folder_entry& at(std::size_t index) const;
 
 private:
-    std::vector<folder_entry> entries;
-    std::unordered_map<std::string, std::vector<std::size_t>> byupper;
+    using key = std::pair<std::string, std::size_t>;  // upper-case name, index
+    void settle() const;
+    std::pair<std::vector<key>::const_iterator, std::vector<key>::const_iterator> folding(
+        const std::string& name) const;
+
+    mutable std::vector<folder_entry> entries;
+    mutable std::vector<key> byupper;  // sorted; complete once settled
+    mutable bool settled = true;
 };
 
 std::string dos_upper(std::string text);
