@@ -130,7 +130,7 @@ protected:
         std::string bytes = ReadWhole(out / "data" / "FAREAS.DAT");
         EXPECT_EQ(bytes.size() % sizeof(farearec), 0u) << "FAREAS.DAT holds a torn record";
         std::vector<farearec> records(bytes.size() / sizeof(farearec));
-        std::memcpy(records.data(), bytes.data(), records.size() * sizeof(farearec));
+        if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(farearec));
         return records;
     }
 
@@ -161,9 +161,11 @@ protected:
             for (std::size_t at = 0; at < fa.size(); at += sizeof(fbrec)) {
                 fbrec file;
                 std::memcpy(&file, fa.data() + at, sizeof file);
-                ASSERT_GE(file.descoffset, 0);
-                ASSERT_GE(file.desclength, 0);
-                end = std::max(end, static_cast<long>(file.descoffset) + file.desclength);
+                long offset = file.descoffset;  // packed fields: copied, never bound
+                long length = file.desclength;
+                ASSERT_GE(offset, 0);
+                ASSERT_GE(length, 0);
+                end = std::max(end, offset + length);
                 ExpectFits(file);
             }
             EXPECT_LE(end, static_cast<long>(fad.size())) << "a description lies past the end of the .FAD";
@@ -188,8 +190,9 @@ protected:
     }
 
     static void ExpectFits(const fbrec& file) {
-        EXPECT_LE(file.fbname[0], sizeof file.fbname - 1);
-        EXPECT_LE(file.uploader[0], sizeof file.uploader - 1);
+        std::size_t name = file.fbname[0], uploader = file.uploader[0];
+        EXPECT_LE(name, sizeof file.fbname - 1);
+        EXPECT_LE(uploader, sizeof file.uploader - 1);
     }
 
     ScratchDir scratch;
