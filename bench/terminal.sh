@@ -37,18 +37,18 @@ for run in $(seq "$runs"); do
 
   rm -rf "$work/run" "$work/result"
   tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "$runner import '$cd_folder' '$work/run' 0 --terminal '$work/result'; tmux -L $socket wait-for -S done"
-  if [ "$run" = 1 ]; then
-    # The status window must be on the screen while the import runs.
-    sleep 0.5
-    if ! tmux -L "$socket" capture-pane -p | grep -q "CD-Rom Import Status"; then
-      echo "the status window is not on the terminal:" >&2
-      tmux -L "$socket" capture-pane -p >&2
-      exit 1
-    fi
+    "$runner import '$cd_folder' '$work/run' 0 --terminal '$work/result' 2>'$work/stderr'"
+  # The status window must be on the screen while the import runs.
+  seen=0
+  while tmux -L "$socket" has-session 2>/dev/null; do
+    if [ $seen = 0 ] && tmux -L "$socket" capture-pane -p 2>/dev/null | grep -q "CD-Rom Import Status"; then seen=1; fi
+    sleep 0.05
+  done
+  [ -s "$work/result" ] || { echo "the terminal run failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+  if [ $seen = 0 ] && awk -v s="$(seconds_of "$work/result")" 'BEGIN { exit !(s > 0.5) }'; then
+    echo "the status window never showed on the terminal" >&2
+    exit 1
   fi
-  tmux -L "$socket" wait-for done
-  [ -s "$work/result" ] || { echo "the terminal run failed" >&2; exit 1; }
   terminal+=("$(seconds_of "$work/result")")
 done
 
