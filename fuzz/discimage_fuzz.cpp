@@ -22,6 +22,12 @@ void ReadWhole(std::FILE* file) {
     std::fclose(file);
 }
 
+std::size_t Named(const std::vector<DiscEntry>& entries, const std::string& name) {
+    std::size_t count = 0;
+    for (const DiscEntry& entry : entries) count += entry.name == name ? 1 : 0;
+    return count;
+}
+
 void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
     std::vector<DiscEntry> entries;
     if (depth > 8 || !image.list(path, entries)) return;
@@ -29,7 +35,10 @@ void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
         if (--budget < 0) return;
         std::string child = path + "\\" + entry.name;
         DiscEntry found;
-        if (!image.stat(child, found) || found.directory != entry.directory) __builtin_trap();
+        if (!image.stat(child, found)) __builtin_trap();
+        // A broken image can hold one name twice; a lookup finds the first,
+        // as DOS would.
+        if (found.directory != entry.directory && Named(entries, entry.name) == 1) __builtin_trap();
         if (entry.directory) {
             Walk(image, child, depth + 1, budget);
         } else if (std::FILE* file = image.open_file(child)) {
