@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -586,26 +587,25 @@ std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ende
             buffer[stored++] = c;
             continue;
         }
-        // The bytes already buffered, without a call for each.
+        // The bytes already buffered, in runs up to the next CR, LF or
+        // Ctrl-Z, without a call for each.
         const char* next = input->buffer.data() + input->position;
-        const char* last = input->buffer.data() + input->filled;
-        while (next != last && stored < room) {
-            char c = *next++;
-            if (c == '\r') continue;
-            if (c == 26) {
-                input->position = input->filled;  // Ctrl-Z ends the text
-                ateof = failed = true;
-                ended = true;
-                return stored;
-            }
-            if (c == '\n') {
-                input->position = static_cast<std::size_t>(next - input->buffer.data());
-                ended = true;
-                return stored;
-            }
-            buffer[stored++] = c;
+        const char* last = next + std::min(input->filled - input->position, room - stored);
+        const char* special = std::find_if(next, last, [](char c) { return c == '\r' || c == '\n' || c == 26; });
+        stored = static_cast<std::size_t>(std::copy(next, special, buffer + stored) - buffer);
+        input->position = static_cast<std::size_t>(special - input->buffer.data());
+        if (special == last) continue;
+        ++input->position;
+        if (*special == '\n') {
+            ended = true;
+            return stored;
         }
-        input->position = static_cast<std::size_t>(next - input->buffer.data());
+        if (*special == 26) {
+            input->position = input->filled;  // Ctrl-Z ends the text
+            ateof = failed = true;
+            ended = true;
+            return stored;
+        }
     }
     return stored;
 }

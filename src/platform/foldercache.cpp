@@ -13,6 +13,17 @@ std::string dos_upper(std::string text) {
 }
 
 void folder_listing::add(folder_entry entry) {
+    if (settled && !entries.empty()) {
+        // A name added to a listing in use (a file this program made): into
+        // its place, so that the next lookup does not sort the whole index.
+        std::string upper = dos_upper(entry.name);
+        auto same = std::lower_bound(byupper.begin(), byupper.end(), key(upper, 0));
+        for (; same != byupper.end() && same->first == upper; ++same)
+            if (entries[same->second].name == entry.name) return;
+        byupper.insert(same, key(std::move(upper), entries.size()));
+        entries.push_back(std::move(entry));
+        return;
+    }
     entries.push_back(std::move(entry));
     settled = false;
 }
