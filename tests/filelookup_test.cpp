@@ -3,8 +3,10 @@
 // be seen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dosfs.h"
 #include "support/drives.h"
@@ -38,6 +40,27 @@ TEST(FileLookup, SizesAndDatesFollowChangesMadeFromOutside) {
     EXPECT_FALSE(dos_file_info("E:\\GAMES\\TWO.ZIP", &size, &date)) << "a folder moved away";
     EXPECT_TRUE(dos_file_info("E:\\OTHER\\TWO.ZIP", &size, &date));
     EXPECT_FALSE(dos_file_info("E:\\OTHER", &size, &date)) << "a folder is no file";
+}
+
+// The walk of the recursive search asks for names and folders only: the
+// same entries as a full search, without their sizes.
+TEST(FileLookup, ANamesOnlySearchGivesTheSameEntries) {
+    ScratchDrives scratch;
+    scratch.map('E', "cd");
+    scratch.write("cd/games/one.zip", "1");
+    scratch.write("cd/util/readme.txt", "read me");
+    scratch.write("cd/top.txt", "top");
+    auto search = [](int attrib) {
+        std::vector<std::string> found;
+        dos_ffblk block;
+        for (int more = dos_findfirst("E:\\*.*", &block, attrib); more == 0; more = dos_findnext(&block))
+            found.push_back(std::string(block.name) +
+                            ((block.attrib & FA_DIREC) != 0 ? "/" : " " + std::to_string(block.size)));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(search(FA_DIREC), (std::vector<std::string>{"GAMES/", "TOP.TXT 3", "UTIL/"}));
+    EXPECT_EQ(search(FA_DIREC | FA_NAMESONLY), (std::vector<std::string>{"GAMES/", "TOP.TXT 0", "UTIL/"}));
 }
 
 }  // namespace

@@ -399,8 +399,10 @@ bool next_entry(dos_search& search, dos_ffblk* block) {
         std::string inner = join(search.folder, entry.name);
         if (entry.link && !search.where->admits(inner)) continue;
         entry_info info;
-        if (!search.where->info(inner, &info)) continue;
-        if (info.readonly) attrib |= FA_RDONLY;
+        if ((search.attrib & FA_NAMESONLY) == 0) {
+            if (!search.where->info(inner, &info)) continue;
+            if (info.readonly) attrib |= FA_RDONLY;
+        }
         fill_block(block, name, attrib, info);
         block->link = entry.link;
         return true;

@@ -71,6 +71,10 @@ enum : unsigned char {
     FA_LABEL = 0x08,
     FA_DIREC = 0x10,
     FA_ARCH = 0x20,
+    // Not a DOS attribute: the search gives names and the directory bit
+    // only, size, time and FA_RDONLY left at 0. A walk of a CD's tree wants
+    // no more, and the size and time cost a stat of every file on the CD.
+    FA_NAMESONLY = 0x80,
 };
 
 struct dos_search;  // the state of one search, owned by the ffblk
