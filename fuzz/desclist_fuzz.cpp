@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cstringtop(area.name, "Fuzzed area");
     cstringtop(area.filename, "AREA");
     cstringtop(area.dlpath, "E:\\AREA\\");
-    int16_t files = 0;
-    int32_t bytes = 0;
+    int32_t files = 0;
+    int64_t bytes = 0;
     Logfile log(&config);
     importfiles(&config, area, definition, files, bytes, log);
     log.close();

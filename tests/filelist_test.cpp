@@ -103,6 +103,17 @@ TEST(PrintStatInfo, WritesTheFourCountersInCyan) {
     EXPECT_EQ(AttrAt(46, 13), 3);
 }
 
+// A DVD image holds more files and bytes than 16-bit counts and 32-bit
+// totals can hold; the window must not show them wrapped round.
+TEST(PrintStatInfo, CountsBeyondTheOldWidths) {
+    ClearWholeScreen();
+    PrintStatInfo(40000, 3000000000LL, 100000, 5000000000LL);
+    EXPECT_EQ(RowText(9, 29, 48), "40000 files         ");
+    EXPECT_EQ(RowText(10, 29, 48), "3000000000 bytes    ");
+    EXPECT_EQ(RowText(12, 27, 46), "100000 files        ");
+    EXPECT_EQ(RowText(13, 27, 46), "5000000000 bytes    ");
+}
+
 // One area of the CD: E:\GAMES\ with its FILES.BBS, imported into C:\FA\GAMES.
 class FileListImport : public ::testing::Test {
 protected:
@@ -119,8 +130,8 @@ protected:
 
     CdImport rig;
     farearec area{};
-    int16_t files = 10;
-    int32_t bytes = 5000;
+    int32_t files = 10;
+    int64_t bytes = 5000;
 };
 
 TEST_F(FileListImport, WritesEntriesWithSizesDatesAndWrappedDescriptions) {

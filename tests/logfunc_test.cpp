@@ -65,6 +65,16 @@ TEST_F(LogTest, OneCdOfTwoAreas) {
                          "- Total Number of Bytes Imported: 35567\r\n");
 }
 
+TEST_F(LogTest, TotalsBeyondTheOldWidthsAreWrittenWhole) {
+    Logfile log(&config);
+    log.cdsum(40000, 100000, 5000000000LL);
+    log.close();
+    EXPECT_EQ(Log(), header +
+                         "- Total Number of Areas Imported: 40000\r\n"
+                         "- Total Number of Files Imported: 100000\r\n"
+                         "- Total Number of Bytes Imported: 5000000000\r\n");
+}
+
 TEST_F(LogTest, GatesAndFormats) {
     config.loggeneral = 0;
     config.logcd = 0;

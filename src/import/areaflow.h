@@ -14,9 +14,9 @@
 
 // The counters of one CD.
 struct AreaTotals {
-    int16_t areas = 0;
-    int16_t files = 0;
-    int32_t bytes = 0;
+    int32_t areas = 0;
+    int32_t files = 0;
+    int64_t bytes = 0;
 };
 
 // FAREAS.DAT, open for appending while one reader runs.

@@ -156,8 +156,8 @@ void ReformatDesc(char** buffer) {
     *buffer = output;
 }
 
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int16_t& areafiles, int32_t& areabytes,
-                int16_t& cdfiles, int32_t& cdbytes) {
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
+                int32_t& cdfiles, int64_t& cdbytes) {
     ReformatDesc(buffer);
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
@@ -174,16 +174,16 @@ namespace {
 
 // The totals are drawn after every file of a CD: a number and its unit put
 // together directly, without printf's reading of a format each time.
-void PrintCount(long value, const char* unit, int16_t x, int16_t y) {
+void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
     char text[32];
-    char* end = std::to_chars(text, text + 12, value).ptr;
+    char* end = std::to_chars(text, text + 20, value).ptr;
     std::strcpy(end, unit);
     prtclrstr(text, x, y, 20, 3, 0);
 }
 
 }  // namespace
 
-void PrintStatInfo(int16_t areafiles, int32_t areabytes, int16_t cdfiles, int32_t cdbytes) {
+void PrintStatInfo(int32_t areafiles, int64_t areabytes, int32_t cdfiles, int64_t cdbytes) {
     PrintCount(areafiles, " files", 29, 9);
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
@@ -216,7 +216,7 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int16_t& files, int32_t& bytes,
+    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int32_t& files, int64_t& bytes,
                    Logfile& logfile)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
     ~FileListImport() { FreeBuffer(&description); }
@@ -234,8 +234,8 @@ private:
     genconfigstruct* config;
     farearec& area;
     node& definition;
-    int16_t& cdfiles;
-    int32_t& cdbytes;
+    int32_t& cdfiles;
+    int64_t& cdbytes;
     Logfile& log;
 
     DosFile fa, fad;
@@ -243,8 +243,8 @@ private:
     bool filesopen = false, pending = false, linesread = false;
     fbrec record{};
     char* description = nullptr;
-    int16_t areafiles = 0;
-    int32_t areabytes = 0;
+    int32_t areafiles = 0;
+    int64_t areabytes = 0;
 };
 
 // The next line that holds anything; false at the end of the list.
@@ -316,7 +316,7 @@ void FileListImport::abandon() {
     log.error("Unable To Write Telegard FA/FAD Files");
     log.error(fa.name().c_str());
     log.error(fad.name().c_str());
-    cdfiles = static_cast<int16_t>(cdfiles - areafiles);
+    cdfiles -= areafiles;
     cdbytes -= areabytes;
 }
 
@@ -356,7 +356,7 @@ int16_t FileListImport::run() {
 
 }  // namespace
 
-int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int16_t& files, int32_t& bytes,
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
                     Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log).run();
 }

@@ -50,15 +50,17 @@ void imptchecklength(char** buffer, const char* text);
 void ReformatDesc(char** buffer);
 // Finishes one file: wraps, writes, frees, counts, shows. False when the
 // write failed.
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int16_t& areafiles, int32_t& areabytes,
-                int16_t& cdfiles, int32_t& cdbytes);
-void PrintStatInfo(int16_t areafiles, int32_t areabytes, int16_t cdfiles, int32_t cdbytes);
+// The counters are wider than the 16-bit counts and 32-bit byte totals of
+// old: a CD image of today holds more files and bytes than those can count.
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
+                int32_t& cdfiles, int64_t& cdbytes);
+void PrintStatInfo(int32_t areafiles, int64_t areabytes, int32_t cdfiles, int64_t cdbytes);
 
 // --- File list import -----------------------------------------------------
 void GetDesc(char** line, int16_t column, char** description);
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
-int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int16_t& files, int32_t& bytes,
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
                     Logfile& log);
 
 // --- Picture information --------------------------------------------------

@@ -18,9 +18,9 @@ public:
     void close();
     void error(const char* message);
     void cdinfo(char drive, int format);
-    void cdsum(int areas, int files, long bytes);
+    void cdsum(int32_t areas, int32_t files, int64_t bytes);
     // name is the length-prefixed name of a farearec.
-    void areasum(const unsigned char* name, int files, long bytes);
+    void areasum(const unsigned char* name, int32_t files, int64_t bytes);
 
     int16_t isopen = 0;
     char logpath[50] = {};
