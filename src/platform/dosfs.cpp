@@ -478,13 +478,13 @@ bool find_in_last_folder(const char* path, found_entry* out) {
         if (listing == nullptr) return false;
         hint = {dosfolder, folder, listing};
     }
-    std::vector<const folder_entry*> found = hint.listing->matches(std::string(text.substr(slash + 1)));
-    if (found.empty() || found.front()->link || found.front()->folder) {
+    const folder_entry* found = hint.listing->best_match(std::string(text.substr(slash + 1)));
+    if (found == nullptr || found->link || found->folder) {
         hint = {};  // perhaps the folder changed: it is found afresh next time
         return false;
     }
     out->where = hint.folder.where;
-    out->inner = join(hint.folder.inner, found.front()->name);
+    out->inner = join(hint.folder.inner, found->name);
     out->folder = false;
     return true;
 }

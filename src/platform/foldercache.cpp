@@ -82,15 +82,34 @@ const folder_entry* folder_listing::find(const std::string& name) const {
     return &entries[first->second];
 }
 
+namespace {
+
+// The order of the entries that fold to `name`: the exact one first, the
+// others by their names.
+auto preferred_for(const std::string& name) {
+    return [&name](const folder_entry* a, const folder_entry* b) {
+        if ((a->name == name) != (b->name == name)) return a->name == name;
+        return a->name < b->name;
+    };
+}
+
+}  // namespace
+
 std::vector<const folder_entry*> folder_listing::matches(const std::string& name) const {
     std::vector<const folder_entry*> found;
     auto [first, last] = folding(name);
     for (auto same = first; same != last; ++same) found.push_back(&entries[same->second]);
-    std::sort(found.begin(), found.end(), [&](const folder_entry* a, const folder_entry* b) {
-        if ((a->name == name) != (b->name == name)) return a->name == name;
-        return a->name < b->name;
-    });
+    std::sort(found.begin(), found.end(), preferred_for(name));
     return found;
+}
+
+const folder_entry* folder_listing::best_match(const std::string& name) const {
+    auto [first, last] = folding(name);
+    const folder_entry* best = nullptr;
+    auto preferred = preferred_for(name);
+    for (auto same = first; same != last; ++same)
+        if (best == nullptr || preferred(&entries[same->second], best)) best = &entries[same->second];
+    return best;
 }
 
 bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {

@@ -37,6 +37,9 @@ public:
     // Every entry that folds to the name: the exact one first, the others
     // in the order of their names.
     std::vector<const folder_entry*> matches(const std::string& name) const;
+    // The first of matches(name), null when none folds to it, without
+    // building the list: a lookup of every file of a CD asks only this.
+    const folder_entry* best_match(const std::string& name) const;
     std::size_t size() const;
     const folder_entry& at(std::size_t index) const;
 
