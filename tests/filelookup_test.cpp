@@ -61,6 +61,7 @@ TEST(FileLookup, ANamesOnlySearchGivesTheSameEntries) {
     };
     EXPECT_EQ(search(FA_DIREC), (std::vector<std::string>{"GAMES/", "TOP.TXT 3", "UTIL/"}));
     EXPECT_EQ(search(FA_DIREC | FA_NAMESONLY), (std::vector<std::string>{"GAMES/", "TOP.TXT 0", "UTIL/"}));
+    EXPECT_EQ(search(FA_DIREC | FA_NAMESONLY | FA_FOLDERSONLY), (std::vector<std::string>{"GAMES/", "UTIL/"}));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ void Append(snode** list, snode** last, const std::string& path) {
 void Walk(const char* directory, snode** list, snode** last) {
     std::string pattern = std::string(directory) + "*.*";
     dos_ffblk entry;
-    for (int found = dos_findfirst(pattern.c_str(), &entry, FA_DIREC | FA_NAMESONLY); found == 0; found = dos_findnext(&entry)) {
+    for (int found = dos_findfirst(pattern.c_str(), &entry, FA_DIREC | FA_NAMESONLY | FA_FOLDERSONLY); found == 0;
+         found = dos_findnext(&entry)) {
         // A link may lead back up the tree, and the walk would not end.
         if ((entry.attrib & FA_DIREC) == 0 || entry.link) continue;
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;

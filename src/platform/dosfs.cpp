@@ -390,6 +390,7 @@ std::string shown_name(const std::string& name) {
 bool next_entry(dos_search& search, dos_ffblk* block) {
     while (search.next < search.listing->size()) {
         const folder_entry& entry = search.listing->at(search.next++);
+        if ((search.attrib & FA_FOLDERSONLY) != 0 && !entry.folder) continue;
         std::string name = shown_name(entry.name);
         if (name.empty() || !fcb_match(search.pattern, name)) continue;
         unsigned char attrib = 0;

@@ -75,6 +75,10 @@ enum : unsigned char {
     // only, size, time and FA_RDONLY left at 0. A walk of a CD's tree wants
     // no more, and the size and time cost a stat of every file on the CD.
     FA_NAMESONLY = 0x80,
+    // Not a DOS attribute either: plain files are passed over before their
+    // names are shaped. A walk of a CD's tree looks for folders among a
+    // hundred thousand files.
+    FA_FOLDERSONLY = 0x40,
 };
 
 struct dos_search;  // the state of one search, owned by the ffblk
