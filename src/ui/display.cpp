@@ -29,16 +29,6 @@ unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor) {
     return static_cast<unsigned char>(bgcolor * 16 + fgcolor);
 }
 
-void sputc(textcell*& Cursor, unsigned char character, unsigned char attrib) {
-    Cursor->character = character;
-    Cursor->attrib = attrib;
-    ++Cursor;
-}
-
-void sputstr(textcell*& Cursor, const char* string, unsigned char attrib) {
-    for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
-}
-
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib) {
     char tempstring[8];
     std::snprintf(tempstring, sizeof tempstring, "%d", integer);

@@ -15,8 +15,18 @@ textcell* ScreenInit();
 textcell* SetCursor(int16_t x, int16_t y, textcell* screen);
 unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor);
 
-void sputc(textcell*& Cursor, unsigned char character, unsigned char attrib);
-void sputstr(textcell*& Cursor, const char* string, unsigned char attrib);
+// Inline: every screen text goes through these a cell at a time, and a
+// running import draws its status window after every file.
+inline void sputc(textcell*& Cursor, unsigned char character, unsigned char attrib) {
+    Cursor->character = character;
+    Cursor->attrib = attrib;
+    ++Cursor;
+}
+
+inline void sputstr(textcell*& Cursor, const char* string, unsigned char attrib) {
+    for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
+}
+
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib);
 
 // Save and restore a rectangle: dx * dy cells, row by row, two bytes each.
