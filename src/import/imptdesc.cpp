@@ -131,15 +131,18 @@ void imptchecklength(char** buffer, const char* text) {
 void ReformatDesc(char** buffer) {
     if (*buffer == nullptr) return;
     const char* text = *buffer;
-    std::size_t length = std::strlen(text);
-    char* output = dyn_alloc(length + 20);
+    char* output = dyn_alloc(std::strlen(text) + 20);
     std::size_t used = 0, col = 0;
-    for (std::size_t start = 0; start < length;) {
-        if (text[start] == ' ') {
-            ++start;
+    // Words are short: found by a plain scan, which costs less than a
+    // library search started for each.
+    for (const char* next = text; *next != 0;) {
+        if (*next == ' ') {
+            ++next;
             continue;
         }
-        std::size_t word = std::strcspn(text + start, " ");
+        const char* start = next;
+        while (*next != 0 && *next != ' ') ++next;
+        std::size_t word = static_cast<std::size_t>(next - start);
         if (col + word > wrapwidth) {
             output[used++] = '\r';
             col = word + 1;
@@ -147,9 +150,8 @@ void ReformatDesc(char** buffer) {
             col += word + 1;
             if (used > 0) output[used++] = ' ';
         }
-        std::memcpy(output + used, text + start, word);
+        std::memcpy(output + used, start, word);
         used += word;
-        start += word;
     }
     output[used] = 0;
     FreeBuffer(buffer);
