@@ -53,17 +53,21 @@ std::size_t grow(char** buffer, std::size_t size, std::size_t length) {
     return size + dynstep;
 }
 
-}  // namespace
-
-void checklength(char** buffer) {
+// What checklength does, returning the capacity, so that a caller that
+// needs it does not look for the block's mark again.
+std::size_t make_room(char** buffer) {
     if (*buffer == nullptr) {
         *buffer = dyn_alloc(dynstep);
-        return;
+        return dynstep;
     }
     std::size_t size = dyn_sizeof(buffer);
     std::size_t length = std::strlen(*buffer);
-    if (length + 5 >= size) grow(buffer, size, length);
+    return length + 5 >= size ? grow(buffer, size, length) : size;
 }
+
+}  // namespace
+
+void checklength(char** buffer) { make_room(buffer); }
 
 // The block grows exactly as checklength grows it (by a step once the text
 // comes within five bytes of the mark), but by the count of characters
@@ -72,8 +76,7 @@ void checklength(char** buffer) {
 // runs up to the next growth, not one call each.
 void dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
-    checklength(buffer);
-    std::size_t size = dyn_sizeof(buffer);
+    std::size_t size = make_room(buffer);
     bool ended = false;
     while (!ended && length < maxlinelength) {
         std::size_t room = std::min(size - 5 - length, maxlinelength - length);
