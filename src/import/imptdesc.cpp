@@ -1,11 +1,11 @@
 #include "import/imptdesc.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
@@ -73,11 +73,13 @@ bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad) {
     record.descoffset = static_cast<int32_t>(fadlength);
     record.desclength = static_cast<int16_t>(length);
 
-    std::vector<char> entry(1 + fbnamelength + length);
+    // On the stack: a block from the heap, cleared first, for every file
+    // of a CD cost more than the copying.
+    std::array<char, 1 + fbnamelength + maxdesclength> entry;
     entry[0] = static_cast<char>(fbnamelength);
     std::memcpy(entry.data() + 1, record.fbname + 1, fbnamelength);
     std::memcpy(entry.data() + 1 + fbnamelength, text, length);
-    if (fa.write(&record, sizeof record) && fad.write(entry.data(), entry.size())) return true;
+    if (fa.write(&record, sizeof record) && fad.write(entry.data(), 1 + fbnamelength + length)) return true;
     // Half a pair would point the file base at a description that is not
     // there: both files go back to where they were.
     fa.truncate(falength);
