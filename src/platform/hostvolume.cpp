@@ -180,13 +180,37 @@ std::string host_folder_volume::host_path(const std::string& path) const {
     return root + "/" + path;
 }
 
+int host_folder_volume::held_folder::descriptor(const std::string& hostfolder) {
+    if (handle >= 0 && folder == hostfolder) return handle;
+    release();
+    handle = ::open(hostfolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) folder = hostfolder;
+    return handle;
+}
+
+void host_folder_volume::held_folder::release() {
+    if (handle >= 0) ::close(handle);
+    handle = -1;
+    folder.clear();
+}
+
 std::shared_ptr<const folder_listing> host_folder_volume::list(const std::string& folder) {
+    described.release();
     return host_folders().listing(host_path(folder));
+}
+
+bool host_folder_volume::stat_entry(const std::string& path, struct stat* status) {
+    std::size_t slash = path.rfind('/');
+    if (path.empty()) return ::stat(root.c_str(), status) == 0;
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    int held = described.descriptor(host_path(folder));
+    if (held < 0) return ::stat(host_path(path).c_str(), status) == 0;
+    return ::fstatat(held, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), status, 0) == 0;
 }
 
 bool host_folder_volume::info(const std::string& path, entry_info* out) {
     struct stat status;
-    if (::stat(host_path(path).c_str(), &status) != 0) return false;
+    if (!stat_entry(path, &status)) return false;
     out->folder = S_ISDIR(status.st_mode);
     out->readonly = (status.st_mode & S_IWUSR) == 0;
     out->size = static_cast<uint64_t>(status.st_size);

@@ -2,6 +2,8 @@
 // stands for paths without a drive letter.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/foldercache.h"
@@ -22,11 +24,34 @@ public:
     bool network() override;
 
 private:
+    bool stat_entry(const std::string& path, struct stat* status);
+
     std::string root;
     bool contained;
     folder_stamp labelstamp;  // the root as it was when the label was read
     std::string cachedlabel;
     bool labelknown = false;
+
+    // The folder whose entries were described last, held open: an import
+    // asks for every file of a folder in turn, and resolving the whole path
+    // again for each was most of the cost of a file's stat. It is let go
+    // whenever the folder is listed, so a lookup that starts afresh also
+    // finds the folder afresh.
+    class held_folder {
+    public:
+        held_folder() = default;
+        held_folder(const held_folder&) = delete;
+        held_folder& operator=(const held_folder&) = delete;
+        ~held_folder() { release(); }
+        // A descriptor of the host folder, -1 when it cannot be opened.
+        int descriptor(const std::string& hostfolder);
+        void release();
+
+    private:
+        std::string folder;
+        int handle = -1;
+    };
+    held_folder described;
 };
 
 // The canonical form of an existing host path ("" when it does not exist).
