@@ -1,7 +1,9 @@
 #include "platform/foldercache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,13 +114,19 @@ const folder_entry* folder_listing::best_match(const std::string& name) const {
     return best;
 }
 
+namespace {
+
+folder_stamp stamp_from(const struct stat& status) {
+    return {static_cast<unsigned long>(status.st_dev), static_cast<unsigned long>(status.st_ino),
+            static_cast<long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
 bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
     struct stat status;
     if (::stat(hostfolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-    stamp->device = static_cast<unsigned long>(status.st_dev);
-    stamp->inode = static_cast<unsigned long>(status.st_ino);
-    stamp->seconds = static_cast<long>(status.st_mtim.tv_sec);
-    stamp->nanoseconds = static_cast<long>(status.st_mtim.tv_nsec);
+    *stamp = stamp_from(status);
     return true;
 }
 
@@ -149,9 +157,18 @@ folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
 
 }  // namespace
 
-std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hostfolder) {
-    DIR* folder = ::opendir(hostfolder.c_str());
-    if (folder == nullptr) return nullptr;
+// The stamp is taken from the folder opened for reading, so that it is the
+// stamp of the very folder read.
+std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hostfolder, folder_stamp* stamp) {
+    int descriptor = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status;
+    DIR* folder = ::fstat(descriptor, &status) == 0 ? ::fdopendir(descriptor) : nullptr;
+    if (folder == nullptr) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    *stamp = stamp_from(status);
     auto entries = std::make_shared<folder_listing>();
     while (const dirent* item = ::readdir(folder)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
@@ -172,24 +189,18 @@ void folder_cache::keep(cached entry) {
 }
 
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
-    if (trusted) {
-        auto known = byfolder.find(hostfolder);
-        if (known != byfolder.end()) {
-            recent.splice(recent.begin(), recent, known->second);
+    auto found = byfolder.find(hostfolder);
+    if (found != byfolder.end()) {
+        folder_stamp stamp;
+        if (trusted || (folder_stamp_of(hostfolder, &stamp) && found->second->stamp == stamp)) {
+            recent.splice(recent.begin(), recent, found->second);
             return recent.front().entries;
         }
     }
+    // A folder not in the cache is read without a stat of its own first:
+    // the import meets every folder of a CD this way.
     folder_stamp stamp;
-    if (!folder_stamp_of(hostfolder, &stamp)) {
-        forget(hostfolder);
-        return nullptr;
-    }
-    auto found = byfolder.find(hostfolder);
-    if (found != byfolder.end() && found->second->stamp == stamp) {
-        recent.splice(recent.begin(), recent, found->second);
-        return recent.front().entries;
-    }
-    std::shared_ptr<folder_listing> entries = read_folder(hostfolder);
+    std::shared_ptr<folder_listing> entries = read_folder(hostfolder, &stamp);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;

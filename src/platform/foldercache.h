@@ -60,7 +60,7 @@ private:
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
     };
-    std::shared_ptr<folder_listing> read_folder(const std::string& hostfolder);
+    std::shared_ptr<folder_listing> read_folder(const std::string& hostfolder, folder_stamp* stamp);
     void keep(cached entry);
 
     std::size_t capacity;
