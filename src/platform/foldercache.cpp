@@ -1,9 +1,7 @@
 #include "platform/foldercache.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -160,12 +158,11 @@ folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
 // The stamp is taken from the folder opened for reading, so that it is the
 // stamp of the very folder read.
 std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hostfolder, folder_stamp* stamp) {
-    int descriptor = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
+    DIR* folder = ::opendir(hostfolder.c_str());
+    if (folder == nullptr) return nullptr;
     struct stat status;
-    DIR* folder = ::fstat(descriptor, &status) == 0 ? ::fdopendir(descriptor) : nullptr;
-    if (folder == nullptr) {
-        ::close(descriptor);
+    if (::fstat(::dirfd(folder), &status) != 0) {
+        ::closedir(folder);
         return nullptr;
     }
     *stamp = stamp_from(status);
