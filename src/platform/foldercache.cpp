@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 std::string dos_upper(std::string text) {
     for (char& c : text)
@@ -33,10 +34,20 @@ void folder_listing::add(folder_entry entry) {
 void folder_listing::settle() const {
     if (settled) return;
     settled = true;
+    // Indexes are sorted and the names moved into place once: sorting the
+    // pairs themselves moved every name many times over.
+    std::vector<std::string> uppers;
+    uppers.reserve(entries.size());
+    for (const folder_entry& entry : entries) uppers.push_back(dos_upper(entry.name));
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&uppers](std::size_t a, std::size_t b) {
+        int compared = uppers[a].compare(uppers[b]);
+        return compared != 0 ? compared < 0 : a < b;
+    });
     byupper.clear();
     byupper.reserve(entries.size());
-    for (std::size_t index = 0; index < entries.size(); ++index) byupper.emplace_back(dos_upper(entries[index].name), index);
-    std::sort(byupper.begin(), byupper.end());
+    for (std::size_t index : order) byupper.emplace_back(std::move(uppers[index]), index);
     std::vector<bool> repeated(entries.size(), false);
     bool anyrepeated = false;
     for (std::size_t i = 0; i < byupper.size(); ++i)
