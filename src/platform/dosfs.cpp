@@ -432,7 +432,8 @@ int dos_findfirst(const char* pattern, dos_ffblk* block, int attrib) {
     if (!find_parts(place, place.parts.size() - 1, &folder) || !folder.folder) return -1;
     auto search = std::make_shared<dos_search>();
     search->where = place.where;
-    search->listing = place.where->list(folder.inner);
+    bool foldersonly = (attrib & FA_FOLDERSONLY) != 0;
+    search->listing = foldersonly ? place.where->list_folders(folder.inner) : place.where->list(folder.inner);
     if (search->listing == nullptr) return -1;
     search->folder = folder.inner;
     search->pattern = wanted;

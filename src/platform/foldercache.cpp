@@ -164,11 +164,10 @@ folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
     return entry;
 }
 
-}  // namespace
-
-// The stamp is taken from the folder opened for reading, so that it is the
-// stamp of the very folder read.
-std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hostfolder, folder_stamp* stamp) {
+// A host folder's entries, or its folders alone. The stamp is taken from
+// the folder opened for reading, so that it is the stamp of the very folder
+// read.
+std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp) {
     DIR* folder = ::opendir(hostfolder.c_str());
     if (folder == nullptr) return nullptr;
     struct stat status;
@@ -180,10 +179,18 @@ std::shared_ptr<folder_listing> folder_cache::read_folder(const std::string& hos
     auto entries = std::make_shared<folder_listing>();
     while (const dirent* item = ::readdir(folder)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        entries->add(entry_of(hostfolder, item));
+        folder_entry entry = entry_of(hostfolder, item);
+        if (!foldersonly || entry.folder) entries->add(std::move(entry));
     }
     ::closedir(folder);
     return entries;
+}
+
+}  // namespace
+
+std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder) {
+    folder_stamp unused;
+    return read_entries(hostfolder, true, &unused);
 }
 
 void folder_cache::keep(cached entry) {
@@ -208,7 +215,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
     // A folder not in the cache is read without a stat of its own first:
     // the import meets every folder of a CD this way.
     folder_stamp stamp;
-    std::shared_ptr<folder_listing> entries = read_folder(hostfolder, &stamp);
+    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, false, &stamp);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;

@@ -60,7 +60,6 @@ private:
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
     };
-    std::shared_ptr<folder_listing> read_folder(const std::string& hostfolder, folder_stamp* stamp);
     void keep(cached entry);
 
     std::size_t capacity;
@@ -68,6 +67,10 @@ private:
     std::list<cached> recent;  // most recently used first
     std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
 };
+
+// The folders in a host folder, read afresh and not cached; null when it
+// cannot be read.
+std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder);
 
 // The one cache of the program's host folders.
 folder_cache& host_folders();

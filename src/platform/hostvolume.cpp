@@ -199,6 +199,11 @@ std::shared_ptr<const folder_listing> host_folder_volume::list(const std::string
     return host_folders().listing(host_path(folder));
 }
 
+std::shared_ptr<const folder_listing> host_folder_volume::list_folders(const std::string& folder) {
+    described.release();
+    return host_subfolders(host_path(folder));
+}
+
 bool host_folder_volume::stat_entry(const std::string& path, struct stat* status) {
     std::size_t slash = path.rfind('/');
     if (path.empty()) return ::stat(root.c_str(), status) == 0;

@@ -16,6 +16,7 @@ public:
     host_folder_volume(std::string folder, bool inside);
 
     std::shared_ptr<const folder_listing> list(const std::string& folder) override;
+    std::shared_ptr<const folder_listing> list_folders(const std::string& folder) override;
     bool info(const std::string& path, entry_info* out) override;
     std::unique_ptr<byte_reader> open_read(const std::string& path) override;
     bool admits(const std::string& path) override;
