@@ -36,7 +36,10 @@ char* dyn_alloc(std::size_t size) {
 
 std::size_t dyn_sizeof(char** buffer) {
     if (*buffer == nullptr) return 0;
-    const char* end = *buffer;
+    // No text that is read holds the mark, and only zeros lie between the
+    // text's terminator and the mark: the search may start at the
+    // terminator, which strlen finds far faster than a loop over every byte.
+    const char* end = *buffer + std::strlen(*buffer);
     while (*end != endmark) ++end;
     return static_cast<std::size_t>(end - *buffer) + 1;
 }
