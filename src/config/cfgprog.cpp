@@ -375,11 +375,6 @@ bool ExtendedKey(chooser& editor, unsigned char scan) {
     return true;
 }
 
-void UpperCase(char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
 }  // namespace
 
 void CDDefChooser(node** list) {
@@ -474,7 +469,7 @@ void SearchCDDefs(node** list, node** current, int16_t* view) {
         for (node* definition = *list; definition != nullptr; definition = definition->next, ++position) {
             char name[sizeof definition->formatname];
             std::snprintf(name, sizeof name, "%s", definition->formatname);
-            UpperCase(name);
+            dos_upcase(name);
             if (std::strstr(name, pattern) != nullptr) {
                 *current = definition;
                 *view = position;

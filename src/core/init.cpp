@@ -32,8 +32,7 @@ void SaveArguments(int argc, char** argv) {
 int16_t ParseCommandLine() {
     if (savedargc < 2) return commandhelp;
     char* argument = savedargv[1];
-    for (char* c = argument; *c != '\0'; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    dos_upcase(argument);
     if (std::strcmp(argument, "/C") == 0) return commandconfig;
     if (std::strcmp(argument, "/I") == 0) return commandimport;
     if (std::strcmp(argument, "/?") == 0) return commandhelp;

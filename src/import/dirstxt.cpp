@@ -5,16 +5,12 @@
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 
 namespace {
 
 // A longer token cannot make a path that fits dlpath.
 constexpr std::size_t maxtoken = 38;
-
-void UpperCase(char* text) {
-    for (; *text != 0; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, 
     char path[80] = "";
     std::size_t length = std::strlen(token);
     if (length > 0 && length <= maxtoken) {
-        UpperCase(token);
+        dos_upcase(token);
         std::snprintf(path, sizeof path, "%c:%s%s", drive, token[0] == '\\' ? "" : "\\", token);
         if (path[std::strlen(path) - 1] != '\\') std::strcat(path, "\\");
         SetAreaDirectory(area, path, path, config, log);

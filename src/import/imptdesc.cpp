@@ -11,6 +11,7 @@
 #include "import/chkpic.h"
 #include "import/miscfunc.h"
 #include "platform/clock.h"
+#include "platform/dosfs.h"
 #include "ui/prtclrst.h"
 
 // --- File base records ----------------------------------------------------------
@@ -98,10 +99,6 @@ void FreeBuffer(char** buffer) {
     *buffer = nullptr;
 }
 
-char UpperCase(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
-}
-
 }  // namespace
 
 void VerifyLength(char* name) {
@@ -113,7 +110,7 @@ void VerifyLength(char* name) {
         std::string padded = stem + std::string(fbnamelength - length, ' ') + extension;
         std::memcpy(name, padded.c_str(), padded.size() + 1);
     }
-    for (char* c = name; *c != 0; ++c) *c = UpperCase(*c);
+    dos_upcase(name);
 }
 
 void imptchecklength(char** buffer, const char* text) {

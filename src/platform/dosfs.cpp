@@ -40,8 +40,7 @@ std::shared_ptr<volume> host_tree() {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 int drive_letter_of(const char* path) {
-    char letter = path[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    char letter = dos_upcase(path[0]);
     if (letter < 'A' || letter > 'Z' || path[1] != ':') return -1;
     return letter - 'A';
 }

@@ -63,6 +63,13 @@ void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext
 // ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).
 bool dos_valid_name_character(char c);
 
+// DOS upper case: the letters a to z become capitals, every other byte
+// stays as it is (names, paths and typed settings alike).
+inline char dos_upcase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline void dos_upcase(char* text) {
+    for (; *text != '\0'; ++text) *text = dos_upcase(*text);
+}
+
 // --- Directory search -----------------------------------------------------
 enum : unsigned char {
     FA_RDONLY = 0x01,

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/dosfs.h"
+
 std::string dos_upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : text) c = dos_upcase(c);
     return text;
 }
 

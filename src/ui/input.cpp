@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dosfs.h"
 #include "ui/display.h"
 #include "ui/tslice.h"
 
@@ -96,7 +97,7 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
         if (key == 0) {
             EditExtended(text, get_character(), position, overwrite);
         } else {
-            if (upcase == -1 && key >= 'a' && key <= 'z') key = static_cast<unsigned char>(key - 'a' + 'A');
+            if (upcase == -1) key = static_cast<unsigned char>(dos_upcase(static_cast<char>(key)));
             if (key == keyenter) break;
             EditPlain(text, key, length, position, overwrite);
         }
