@@ -88,15 +88,11 @@ bool locate(const char* path, location* out) {
     return true;
 }
 
-std::string join(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "/" + name;
-}
-
 // Host paths are tried as spelled before they are folded: most of them
 // are the sysop's own paths, spelled right.
 bool find_exact_host(const location& place, std::size_t count, found_entry* out) {
     std::string inner;
-    for (std::size_t i = 0; i < count; ++i) inner = join(inner, place.parts[i]);
+    for (std::size_t i = 0; i < count; ++i) inner = path_join(inner, place.parts[i]);
     struct stat status;
     if (::stat(place.where->host_path(inner).c_str(), &status) != 0) return false;
     out->where = place.where;
@@ -117,7 +113,7 @@ bool find_below(const location& place, std::size_t index, std::size_t count, boo
     if (listing == nullptr) return false;
     std::string folder = out->inner;
     for (const folder_entry* entry : listing->matches(place.parts[index])) {
-        out->inner = join(folder, entry->name);
+        out->inner = path_join(folder, entry->name);
         out->folder = entry->folder;
         if (find_below(place, index + 1, count, throughlink || entry->link, out)) return true;
     }
@@ -255,8 +251,8 @@ std::string dos_host_path_for_create(const char* path) {
     if (listing == nullptr) return "";
     const std::string& name = place.parts.back();
     const folder_entry* existing = listing->find(name);
-    if (existing == nullptr) return place.where->host_path(join(folder.inner, name));
-    std::string inner = join(folder.inner, existing->name);
+    if (existing == nullptr) return place.where->host_path(path_join(folder.inner, name));
+    std::string inner = path_join(folder.inner, existing->name);
     if (existing->folder || (existing->link && !place.where->admits(inner))) return "";
     return place.where->host_path(inner);
 }
@@ -396,7 +392,7 @@ bool next_entry(dos_search& search, dos_ffblk* block) {
         if (entry.folder) attrib |= FA_DIREC;
         if (name[0] == '.' || entry.hidden) attrib |= FA_HIDDEN;
         if ((attrib & (FA_DIREC | FA_HIDDEN | FA_SYSTEM) & ~search.attrib) != 0) continue;
-        std::string inner = join(search.folder, entry.name);
+        std::string inner = path_join(search.folder, entry.name);
         if (entry.link && !search.where->admits(inner)) continue;
         entry_info info;
         if ((search.attrib & FA_NAMESONLY) == 0) {
@@ -485,7 +481,7 @@ bool find_in_last_folder(const char* path, found_entry* out) {
         return false;
     }
     out->where = hint.folder.where;
-    out->inner = join(hint.folder.inner, found->name);
+    out->inner = path_join(hint.folder.inner, found->name);
     out->folder = false;
     return true;
 }

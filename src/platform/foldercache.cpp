@@ -9,6 +9,12 @@
 
 #include "platform/dosfs.h"
 
+std::string path_join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
 std::string dos_upper(std::string text) {
     for (char& c : text) c = dos_upcase(c);
     return text;
@@ -142,25 +148,20 @@ bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
 
 namespace {
 
-std::string join(const std::string& folder, const char* name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
 folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
     folder_entry entry;
     entry.name = item->d_name;
     unsigned char type = item->d_type;
     if (type == DT_UNKNOWN) {
         struct stat status;
-        if (::lstat(join(hostfolder, item->d_name).c_str(), &status) == 0)
+        if (::lstat(path_join(hostfolder, item->d_name).c_str(), &status) == 0)
             type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
     }
     entry.link = type == DT_LNK;
     entry.folder = type == DT_DIR;
     if (entry.link) {
         struct stat status;
-        entry.folder = ::stat(join(hostfolder, item->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        entry.folder = ::stat(path_join(hostfolder, item->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     }
     return entry;
 }

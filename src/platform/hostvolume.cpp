@@ -175,9 +175,7 @@ host_folder_volume::host_folder_volume(std::string folder, bool inside)
     : root(std::move(folder)), contained(inside) {}
 
 std::string host_folder_volume::host_path(const std::string& path) const {
-    if (path.empty()) return root;
-    if (root.back() == '/') return root + path;
-    return root + "/" + path;
+    return path.empty() ? root : path_join(root, path);
 }
 
 int host_folder_volume::held_folder::descriptor(const std::string& hostfolder) {

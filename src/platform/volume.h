@@ -56,6 +56,10 @@ private:
 
 std::string dos_upper(std::string text);
 
+// A name inside a folder: a volume's inner path ("" its root) or a host
+// folder ("/" the host's root) followed by "/" and the name.
+std::string path_join(const std::string& folder, const std::string& name);
+
 struct entry_info {
     bool folder = false;
     bool readonly = false;
