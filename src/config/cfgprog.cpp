@@ -12,6 +12,7 @@
 #include "ui/clrstat.h"
 #include "ui/display.h"
 #include "ui/input.h"
+#include "ui/prtclrst.h"
 #include "ui/prtmenu.h"
 #include "ui/spinlist.h"
 #include "ui/tslice.h"
@@ -28,11 +29,6 @@ enum : int16_t { black = 0, blue = 1, green = 2, cyan = 3, lightgrey = 7, lightc
 // The rows between the header and the line above the status line, which
 // the full-width settings screens cover.
 SavedArea SaveWorkRows() { return SavedArea(0, 4, 80, 19); }
-
-void WriteAt(int16_t x, int16_t y, const char* text, int16_t fgcolor, int16_t bgcolor) {
-    textcell* cursor = SetCursor(x, y, Screen);
-    sputstr(cursor, text, SetAttrib(fgcolor, bgcolor));
-}
 
 void RepeatAt(int16_t x, int16_t y, unsigned char character, int count, int16_t fgcolor, int16_t bgcolor) {
     textcell* cursor = SetCursor(x, y, Screen);
@@ -120,9 +116,9 @@ void ConfigBackground() {
     border(0, 0, 79, 3, "", 0, blue, lightgrey, black, black);
     char line[80];
     std::snprintf(line, sizeof line, "PELMO - Version %s", pelmoversion);
-    WriteAt(2, 1, line, blue, lightgrey);
+    prtclrstr(line, 2, 1, 0, blue, lightgrey);
     std::snprintf(line, sizeof line, "Programmed by %s", pelmoauthor);
-    WriteAt(2, 2, line, blue, lightgrey);
+    prtclrstr(line, 2, 2, 0, blue, lightgrey);
     for (int16_t row = 4; row <= 22; ++row) RepeatAt(0, row, 177, screencolumns, lightgrey, black);
     RepeatAt(0, 23, 196, screencolumns, blue, black);
 }
@@ -132,17 +128,17 @@ void Information() {
     border(3, 5, 72, 15, "About PELMO", -1, lightcyan, blue, yellow, blue);
 
     char line[80];
-    WriteAt(19, 7, "A CD importer for the Telegard BBS System", white, blue);
+    prtclrstr("A CD importer for the Telegard BBS System", 19, 7, 0, white, blue);
     std::snprintf(line, sizeof line, "Version: %s", pelmoversion);
-    WriteAt(32, 8, line, yellow, blue);
+    prtclrstr(line, 32, 8, 0, yellow, blue);
     std::snprintf(line, sizeof line, "Programmed By %s", pelmoauthor);
-    WriteAt(25, 9, line, lightcyan, blue);
+    prtclrstr(line, 25, 9, 0, lightcyan, blue);
 
     RepeatAt(3, 11, 195, 1, lightcyan, blue);
     RepeatAt(4, 11, 196, 71, lightcyan, blue);
     RepeatAt(75, 11, 180, 1, lightcyan, blue);
 
-    WriteAt(25, 13, "Credits and Acknowledgements", yellow, blue);
+    prtclrstr("Credits and Acknowledgements", 25, 13, 0, yellow, blue);
     struct credit {
         const char* who;
         const char* what;
@@ -153,7 +149,7 @@ void Information() {
     int16_t row = 14;
     for (const credit& c : credits) {
         std::snprintf(line, sizeof line, "%-17s%s", c.who, c.what);
-        WriteAt(5, row++, line, lightcyan, blue);
+        prtclrstr(line, 5, row++, 0, lightcyan, blue);
     }
 
     // One code only: of an extended key the scan code stays for the main
@@ -418,15 +414,15 @@ void PrintCDDefStatusLine() {
                             {33, "F2", "-Global"}, {44, "F3", "-Copy"},   {53, "F4", "-Find"},
                             {62, "F5", "-Browse"}};
     for (const keyhelp& k : keys) {
-        WriteAt(k.column, 24, k.key, yellow, black);
-        WriteAt(static_cast<int16_t>(k.column + std::strlen(k.key)), 24, k.meaning, lightgrey, black);
+        prtclrstr(k.key, k.column, 24, 0, yellow, black);
+        prtclrstr(k.meaning, static_cast<int16_t>(k.column + std::strlen(k.key)), 24, 0, lightgrey, black);
     }
 }
 
 void PrintView(int16_t view, int16_t count) {
     char text[24];
     std::snprintf(text, sizeof text, "View %d/%d", view, count);
-    WriteAt(2, 4, text, yellow, blue);
+    prtclrstr(text, 2, 4, 0, yellow, blue);
 }
 
 void CDDefs(node** current, menustruct* menu) {
@@ -459,7 +455,7 @@ void CDDefs(node** current, menustruct* menu) {
 void SearchCDDefs(node** list, node** current, int16_t* view) {
     SavedArea saved(25, 12, 31, 3);
     border(25, 12, 30, 2, "Search", -1, lightcyan, black, yellow, blue);
-    WriteAt(26, 12, "Search For:", lightgrey, black);
+    prtclrstr("Search For:", 26, 12, 0, lightgrey, black);
     char pattern[16] = "";
     inputfunction(pattern, 39, 13, 15, -1, cyan, black, blue, green);
 

@@ -17,9 +17,12 @@ namespace {
 int savedargc = 0;
 char** savedargv = nullptr;
 
-void WriteAt(int16_t x, int16_t y, const char* text) {
-    textcell* cursor = SetCursor(x, y, Screen);
+// Light grey on black from column 0 of a row: the text and what follows it
+// directly.
+void WriteRow(int16_t y, const char* text, const char* after = "") {
+    textcell* cursor = SetCursor(0, y, Screen);
     sputstr(cursor, text, SetAttrib(7, 0));
+    sputstr(cursor, after, SetAttrib(7, 0));
 }
 
 }  // namespace
@@ -42,19 +45,15 @@ int16_t ParseCommandLine() {
 void DisplayInfo() {
     Screen = ScreenInit();
     t_clrscr();
-    WriteAt(0, 0, "PELMO Version: ");
-    textcell* cursor = SetCursor(15, 0, Screen);
-    sputstr(cursor, pelmoversion, SetAttrib(7, 0));
-    WriteAt(0, 1, "Programed By: ");
-    cursor = SetCursor(14, 1, Screen);
-    sputstr(cursor, pelmoauthor, SetAttrib(7, 0));
+    WriteRow(0, "PELMO Version: ", pelmoversion);
+    WriteRow(1, "Programed By: ", pelmoauthor);
 }
 
 void DisplayCommandLine() {
-    WriteAt(0, 3, "Syntax: ");
-    WriteAt(0, 4, "   /?     Syntax Help");
-    WriteAt(0, 5, "   /C     Run Configuration Program");
-    WriteAt(0, 6, "   /I     Import CDs");
+    WriteRow(3, "Syntax: ");
+    WriteRow(4, "   /?     Syntax Help");
+    WriteRow(5, "   /C     Run Configuration Program");
+    WriteRow(6, "   /I     Import CDs");
     t_gotoxy(0, 8);
 }
 
