@@ -97,11 +97,6 @@ int16_t PickFromList(const char* title, listentry* entries, int16_t count) {
     return picklist(20, title, entries, count, 7, 0, 14, 1, 1, 7, 11, 0);
 }
 
-void WriteText(int16_t x, int16_t y, const char* text, unsigned char attrib) {
-    textcell* cursor = SetCursor(x, y, Screen);
-    sputstr(cursor, text, attrib);
-}
-
 // Without both settings files there is nothing to import with: the sysop
 // is sent to the configuration program.
 bool ConfigFilesPresent() {
@@ -110,8 +105,8 @@ bool ConfigFilesPresent() {
     if (config && definitions) return true;
     DisplayInfo();
     int16_t row = 4;
-    if (!config) WriteText(2, row++, "- PELMO.CFG  Not Found: Run Configuration Program", SetAttrib(7, 0));
-    if (!definitions) WriteText(2, row, "- CDDEFS.CFG Not Found: Run Configuration Program", SetAttrib(7, 0));
+    if (!config) prtclrstr("- PELMO.CFG  Not Found: Run Configuration Program", 2, row++, 0, 7, 0);
+    if (!definitions) prtclrstr("- CDDEFS.CFG Not Found: Run Configuration Program", 2, row, 0, 7, 0);
     t_normalcursor();
     t_gotoxy(0, 7);
     return false;
@@ -120,29 +115,27 @@ bool ConfigFilesPresent() {
 void DrawImportWindows() {
     border(30, 10, 16, 5, "CD Import", -1, 11, 0, 14, 1);
     border(4, 17, 50, 3, "", -1, 11, 0, 14, 1);
-    WriteText(6, 18, "Current Drive:", SetAttrib(7, 0));
-    WriteText(6, 19, "Current Format:", SetAttrib(7, 0));
+    prtclrstr("Current Drive:", 6, 18, 0, 7, 0);
+    prtclrstr("Current Format:", 6, 19, 0, 7, 0);
 }
 
 }  // namespace
 
 void ConfigImportBackground() { ConfigBackground(); }
 
+// A selection wipes the longer "No Current ..." text before it: the field
+// is filled with spaces to that text's width.
 void PrintConfig(char drive, node** format) {
-    unsigned char attrib = SetAttrib(3, 0);
     if (drive == nodrive) {
-        WriteText(22, 18, "No Current Drive Selection", attrib);
+        prtclrstr("No Current Drive Selection", 22, 18, 0, 3, 0);
     } else {
         const char letter[] = {drive, ':', '\0'};
-        WriteText(22, 18, std::string(26, ' ').c_str(), attrib);
-        WriteText(22, 18, letter, attrib);
+        prtclrstr(letter, 22, 18, 26, 3, 0);
     }
-    if (*format == nullptr) {
-        WriteText(22, 19, "No Current Format Selection", attrib);
-    } else {
-        WriteText(22, 19, std::string(27, ' ').c_str(), attrib);
-        WriteText(22, 19, (*format)->formatname, attrib);
-    }
+    if (*format == nullptr)
+        prtclrstr("No Current Format Selection", 22, 19, 0, 3, 0);
+    else
+        prtclrstr((*format)->formatname, 22, 19, 27, 3, 0);
 }
 
 std::string CreateDrvStr(int drive, int network) {
