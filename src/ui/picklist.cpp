@@ -14,8 +14,7 @@ namespace {
 constexpr int16_t shownentries = 19;
 
 int16_t TextWidth(const char* title, const listentry* entries, int16_t count) {
-    size_t longest = 0;
-    for (int16_t i = 0; i < count; ++i) longest = std::max(longest, std::strlen(entries[i]));
+    size_t longest = LongestEntry(entries, count);
     size_t titlelength = std::strlen(title);
     return static_cast<int16_t>(titlelength > longest ? titlelength + 3 : longest);
 }
@@ -94,4 +93,10 @@ void printlistitem(const char* string, int16_t width, int16_t x, int16_t y, int1
     sputc(cursor, ' ', attrib);
     sputstr(cursor, string, attrib);
     for (int i = static_cast<int>(std::strlen(string)); i <= width; ++i) sputc(cursor, ' ', attrib);
+}
+
+std::size_t LongestEntry(const listentry* entries, int16_t count) {
+    std::size_t longest = 0;
+    for (int16_t i = 0; i < count; ++i) longest = std::max(longest, std::strlen(entries[i]));
+    return longest;
 }

@@ -2,6 +2,7 @@
 // a setting through a fixed set of names). Entries are char[50] each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using listentry = char[50];
@@ -13,4 +14,6 @@ int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count
                  int16_t hibgcolor, int16_t framefgcolor, int16_t framebgcolor);
 void printlistrange(listentry* entries, int16_t width, int16_t x, int16_t y, int16_t current, int16_t first,
                     int16_t last, int16_t fgcolor, int16_t bgcolor, int16_t hifgcolor, int16_t hibgcolor);
+// The length of the longest of the first count entries.
+std::size_t LongestEntry(const listentry* entries, int16_t count);
 void printlistitem(const char* string, int16_t width, int16_t x, int16_t y, int16_t fgcolor, int16_t bgcolor);
