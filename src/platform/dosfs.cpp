@@ -475,7 +475,7 @@ bool find_in_last_folder(const char* path, found_entry* out) {
         if (listing == nullptr) return false;
         hint = {dosfolder, folder, listing};
     }
-    const folder_entry* found = hint.listing->best_match(std::string(text.substr(slash + 1)));
+    const folder_entry* found = hint.listing->best_match(text.substr(slash + 1));
     if (found == nullptr || found->link || found->folder) {
         hint = {};  // perhaps the folder changed: it is found afresh next time
         return false;
@@ -573,6 +573,30 @@ bool DosTextInput::get(char& character) {
     return false;
 }
 
+namespace {
+
+// The first `wanted` in [from, to), else `to`: by the library's search,
+// which costs far less per byte than a test of every byte.
+const char* find_in(const char* from, const char* to, char wanted) {
+    const void* found = std::memchr(from, wanted, static_cast<std::size_t>(to - from));
+    return found != nullptr ? static_cast<const char*>(found) : to;
+}
+
+// Copies [from, to) without its CRs; returns the count copied. A DOS line
+// holds one, just in front of its line feed.
+std::size_t copy_without_cr(const char* from, const char* to, char* out) {
+    char* start = out;
+    while (from != to) {
+        const char* cr = find_in(from, to, '\r');
+        std::memcpy(out, from, static_cast<std::size_t>(cr - from));
+        out += cr - from;
+        from = cr == to ? to : cr + 1;
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
 std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ended) {
     std::size_t stored = 0;
     ended = false;
@@ -586,25 +610,23 @@ std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ende
             buffer[stored++] = c;
             continue;
         }
-        // The bytes already buffered, in runs up to the next CR, LF or
-        // Ctrl-Z, without a call for each.
-        const char* next = input->buffer.data() + input->position;
+        // The bytes already buffered, up to the line feed or a Ctrl-Z,
+        // without a call for each.
+        const char* data = input->buffer.data();
+        const char* next = data + input->position;
         const char* last = next + std::min(input->filled - input->position, room - stored);
-        const char* special = std::find_if(next, last, [](char c) { return c == '\r' || c == '\n' || c == 26; });
-        stored = static_cast<std::size_t>(std::copy(next, special, buffer + stored) - buffer);
-        input->position = static_cast<std::size_t>(special - input->buffer.data());
-        if (special == last) continue;
-        ++input->position;
-        if (*special == '\n') {
-            ended = true;
-            return stored;
-        }
-        if (*special == 26) {
+        const char* stop = find_in(next, find_in(next, last, '\n'), 26);
+        stored += copy_without_cr(next, stop, buffer + stored);
+        input->position = static_cast<std::size_t>(stop - data);
+        if (stop == last) continue;
+        ended = true;
+        if (*stop == 26) {
             input->position = input->filled;  // Ctrl-Z ends the text
             ateof = failed = true;
-            ended = true;
-            return stored;
+        } else {
+            ++input->position;
         }
+        return stored;
     }
     return stored;
 }

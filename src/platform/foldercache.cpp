@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "platform/dosfs.h"
 
@@ -20,56 +19,68 @@ std::string dos_upper(std::string text) {
     return text;
 }
 
+namespace {
+
+// FNV-1a over the upper-case form, so that names that fold alike meet.
+uint32_t folded_hash(std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(dos_upcase(c))) * 16777619u;
+    return hash;
+}
+
+bool folds_alike(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && dos_upcase(a[i]) != dos_upcase(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void folder_listing::add(folder_entry entry) {
-    if (settled && !entries.empty()) {
+    if (settled && !entries.empty() && (entries.size() + 1) * 2 <= slots.size()) {
         // A name added to a listing in use (a file this program made): into
-        // its place, so that the next lookup does not sort the whole index.
-        std::string upper = dos_upper(entry.name);
-        auto same = std::lower_bound(byupper.begin(), byupper.end(), key(upper, 0));
-        for (; same != byupper.end() && same->first == upper; ++same)
-            if (entries[same->second].name == entry.name) return;
-        byupper.insert(same, key(std::move(upper), entries.size()));
+        // the table as it stands, so that the next lookup does not index
+        // the whole listing again.
         entries.push_back(std::move(entry));
+        if (!index_one(entries.size() - 1, folded_hash(entries.back().name))) entries.pop_back();
         return;
     }
     entries.push_back(std::move(entry));
     settled = false;
 }
 
-// Sorts the index after additions; of two entries with the same name the
+bool folder_listing::index_one(std::size_t index, uint32_t hash) const {
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        slot& place = slots[at];
+        if (place.entry == 0) {
+            place = {hash, static_cast<uint32_t>(index + 1)};
+            return true;
+        }
+        if (place.hash == hash && entries[place.entry - 1].name == entries[index].name) return false;
+    }
+}
+
+// Builds the table after additions; of two entries with the same name the
 // first stays.
+void folder_listing::index_all() const {
+    std::size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots.assign(size, slot{});
+    std::vector<std::size_t> repeated;
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        if (!index_one(index, folded_hash(entries[index].name))) repeated.push_back(index);
+    if (repeated.empty()) return;
+    for (auto index = repeated.rbegin(); index != repeated.rend(); ++index)
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
+    index_all();
+}
+
 void folder_listing::settle() const {
     if (settled) return;
     settled = true;
-    // Indexes are sorted and the names moved into place once: sorting the
-    // pairs themselves moved every name many times over.
-    std::vector<std::string> uppers;
-    uppers.reserve(entries.size());
-    for (const folder_entry& entry : entries) uppers.push_back(dos_upper(entry.name));
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&uppers](std::size_t a, std::size_t b) {
-        int compared = uppers[a].compare(uppers[b]);
-        return compared != 0 ? compared < 0 : a < b;
-    });
-    byupper.clear();
-    byupper.reserve(entries.size());
-    for (std::size_t index : order) byupper.emplace_back(std::move(uppers[index]), index);
-    std::vector<bool> repeated(entries.size(), false);
-    bool anyrepeated = false;
-    for (std::size_t i = 0; i < byupper.size(); ++i)
-        for (std::size_t j = i + 1; j < byupper.size() && byupper[j].first == byupper[i].first; ++j)
-            if (!repeated[byupper[i].second] && entries[byupper[j].second].name == entries[byupper[i].second].name) {
-                repeated[byupper[j].second] = true;
-                anyrepeated = true;
-            }
-    if (!anyrepeated) return;
-    std::vector<folder_entry> kept;
-    for (std::size_t index = 0; index < entries.size(); ++index)
-        if (!repeated[index]) kept.push_back(std::move(entries[index]));
-    entries = std::move(kept);
-    settled = false;
-    settle();
+    index_all();
 }
 
 std::size_t folder_listing::size() const {
@@ -82,30 +93,23 @@ const folder_entry& folder_listing::at(std::size_t index) const {
     return entries[index];
 }
 
-std::pair<std::vector<folder_listing::key>::const_iterator, std::vector<folder_listing::key>::const_iterator>
-folder_listing::folding(const std::string& name) const {
+template <typename Visit>
+void folder_listing::each_folding(std::string_view name, Visit visit) const {
     settle();
-    std::string upper = dos_upper(name);
-    auto first = std::lower_bound(byupper.begin(), byupper.end(), key(upper, 0));
-    auto last = first;
-    while (last != byupper.end() && last->first == upper) ++last;
-    return {first, last};
-}
-
-const folder_entry* folder_listing::find(const std::string& name) const {
-    auto [first, last] = folding(name);
-    if (first == last) return nullptr;
-    for (auto same = first; same != last; ++same)
-        if (entries[same->second].name == name) return &entries[same->second];
-    return &entries[first->second];
+    uint32_t hash = folded_hash(name);
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask; slots[at].entry != 0; at = (at + 1) & mask) {
+        const folder_entry& entry = entries[slots[at].entry - 1];
+        if (slots[at].hash == hash && folds_alike(entry.name, name)) visit(entry);
+    }
 }
 
 namespace {
 
 // The order of the entries that fold to `name`: the exact one first, the
 // others by their names.
-auto preferred_for(const std::string& name) {
-    return [&name](const folder_entry* a, const folder_entry* b) {
+auto preferred_for(std::string_view name) {
+    return [name](const folder_entry* a, const folder_entry* b) {
         if ((a->name == name) != (b->name == name)) return a->name == name;
         return a->name < b->name;
     };
@@ -113,20 +117,29 @@ auto preferred_for(const std::string& name) {
 
 }  // namespace
 
-std::vector<const folder_entry*> folder_listing::matches(const std::string& name) const {
+const folder_entry* folder_listing::find(std::string_view name) const {
+    const folder_entry* first = nullptr;
+    const folder_entry* exact = nullptr;
+    each_folding(name, [&](const folder_entry& entry) {
+        if (first == nullptr || &entry < first) first = &entry;
+        if (entry.name == name) exact = &entry;
+    });
+    return exact != nullptr ? exact : first;
+}
+
+std::vector<const folder_entry*> folder_listing::matches(std::string_view name) const {
     std::vector<const folder_entry*> found;
-    auto [first, last] = folding(name);
-    for (auto same = first; same != last; ++same) found.push_back(&entries[same->second]);
+    each_folding(name, [&found](const folder_entry& entry) { found.push_back(&entry); });
     std::sort(found.begin(), found.end(), preferred_for(name));
     return found;
 }
 
-const folder_entry* folder_listing::best_match(const std::string& name) const {
-    auto [first, last] = folding(name);
+const folder_entry* folder_listing::best_match(std::string_view name) const {
     const folder_entry* best = nullptr;
     auto preferred = preferred_for(name);
-    for (auto same = first; same != last; ++same)
-        if (best == nullptr || preferred(&entries[same->second], best)) best = &entries[same->second];
+    each_folding(name, [&](const folder_entry& entry) {
+        if (best == nullptr || preferred(&entry, best)) best = &entry;
+    });
     return best;
 }
 

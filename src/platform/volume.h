@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,34 +25,43 @@ struct folder_entry {
 
 // One folder's listing, folded for DOS lookups: every name by its upper
 // case form. Several real names may fold to the same key. The folded index
-// is a sorted array, built when first asked after additions: a listing of
-// a large folder then costs little more than its names (a hash map of
-// vectors cost three times as much, and the cache holds the largest folders
-// of a CD and the FA folder).
+// is a hash table of entry numbers, open addressing with the folded hash
+// kept beside each number, built when first asked after additions: a
+// sorted array of upper-case copies cost an import more in sorting and
+// string compares than the lookups it served.
 class folder_listing {
 public:
     // A name that is there already is not added again.
     void add(folder_entry entry);
     // The entry of this exact name, else the first one that folds to it.
-    const folder_entry* find(const std::string& name) const;
+    const folder_entry* find(std::string_view name) const;
     // Every entry that folds to the name: the exact one first, the others
     // in the order of their names.
-    std::vector<const folder_entry*> matches(const std::string& name) const;
+    std::vector<const folder_entry*> matches(std::string_view name) const;
     // The first of matches(name), null when none folds to it, without
     // building the list: a lookup of every file of a CD asks only this.
-    const folder_entry* best_match(const std::string& name) const;
+    const folder_entry* best_match(std::string_view name) const;
     std::size_t size() const;
     const folder_entry& at(std::size_t index) const;
 
 private:
-    using key = std::pair<std::string, std::size_t>;  // upper-case name, index
+    struct slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;  // index + 1; 0 for a free slot
+    };
     void settle() const;
-    std::pair<std::vector<key>::const_iterator, std::vector<key>::const_iterator> folding(
-        const std::string& name) const;
+    void index_all() const;
+    // Puts entry `index` into the table; false when an entry of the very
+    // same name is there already.
+    bool index_one(std::size_t index, uint32_t hash) const;
+    // Calls `visit` with every entry whose name folds to `name`, in the
+    // order they were added.
+    template <typename Visit>
+    void each_folding(std::string_view name, Visit visit) const;
 
     mutable std::vector<folder_entry> entries;
-    mutable std::vector<key> byupper;  // sorted; complete once settled
-    mutable bool settled = true;
+    mutable std::vector<slot> slots;  // a power of two, at most half full
+    mutable bool settled = false;
 };
 
 std::string dos_upper(std::string text);
