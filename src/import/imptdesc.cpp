@@ -113,13 +113,16 @@ void VerifyLength(char* name) {
     dos_upcase(name);
 }
 
-void imptchecklength(char** buffer, const char* text) {
-    std::size_t added = std::strlen(text);
+namespace {
+
+// imptchecklength for a caller that knows both lengths already: the file
+// list import collects every line of a CD this way, and finding the two
+// lengths again cost as much as the joining.
+void MakeRoomFor(char** buffer, std::size_t length, std::size_t added) {
     if (*buffer == nullptr) {
         *buffer = dyn_alloc(added + 10);
         return;
     }
-    std::size_t length = std::strlen(*buffer);
     if (length + added + 10 < dyn_sizeof(buffer)) return;
     char* grown = dyn_alloc(length + added + 10);
     std::memcpy(grown, *buffer, length + 1);
@@ -127,32 +130,44 @@ void imptchecklength(char** buffer, const char* text) {
     *buffer = grown;
 }
 
+}  // namespace
+
+void imptchecklength(char** buffer, const char* text) {
+    MakeRoomFor(buffer, *buffer != nullptr ? std::strlen(*buffer) : 0, std::strlen(text));
+}
+
 void ReformatDesc(char** buffer) {
     if (*buffer == nullptr) return;
-    const char* text = *buffer;
-    char* output = dyn_alloc(std::strlen(text) + 20);
-    std::size_t used = 0, col = 0;
-    // Words are short: found by a plain scan, which costs less than a
-    // library search started for each.
-    for (const char* next = text; *next != 0;) {
-        if (*next == ' ') {
-            ++next;
-            continue;
-        }
-        const char* start = next;
-        while (*next != 0 && *next != ' ') ++next;
-        std::size_t word = static_cast<std::size_t>(next - start);
-        if (col + word > wrapwidth) {
-            output[used++] = '\r';
-            col = word + 1;
+    const char* next = *buffer;
+    char* output = dyn_alloc(std::strlen(next) + 20);
+    char* out = output;
+    std::size_t col = 0;
+    // Each word is copied one place ahead of where it may go, in the pass
+    // that finds its end; the place in front then takes the line break or
+    // the space, as the word's length decides.
+    for (;;) {
+        while (*next == ' ') ++next;
+        if (*next == 0) break;
+        char* word = out + 1;
+        char* end = word;
+        // Only a space (0x20) and the terminator have no bit but 0x20 set.
+        while ((static_cast<unsigned char>(*next) & 0xDF) != 0) *end++ = *next++;
+        std::size_t length = static_cast<std::size_t>(end - word);
+        if (col + length > wrapwidth) {
+            *out = '\r';
+            col = length + 1;
         } else {
-            col += word + 1;
-            if (used > 0) output[used++] = ' ';
+            col += length + 1;
+            if (out == output) {
+                std::memmove(out, word, length);
+                --end;
+            } else {
+                *out = ' ';
+            }
         }
-        std::memcpy(output + used, start, word);
-        used += word;
+        out = end;
     }
-    output[used] = 0;
+    *out = 0;
     FreeBuffer(buffer);
     *buffer = output;
 }
@@ -199,15 +214,17 @@ void GetDesc(char** line, int16_t column, char** description) {
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     char* part = text + std::min(skipped, length);
     trimstr(part);
+    std::size_t partlength = std::strlen(part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
     std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
     std::size_t separator = collected > 0 ? 1 : 0;
     if (collected + separator <= maxdesclength) {
-        std::size_t room = maxdesclength - collected - separator;
-        if (std::strlen(part) > room) part[room] = 0;
-        imptchecklength(description, part);
-        if (separator != 0) std::strcat(*description, " ");
-        std::strcat(*description, part);
+        partlength = std::min(partlength, maxdesclength - collected - separator);
+        MakeRoomFor(description, collected, partlength);
+        char* end = *description + collected;
+        if (separator != 0) *end++ = ' ';
+        std::memcpy(end, part, partlength);
+        end[partlength] = 0;
     }
     FreeBuffer(line);
 }
