@@ -458,46 +458,50 @@ std::string dos_volume_label(int drive) {
 
 namespace {
 
-// A plain file in the hinted folder, by the cached listing; false when the
+std::size_t last_separator(std::string_view text) {
+    for (std::size_t at = text.size(); at > 0; --at)
+        if (is_separator(text[at - 1])) return at - 1;
+    return std::string_view::npos;
+}
+
+// A plain file in the hinted folder, by the cached listing; null when the
 // hint does not fit or the answer is not plain (a link, a folder), so that
 // the whole path is looked up.
-bool find_in_last_folder(const char* path, found_entry* out) {
-    std::string_view text(path);
-    std::size_t slash = text.find_last_of("\\/");
-    if (slash == std::string_view::npos) return false;
+const folder_entry* find_in_last_folder(std::string_view path) {
+    std::size_t slash = last_separator(path);
+    if (slash == std::string_view::npos) return nullptr;
     folderhint& hint = last_folder();
-    if (text.substr(0, slash + 1) != hint.dosfolder) {
+    std::string_view dosfolder = path.substr(0, slash + 1);
+    if (dosfolder != hint.dosfolder) {
         hint = {};
         found_entry folder;
-        std::string dosfolder(text.substr(0, slash + 1));
-        if (!find_path(dosfolder.c_str(), &folder) || !folder.folder) return false;
+        if (!find_path(std::string(dosfolder).c_str(), &folder) || !folder.folder) return nullptr;
         std::shared_ptr<const folder_listing> listing = folder.where->list(folder.inner);
-        if (listing == nullptr) return false;
-        hint = {dosfolder, folder, listing};
+        if (listing == nullptr) return nullptr;
+        hint = {std::string(dosfolder), folder, listing};
     }
-    const folder_entry* found = hint.listing->best_match(text.substr(slash + 1));
+    const folder_entry* found = hint.listing->best_match(path.substr(slash + 1));
     if (found == nullptr || found->link || found->folder) {
         hint = {};  // perhaps the folder changed: it is found afresh next time
-        return false;
+        return nullptr;
     }
-    out->where = hint.folder.where;
-    out->inner = path_join(hint.folder.inner, found->name);
-    out->folder = false;
-    return true;
+    return found;
 }
 
 }  // namespace
 
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
-    found_entry entry;
     entry_info info;
     // The import asks this for every file of a CD: the stat of the entry
     // shows that what the cached listings say is still so.
     bool found = false;
     {
         folder_cache::trusting quick(host_folders());
-        found = find_in_last_folder(path, &entry) && entry.where->info(entry.inner, &info);
+        const folder_entry* entry = find_in_last_folder(path);
+        const found_entry& folder = last_folder().folder;
+        found = entry != nullptr && folder.where->info_in(folder.inner, entry->name, &info);
     }
+    found_entry entry;
     if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
     if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
     if (mtime != nullptr) *mtime = clamp_time(info.mtime);

@@ -178,11 +178,11 @@ std::string host_folder_volume::host_path(const std::string& path) const {
     return path.empty() ? root : path_join(root, path);
 }
 
-int host_folder_volume::held_folder::descriptor(const std::string& hostfolder) {
-    if (handle >= 0 && folder == hostfolder) return handle;
+int host_folder_volume::held_folder::descriptor(const host_folder_volume& owner, std::string_view inner) {
+    if (handle >= 0 && folder == inner) return handle;
     release();
-    handle = ::open(hostfolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (handle >= 0) folder = hostfolder;
+    folder = inner;
+    handle = ::open(owner.host_path(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return handle;
 }
 
@@ -202,23 +202,36 @@ std::shared_ptr<const folder_listing> host_folder_volume::list_folders(const std
     return host_subfolders(host_path(folder));
 }
 
-bool host_folder_volume::stat_entry(const std::string& path, struct stat* status) {
-    std::size_t slash = path.rfind('/');
-    if (path.empty()) return ::stat(root.c_str(), status) == 0;
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    int held = described.descriptor(host_path(folder));
-    if (held < 0) return ::stat(host_path(path).c_str(), status) == 0;
-    return ::fstatat(held, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), status, 0) == 0;
+bool host_folder_volume::stat_in(std::string_view folder, const char* name, struct stat* status) {
+    int held = described.descriptor(*this, folder);
+    if (held < 0) return ::stat(host_path(path_join(std::string(folder), name)).c_str(), status) == 0;
+    return ::fstatat(held, name, status, 0) == 0;
 }
 
-bool host_folder_volume::info(const std::string& path, entry_info* out) {
-    struct stat status;
-    if (!stat_entry(path, &status)) return false;
+namespace {
+
+bool describe(const struct stat& status, entry_info* out) {
     out->folder = S_ISDIR(status.st_mode);
     out->readonly = (status.st_mode & S_IWUSR) == 0;
     out->size = static_cast<uint64_t>(status.st_size);
     out->mtime = static_cast<int64_t>(status.st_mtim.tv_sec);
     return true;
+}
+
+}  // namespace
+
+bool host_folder_volume::info(const std::string& path, entry_info* out) {
+    struct stat status;
+    if (path.empty()) return ::stat(root.c_str(), &status) == 0 && describe(status, out);
+    std::size_t slash = path.rfind('/');
+    std::string_view folder = slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash);
+    const char* name = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    return stat_in(folder, name, &status) && describe(status, out);
+}
+
+bool host_folder_volume::info_in(const std::string& folder, const std::string& name, entry_info* out) {
+    struct stat status;
+    return stat_in(folder, name.c_str(), &status) && describe(status, out);
 }
 
 std::unique_ptr<byte_reader> host_folder_volume::open_read(const std::string& path) {

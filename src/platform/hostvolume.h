@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/foldercache.h"
 #include "platform/volume.h"
@@ -18,6 +19,7 @@ public:
     std::shared_ptr<const folder_listing> list(const std::string& folder) override;
     std::shared_ptr<const folder_listing> list_folders(const std::string& folder) override;
     bool info(const std::string& path, entry_info* out) override;
+    bool info_in(const std::string& folder, const std::string& name, entry_info* out) override;
     std::unique_ptr<byte_reader> open_read(const std::string& path) override;
     bool admits(const std::string& path) override;
     std::string host_path(const std::string& path) const override;
@@ -25,7 +27,8 @@ public:
     bool network() override;
 
 private:
-    bool stat_entry(const std::string& path, struct stat* status);
+    // The entry `name` of the inner folder `folder`.
+    bool stat_in(std::string_view folder, const char* name, struct stat* status);
 
     std::string root;
     bool contained;
@@ -44,12 +47,13 @@ private:
         held_folder(const held_folder&) = delete;
         held_folder& operator=(const held_folder&) = delete;
         ~held_folder() { release(); }
-        // A descriptor of the host folder, -1 when it cannot be opened.
-        int descriptor(const std::string& hostfolder);
+        // A descriptor of the volume's inner folder, -1 when it cannot be
+        // opened.
+        int descriptor(const host_folder_volume& owner, std::string_view folder);
         void release();
 
     private:
-        std::string folder;
+        std::string folder;  // inner
         int handle = -1;
     };
     held_folder described;

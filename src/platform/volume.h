@@ -103,6 +103,11 @@ public:
         return folders;
     }
     virtual bool info(const std::string& path, entry_info* out) = 0;
+    // The same for the entry `name` of `folder`, for a caller that holds
+    // the two apart: an import asks it for every file of a CD.
+    virtual bool info_in(const std::string& folder, const std::string& name, entry_info* out) {
+        return info(path_join(folder, name), out);
+    }
     virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
     // Whether a path reached through a symbolic link still lies inside
     // the volume.
