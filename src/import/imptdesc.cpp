@@ -136,38 +136,78 @@ void imptchecklength(char** buffer, const char* text) {
     MakeRoomFor(buffer, *buffer != nullptr ? std::strlen(*buffer) : 0, std::strlen(text));
 }
 
-void ReformatDesc(char** buffer) {
-    if (*buffer == nullptr) return;
-    const char* next = *buffer;
-    char* output = dyn_alloc(std::strlen(next) + 20);
-    char* out = output;
-    std::size_t col = 0;
-    // Each word is copied one place ahead of where it may go, in the pass
-    // that finds its end; the place in front then takes the line break or
-    // the space, as the word's length decides.
-    for (;;) {
-        while (*next == ' ') ++next;
-        if (*next == 0) break;
-        char* word = out + 1;
-        char* end = word;
-        // Only a space (0x20) and the terminator have no bit but 0x20 set.
-        while ((static_cast<unsigned char>(*next) & 0xDF) != 0) *end++ = *next++;
-        std::size_t length = static_cast<std::size_t>(end - word);
-        if (col + length > wrapwidth) {
-            *out = '\r';
-            col = length + 1;
-        } else {
-            col += length + 1;
-            if (out == output) {
-                std::memmove(out, word, length);
-                --end;
-            } else {
-                *out = ' ';
-            }
+namespace {
+
+// The words of a text single-spaced, without spaces at either end, as the
+// wrapping takes them; returns the length written.
+std::size_t CollapseSpaces(const char* text, char* out) {
+    char* start = out;
+    for (const char* next = text; *next != 0; ++next) {
+        if (*next != ' ') {
+            *out++ = *next;
+        } else if (out != start && next[1] != ' ' && next[1] != 0) {
+            *out++ = ' ';
         }
-        out = end;
     }
     *out = 0;
+    return static_cast<std::size_t>(out - start);
+}
+
+bool SingleSpaced(const char* text, std::size_t length) {
+    return length == 0 || (text[0] != ' ' && text[length - 1] != ' ' && std::strstr(text, "  ") == nullptr);
+}
+
+// Turns into line breaks the spaces after which the next word would pass
+// the 45th column of its line; a word longer than a line stands on a line
+// of its own. True when the first word is such a word, which a break then
+// precedes as well.
+bool BreakLines(char* text, std::size_t length) {
+    char* end = text + length;
+    bool breakfirst = false;
+    for (char* line = text; end - line > static_cast<std::ptrdiff_t>(wrapwidth);) {
+        if (line[wrapwidth] == ' ') {
+            line[wrapwidth] = '\r';
+            line += wrapwidth + 1;
+            continue;
+        }
+        if (void* space = memrchr(line, ' ', wrapwidth)) {
+            char* last = static_cast<char*>(space);
+            *last = '\r';
+            line = last + 1;
+            continue;
+        }
+        breakfirst = breakfirst || line == text;
+        void* after = std::memchr(line + wrapwidth, ' ', static_cast<std::size_t>(end - line) - wrapwidth);
+        if (after == nullptr) break;
+        char* wordend = static_cast<char*>(after);
+        *wordend = '\r';
+        line = wordend + 1;
+    }
+    return breakfirst;
+}
+
+}  // namespace
+
+void ReformatDesc(char** buffer) {
+    if (*buffer == nullptr) return;
+    const char* text = *buffer;
+    std::size_t length = std::strlen(text);
+    char* output = dyn_alloc(length + 20);
+    // The words go in one place after the start, where a break in front
+    // of a first word longer than a line finds its room. Text that is
+    // already single-spaced, as the collected parts mostly are, is copied
+    // whole; the breaks are then found line by line, not word by word.
+    char* words = output + 1;
+    if (SingleSpaced(text, length)) {
+        std::memcpy(words, text, length + 1);
+    } else {
+        length = CollapseSpaces(text, words);
+    }
+    if (BreakLines(words, length)) {
+        output[0] = '\r';
+    } else {
+        std::memmove(output, words, length + 1);
+    }
     FreeBuffer(buffer);
     *buffer = output;
 }
