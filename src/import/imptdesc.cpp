@@ -336,20 +336,23 @@ void FileListImport::startfile(const char* line) {
     VerifyLength(name);
     cstringtop(record.fbname, name);
 
-    char dlpath[sizeof area.dlpath];
-    pstringtoc(dlpath, area.dlpath);
-    std::string path = dlpath;
+    // The download path and the name without its filling spaces, on the
+    // stack: a string on the heap for every file cost more than joining.
+    char path[sizeof area.dlpath + fbnamelength + 1];
+    pstringtoc(path, area.dlpath);
+    char* end = path + std::strlen(path);
     for (const char* c = name; *c != 0; ++c)
-        if (*c != ' ') path += *c;
+        if (*c != ' ') *end++ = *c;
+    *end = 0;
     uint32_t size = 0;
     int32_t date = 0;
-    if (dos_file_info(path.c_str(), &size, &date)) {
+    if (dos_file_info(path, &size, &date)) {
         record.filesize = static_cast<int32_t>(size);
         record.filedate = date;
     } else {
-        log.error(("File Not Found: " + path).c_str());
+        log.error((std::string("File Not Found: ") + path).c_str());
     }
-    if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
+    if (config->gifspec == -1) GetResInfo(path, &description);
 }
 
 bool FileListImport::finishfile() {
