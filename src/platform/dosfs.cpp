@@ -663,6 +663,11 @@ bool DosFile::open(const char* dospath, const char* mode) {
     path = dospath;
     end = 0;
     if (writing) {
+        // An import appends a CD's files to its .FA and .FAD files in
+        // small pieces: a larger buffer makes fewer, larger writes.
+        constexpr std::size_t buffersize = 32768;
+        writebuffer = std::make_unique_for_overwrite<char[]>(buffersize);
+        std::setvbuf(handle, writebuffer.get(), _IOFBF, buffersize);
         struct stat status;
         if (how == "ab" && ::fstat(fileno(handle), &status) == 0) end = static_cast<long>(status.st_size);
         std::string name = host.substr(host.rfind('/') + 1);
@@ -722,6 +727,7 @@ bool DosFile::close() {
     bool written = !writing || (std::fflush(handle) == 0 && std::ferror(handle) == 0);
     bool closed = std::fclose(handle) == 0;
     handle = nullptr;
+    writebuffer.reset();
     writing = false;
     return written && closed;
 }

@@ -189,6 +189,7 @@ private:
     bool open_volume_stream(std::FILE* stream, const char* dospath);
 
     std::FILE* handle = nullptr;
+    std::unique_ptr<char[]> writebuffer;  // a written file's, larger than stdio's own
     std::string path;
     bool writing = false;
     long end = 0;  // where the next write lands, buffered bytes counted
