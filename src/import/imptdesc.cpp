@@ -104,11 +104,12 @@ void FreeBuffer(char** buffer) {
 void VerifyLength(char* name) {
     std::size_t length = std::strlen(name);
     if (length < fbnamelength) {
+        // The extension (from the last dot) moves to the end of the 12
+        // places, and spaces fill the gap it leaves.
         const char* dot = std::strrchr(name, '.');
-        std::string extension = dot != nullptr ? dot : "";
-        std::string stem(name, length - extension.size());
-        std::string padded = stem + std::string(fbnamelength - length, ' ') + extension;
-        std::memcpy(name, padded.c_str(), padded.size() + 1);
+        std::size_t extension = dot != nullptr ? length - static_cast<std::size_t>(dot - name) : 0;
+        std::memmove(name + fbnamelength - extension, name + length - extension, extension + 1);
+        std::memset(name + length - extension, ' ', fbnamelength - length);
     }
     dos_upcase(name);
 }

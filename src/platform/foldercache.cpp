@@ -161,15 +161,18 @@ bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
 
 namespace {
 
-folder_entry entry_of(const std::string& hostfolder, const dirent* item) {
+// What the entry is, looked up when the folder's listing does not say
+// or the entry is a link.
+unsigned char type_of(const std::string& hostfolder, const dirent* item) {
+    if (item->d_type != DT_UNKNOWN) return item->d_type;
+    struct stat status;
+    if (::lstat(path_join(hostfolder, item->d_name).c_str(), &status) != 0) return DT_UNKNOWN;
+    return S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+}
+
+folder_entry entry_of(const std::string& hostfolder, const dirent* item, unsigned char type) {
     folder_entry entry;
     entry.name = item->d_name;
-    unsigned char type = item->d_type;
-    if (type == DT_UNKNOWN) {
-        struct stat status;
-        if (::lstat(path_join(hostfolder, item->d_name).c_str(), &status) == 0)
-            type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
-    }
     entry.link = type == DT_LNK;
     entry.folder = type == DT_DIR;
     if (entry.link) {
@@ -194,7 +197,10 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     auto entries = std::make_shared<folder_listing>();
     while (const dirent* item = ::readdir(folder)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        folder_entry entry = entry_of(hostfolder, item);
+        unsigned char type = type_of(hostfolder, item);
+        // A walk for folders passes over the files without making entries.
+        if (foldersonly && type != DT_DIR && type != DT_LNK) continue;
+        folder_entry entry = entry_of(hostfolder, item, type);
         if (!foldersonly || entry.folder) entries->add(std::move(entry));
     }
     ::closedir(folder);
