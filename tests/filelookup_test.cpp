@@ -64,4 +64,29 @@ TEST(FileLookup, ANamesOnlySearchGivesTheSameEntries) {
     EXPECT_EQ(search(FA_DIREC | FA_NAMESONLY | FA_FOLDERSONLY), (std::vector<std::string>{"GAMES/", "UTIL/"}));
 }
 
+// A folder that holds no folder is not read for folders (its link count
+// says so where the file system keeps that count); links to folders are
+// never given, as the walk follows none.
+TEST(FileLookup, AFoldersOnlySearchGivesTheRealFoldersAlone) {
+    ScratchDrives scratch;
+    scratch.map('E', "cd");
+    scratch.write("cd/leaf/one.zip", "1");
+    scratch.write("cd/tree/branch/two.zip", "2");
+    std::filesystem::create_directory_symlink("../leaf", scratch.host("cd/tree/jump"));
+    auto folders = [](const char* pattern, int attrib) {
+        std::vector<std::string> found;
+        dos_ffblk block;
+        for (int more = dos_findfirst(pattern, &block, attrib); more == 0; more = dos_findnext(&block))
+            if ((block.attrib & FA_DIREC) != 0) found.push_back(block.name);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    int walk = FA_DIREC | FA_NAMESONLY | FA_FOLDERSONLY;
+    EXPECT_EQ(folders("E:\\LEAF\\*.*", walk), std::vector<std::string>{});
+    EXPECT_EQ(folders("E:\\TREE\\*.*", walk), std::vector<std::string>{"BRANCH"});
+    EXPECT_EQ(folders("E:\\TREE\\*.*", FA_DIREC), (std::vector<std::string>{"BRANCH", "JUMP"}));
+    scratch.write("cd/leaf/grown/three.zip", "3");
+    EXPECT_EQ(folders("E:\\LEAF\\*.*", walk), std::vector<std::string>{"GROWN"}) << "a folder made since";
+}
+
 }  // namespace

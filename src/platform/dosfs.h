@@ -82,9 +82,10 @@ enum : unsigned char {
     // only, size, time and FA_RDONLY left at 0. A walk of a CD's tree wants
     // no more, and the size and time cost a stat of every file on the CD.
     FA_NAMESONLY = 0x80,
-    // Not a DOS attribute either: plain files are passed over before their
-    // names are shaped. A walk of a CD's tree looks for folders among a
-    // hundred thousand files.
+    // Not a DOS attribute either: only real folders, plain files and links
+    // passed over before their names are shaped. A walk of a CD's tree
+    // looks for folders among a hundred thousand files, and follows no
+    // link.
     FA_FOLDERSONLY = 0x40,
 };
 

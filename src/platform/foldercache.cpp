@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/dosfs.h"
 
@@ -198,10 +200,10 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     while (const dirent* item = ::readdir(folder)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
         unsigned char type = type_of(hostfolder, item);
-        // A walk for folders passes over the files without making entries.
-        if (foldersonly && type != DT_DIR && type != DT_LNK) continue;
-        folder_entry entry = entry_of(hostfolder, item, type);
-        if (!foldersonly || entry.folder) entries->add(std::move(entry));
+        // A walk for folders passes over the files (and the links, which
+        // it does not follow) without making entries.
+        if (foldersonly && type != DT_DIR) continue;
+        entries->add(entry_of(hostfolder, item, type));
     }
     ::closedir(folder);
     return entries;
@@ -209,7 +211,36 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
 
 }  // namespace
 
+namespace {
+
+// File systems whose folders count their subfolders in their link count
+// (two, for the folder's name and its ".", plus one for each subfolder's
+// ".."): ext2, ext3 and ext4, XFS and tmpfs. Others, such as btrfs, give
+// a folder one link whatever it holds.
+bool counts_subfolders(const std::string& hostfolder, unsigned long device) {
+    static std::unordered_map<unsigned long, bool> known;
+    auto found = known.find(device);
+    if (found != known.end()) return found->second;
+    struct statfs system;
+    bool counts = ::statfs(hostfolder.c_str(), &system) == 0 &&
+                  (system.f_type == 0xEF53 || system.f_type == 0x58465342 || system.f_type == 0x01021994);
+    known[device] = counts;
+    return counts;
+}
+
+// A folder that its link count shows to hold no folder: the walk of a CD's
+// tree meets mostly such folders, and reading each of them for folders it
+// does not hold would be a second read of every folder of the CD.
+bool holds_no_folder(const std::string& hostfolder) {
+    struct stat status;
+    if (::stat(hostfolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_nlink != 2) return false;
+    return counts_subfolders(hostfolder, static_cast<unsigned long>(status.st_dev));
+}
+
+}  // namespace
+
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder) {
+    if (holds_no_folder(hostfolder)) return std::make_shared<folder_listing>();
     folder_stamp unused;
     return read_entries(hostfolder, true, &unused);
 }

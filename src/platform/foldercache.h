@@ -68,8 +68,8 @@ private:
     std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
 };
 
-// The folders in a host folder, read afresh and not cached; null when it
-// cannot be read.
+// The folders in a host folder (not the links to folders), read afresh and
+// not cached; null when it cannot be read.
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder);
 
 // The one cache of the program's host folders.

@@ -91,7 +91,7 @@ public:
     // The folder's listing; null when it is no folder or cannot be read.
     // The listing stays valid for as long as the pointer is held.
     virtual std::shared_ptr<const folder_listing> list(const std::string& folder) = 0;
-    // The folders of a folder alone, for a walk of a tree: a walk passes
+    // The folders of a folder alone (no links), for a walk of a tree: a walk passes
     // through every folder of a CD once, and caching whole listings of them
     // would only push out the listings the import is about to use.
     virtual std::shared_ptr<const folder_listing> list_folders(const std::string& folder) {
@@ -99,7 +99,7 @@ public:
         if (all == nullptr) return nullptr;
         auto folders = std::make_shared<folder_listing>();
         for (std::size_t index = 0; index < all->size(); ++index)
-            if (all->at(index).folder) folders->add(all->at(index));
+            if (all->at(index).folder && !all->at(index).link) folders->add(all->at(index));
         return folders;
     }
     virtual bool info(const std::string& path, entry_info* out) = 0;
