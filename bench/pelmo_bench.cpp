@@ -6,8 +6,9 @@
 //
 //   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
 //
-// The default is 1000 directories of 100 files and five repetitions; the
-// CDs are made once in the build folder's bench-work/ and kept.
+// The default is 1000 directories of 100 files and nine repetitions in a
+// random order; the CDs are made once in the build folder's bench-work/
+// and kept.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -174,8 +175,12 @@ void ParseOwnFlags(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + 1, repetitions.data());
+    // Nine runs of each, the three kinds in a random order: times on a
+    // shared machine drift by tens of percent within a minute, and a slow
+    // spell then falls on the floor and the imports alike.
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, {repetitions.data(), interleaving.data()});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     ParseOwnFlags(count, arguments.data());
