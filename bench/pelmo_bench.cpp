@@ -6,9 +6,10 @@
 //
 //   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
 //
-// The default is 1000 directories of 100 files and nine repetitions in a
-// random order; the CDs are made once in the build folder's bench-work/
-// and kept.
+// The default is 1000 directories of 100 files and nine rounds, each
+// running the floor and both imports once; the ratios are the medians of
+// the rounds' ratios. The CDs are made once in the build folder's
+// bench-work/ and kept.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,22 +126,48 @@ fs::path MakeManifest(const fs::path& cd) {
     return manifest;
 }
 
-void Measure(benchmark::State& state, const std::string& name, const std::vector<std::string>& arguments) {
+struct kind {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+// One round runs every kind once, each round in another order: a round
+// takes a few seconds, and the machine's speed drifts less within it than
+// across the whole benchmark, so the ratios are taken round by round.
+void MeasureRounds(benchmark::State& state, const std::vector<kind>& kinds) {
+    std::size_t round = 0;
     for (auto _ : state) {
-        measurement taken = RunChild(arguments);
-        state.SetIterationTime(taken.seconds);
-        measured[name].push_back(taken);
-        state.counters["files_per_s"] = static_cast<double>(TotalFiles(options.shape)) / taken.seconds;
-        state.counters["peak_MB"] = static_cast<double>(taken.maxrsskb) / 1024.0;
+        double total = 0;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const kind& next = kinds[(round + i) % kinds.size()];
+            measurement taken = RunChild(next.arguments);
+            measured[next.name].push_back(taken);
+            state.counters[next.name + "_s"] = taken.seconds;
+            total += taken.seconds;
+        }
+        state.SetIterationTime(total);
+        ++round;
     }
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median over the rounds of a kind's time against the floor's.
+double MedianRatio(const std::string& name, const std::string& base) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < measured[name].size() && round < measured[base].size(); ++round)
+        ratios.push_back(measured[name][round].seconds / measured[base][round].seconds);
+    return Median(ratios);
 }
 
 double MedianSeconds(const std::string& name) {
     std::vector<double> times;
     for (const measurement& taken : measured[name]) times.push_back(taken.seconds);
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 long PeakKB(const std::string& name) {
@@ -175,12 +202,11 @@ void ParseOwnFlags(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
-    // Nine runs of each, the three kinds in a random order: times on a
-    // shared machine drift by tens of percent within a minute, and a slow
-    // spell then falls on the floor and the imports alike.
+    // Nine rounds: times on a shared machine drift by tens of percent
+    // within a minute, and the median of nine ratios taken round by round
+    // stands still where medians of times do not.
     std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, {repetitions.data(), interleaving.data()});
+    arguments.insert(arguments.begin() + 1, repetitions.data());
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     ParseOwnFlags(count, arguments.data());
@@ -189,18 +215,13 @@ int main(int argc, char** argv) {
     fs::path cd = EnsureCD(options.shape);
     fs::path manifest = MakeManifest(cd);
     std::vector<std::string> floor = {"floor", cd.string(), (options.work / "run").string(), manifest.string()};
-    auto define = [](const std::string& name, std::vector<std::string> childarguments) {
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [name, childarguments](benchmark::State& state) {
-                                         Measure(state, name, childarguments);
-                                     })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    };
-    define("io_floor", floor);
-    define("import_format0", ImportArguments(cd, 0));
-    define("import_format4", ImportArguments(cd, 4));
+    std::vector<kind> kinds = {{"io_floor", floor},
+                               {"import_format0", ImportArguments(cd, 0)},
+                               {"import_format4", ImportArguments(cd, 4)}};
+    benchmark::RegisterBenchmark("round", [kinds](benchmark::State& state) { MeasureRounds(state, kinds); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -218,7 +239,7 @@ int main(int argc, char** argv) {
 
     double floortime = MedianSeconds("io_floor");
     long files = TotalFiles(options.shape);
-    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu runs:\n",
+    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
                 options.shape.directories, options.shape.filesperdirectory, files, measured["io_floor"].size());
     std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", "I/O floor", floortime,
                 static_cast<double>(files) / floortime, static_cast<double>(PeakKB("io_floor")) / 1024.0);
@@ -229,8 +250,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(moredirspeak) / 1024.0, static_cast<double>(morefilespeak) / 1024.0);
     std::puts("Targets:");
     bool met = true;
-    met &= Verdict("format 0 import / I/O floor", MedianSeconds("import_format0") / floortime, 1.5, "x");
-    met &= Verdict("format 4 import / I/O floor", MedianSeconds("import_format4") / floortime, 1.5, "x");
+    met &= Verdict("format 0 import / I/O floor", MedianRatio("import_format0", "io_floor"), 1.5, "x");
+    met &= Verdict("format 4 import / I/O floor", MedianRatio("import_format4", "io_floor"), 1.5, "x");
     met &= Verdict("peak memory", static_cast<double>(basepeak) / 1024.0, 16.0, " MB");
     met &= Verdict("peak growth, twice the directories",
                    100.0 * static_cast<double>(moredirspeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
