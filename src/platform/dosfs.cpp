@@ -544,7 +544,9 @@ bool DosTextInput::open(const char* path) {
     if (!find_file(path, &entry)) return false;
     std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);
     if (reader == nullptr) return false;
-    input = std::make_unique<source>();
+    // Not value-initialised: clearing the 16 KB buffer for every list
+    // opened cost more than reading a small list.
+    input.reset(new source);
     input->reader = std::move(reader);
     ateof = failed = false;
     return true;
