@@ -39,6 +39,15 @@ std::shared_ptr<volume> host_tree() {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+// The place of the last separator, npos when there is none: by hand, as
+// the library's find_last_of looks every character of the text up in the
+// set with a call of its own.
+std::size_t last_separator(std::string_view text) {
+    for (std::size_t at = text.size(); at > 0; --at)
+        if (is_separator(text[at - 1])) return at - 1;
+    return std::string_view::npos;
+}
+
 int drive_letter_of(const char* path) {
     char letter = dos_upcase(path[0]);
     if (letter < 'A' || letter > 'Z' || path[1] != ':') return -1;
@@ -264,7 +273,7 @@ void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext
         drivepart = text.substr(0, 2);
         text.remove_prefix(2);
     }
-    std::size_t slash = text.find_last_of("\\/");
+    std::size_t slash = last_separator(text);
     std::size_t namestart = slash == std::string_view::npos ? 0 : slash + 1;
     std::string_view last = text.substr(namestart);
     if (last == "." || last == "..") namestart = text.size();  // they name folders
@@ -457,12 +466,6 @@ std::string dos_volume_label(int drive) {
 // --- Files ----------------------------------------------------------------------
 
 namespace {
-
-std::size_t last_separator(std::string_view text) {
-    for (std::size_t at = text.size(); at > 0; --at)
-        if (is_separator(text[at - 1])) return at - 1;
-    return std::string_view::npos;
-}
 
 // A plain file in the hinted folder, by the cached listing; null when the
 // hint does not fit or the answer is not plain (a link, a folder), so that
