@@ -141,3 +141,32 @@ TEST(Strippipes, ColourCodes) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> echoed;
+void Echo(const std::string& line) { echoed.push_back(line); }
+}  // namespace
+
+TEST_F(LogTest, ErrorsAreCountedAndEchoedWithOrWithoutALog) {
+    for (bool withlog : {true, false}) {
+        SCOPED_TRACE(withlog ? "with a log" : "without a log");
+        if (!withlog) config.logpath[0] = '\0';
+        config.logerrors = withlog ? -1 : 0;
+        echoed.clear();
+        Logfile log;
+        log.echo = Echo;
+        log.open(&config);
+        log.error("Unable To Open E:\\GAMES\\FILES.BBS");
+        log.note("Drive F: is not available: /media/missing: No such file or directory");
+        log.error("File Not Found: E:\\GAMES\\X.ZIP");
+        EXPECT_EQ(log.errors, 2);
+        EXPECT_EQ(echoed, (std::vector<std::string>{"! Error: Unable To Open E:\\GAMES\\FILES.BBS",
+                                                    "* Drive F: is not available: /media/missing: No such file or directory",
+                                                    "! Error: File Not Found: E:\\GAMES\\X.ZIP"}));
+        log.close();
+    }
+    EXPECT_EQ(Log(), header +
+                         "! Error: Unable To Open E:\\GAMES\\FILES.BBS\r\n"
+                         "* Drive F: is not available: /media/missing: No such file or directory\r\n"
+                         "! Error: File Not Found: E:\\GAMES\\X.ZIP\r\n");
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/exitstatus.h"
 #include "platform/dosfs.h"
 #include "platform/terminal.h"
 
@@ -26,7 +27,7 @@ std::vector<unsigned char> ReadTGConfig(const char* configpath) {
         terminal_shutdown();
         std::printf("\nFile Not Found: %s\n", configpath);
         std::fflush(stdout);
-        std::exit(1);
+        std::exit(exitnoconfigtg);
     }
     std::vector<unsigned char> data(configreadsize, 0);
     file.read(data.data(), data.size());

@@ -25,6 +25,7 @@ Logfile::Logfile() = default;
 Logfile::Logfile(genconfigstruct* config) { open(config); }
 
 void Logfile::open(genconfigstruct* config) {
+    errors = 0;
     std::memcpy(logpath, config->logpath, sizeof logpath);
     logpath[sizeof logpath - 1] = '\0';
     loggeneral = config->loggeneral;
@@ -56,8 +57,18 @@ void Logfile::line(const std::string& text) {
 }
 
 void Logfile::error(const char* message) {
+    std::string text = std::string("! Error: ") + message;
+    ++errors;
+    if (echo != nullptr) echo(text);
     if (logerrors == 0 || isopen == 0) return;
-    line(std::string("! Error: ") + message);
+    line(text);
+}
+
+void Logfile::note(const char* message) {
+    std::string text = std::string("* ") + message;
+    if (echo != nullptr) echo(text);
+    if (loggeneral == 0 || isopen == 0) return;
+    line(text);
 }
 
 void Logfile::cdinfo(char drive, int format) {

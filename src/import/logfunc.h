@@ -16,7 +16,12 @@ public:
 
     void open(genconfigstruct* config);
     void close();
+    // Every error counts, whether or not the log is open or keeps errors:
+    // a sysop without a log must still learn that an import went wrong.
     void error(const char* message);
+    // A "* " note about the set-up (a drive or configuration line that
+    // cannot be used); it is not an error of the import.
+    void note(const char* message);
     void cdinfo(char drive, int format);
     void cdsum(int32_t areas, int32_t files, int64_t bytes);
     // name is the length-prefixed name of a farearec.
@@ -29,6 +34,11 @@ public:
     int16_t logarea = 0;
     int16_t logcd = 0;
     int16_t logdebug = 0;
+    // The "! " lines written (or that would have been written) since open.
+    int32_t errors = 0;
+    // Where a run without a screen also shows errors and notes (stderr in
+    // batch use); each line is given whole, with its mark, without CR LF.
+    void (*echo)(const std::string& line) = nullptr;
 
 private:
     // Writes one line with its CR LF and flushes it.

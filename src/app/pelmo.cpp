@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "config/cfgprog.h"
+#include "core/exitstatus.h"
 #include "core/init.h"
 #include "import/import.h"
 #include "platform/terminal.h"
-
-// Exit statuses besides 0 and the 1 of a missing CONFIG.TG.
-constexpr int exitnoterminal = 2;
-constexpr int exitunsaved = 3;
 
 int main(int argc, char** argv) {
     SaveArguments(argc, argv);
@@ -35,5 +32,5 @@ int main(int argc, char** argv) {
     terminal_shutdown();
     // Settings that did not reach the disk are not lost without a word.
     for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
-    std::exit(unsaved.empty() ? 0 : exitunsaved);
+    std::exit(unsaved.empty() ? exitdone : exitunsaved);
 }
