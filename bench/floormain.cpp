@@ -3,6 +3,7 @@
 //
 //   pelmo_bench_floor tight CD OUT PLAN FORMAT RESULT   a CD in a folder
 //   pelmo_bench_floor iso IMAGE OUT PLAN FORMAT RESULT  a CD image (.iso)
+//   pelmo_bench_floor plan OUT PLAN     writes down what an import wrote in OUT
 //
 // PLAN is what the import of the same CD and format wrote (floorplan.h);
 // OUT is an empty folder that receives the same files; FORMAT is 0 (the
@@ -18,8 +19,14 @@
 #include "tightfloor.h"
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "plan") {
+        WriteFloorPlan(std::filesystem::absolute(argv[2]).string(), argv[3]);
+        return 0;
+    }
     if (argc != 7) {
-        std::fputs("usage: pelmo_bench_floor tight|iso CD OUT PLAN FORMAT RESULT\n", stderr);
+        std::fputs("usage: pelmo_bench_floor tight|iso CD OUT PLAN FORMAT RESULT\n"
+                   "       pelmo_bench_floor plan OUT PLAN\n",
+                   stderr);
         return 2;
     }
     std::string mode = argv[1];
