@@ -152,6 +152,9 @@ std::vector<std::string> FloorArguments(const char* mode, const fs::path& cd, co
     return {options.floors.string(), mode, cd.string(), RunFolder().string(), plan.string(), std::to_string(format)};
 }
 
+// pelmo_bench_setup writes definition 1 reading format 0 and 2 reading format 4.
+int BatchDefinition(int format) { return format == 0 ? 1 : 2; }
+
 measurement RunBatchChild(const fs::path& cd, int definition) {
     FreshRunFolder();
     batchrun run = RunBatch(options.program.string(), options.setup.string(), cd.string(), RunFolder().string(),
@@ -242,6 +245,106 @@ void ParseOwnFlags(int argc, char** argv) {
     options.work = options.work.empty() ? here.parent_path() / "bench-work" : fs::absolute(options.work);
 }
 
+// Every kind of a round: the floors, the imports of the CD's folder and of
+// its image, and /B when the program has it.
+std::vector<kind> RoundKinds(const fs::path& cd, const fs::path& image) {
+    std::vector<kind> kinds;
+    for (int format : {0, 4}) {
+        std::string f = std::to_string(format);
+        fs::path folderplan = MakePlan(cd, format, "folder" + f);
+        fs::path imageplan = MakePlan(image, format, "iso" + f);
+        if (format == 0)
+            kinds.push_back(ChildKind("stat_floor", {options.runner.string(), "statfloor", cd.string(),
+                                                     RunFolder().string(), folderplan.string()}));
+        kinds.push_back(ChildKind("tight_floor" + f, FloorArguments("tight", cd, folderplan, format)));
+        kinds.push_back(ChildKind("import_format" + f, ImportArguments(cd, format)));
+        kinds.push_back(ChildKind("iso_floor" + f, FloorArguments("iso", image, imageplan, format)));
+        kinds.push_back(ChildKind("iso_format" + f, ImportArguments(image, format)));
+        int definition = BatchDefinition(format);
+        if (options.batch)
+            kinds.push_back({"batch_format" + f, [cd, definition] { return RunBatchChild(cd, definition); }});
+    }
+    return kinds;
+}
+
+struct growth {
+    std::string name;
+    long base = 0, moredirs = 0, morefiles = 0;
+};
+
+// Twice the files, once as twice the directories and once as twice the
+// files in each: no import's peak may follow.
+std::vector<growth> MeasureGrowths() {
+    synthcdshape moredirs{options.shape.directories * 2, options.shape.filesperdirectory};
+    synthcdshape morefiles{options.shape.directories, options.shape.filesperdirectory * 2};
+    auto cdof = [](synthcdshape wanted, bool iso) { return iso ? EnsureIso(wanted) : EnsureCD(wanted); };
+    std::vector<growth> growths;
+    for (int format : {0, 4}) {
+        std::string f = std::to_string(format);
+        for (bool iso : {false, true}) {
+            std::string name = (iso ? "iso_format" : "import_format") + f;
+            growths.push_back({name, PeakKB(name), RunChild(ImportArguments(cdof(moredirs, iso), format)).maxrsskb,
+                               RunChild(ImportArguments(cdof(morefiles, iso), format)).maxrsskb});
+        }
+        if (options.batch) {
+            int definition = BatchDefinition(format);
+            growths.push_back({"batch_format" + f, PeakKB("batch_format" + f),
+                               RunBatchChild(EnsureCD(moredirs), definition).maxrsskb,
+                               RunBatchChild(EnsureCD(morefiles), definition).maxrsskb});
+        }
+    }
+    return growths;
+}
+
+void PrintFigures(const std::vector<kind>& kinds, const std::vector<growth>& growths, const std::string& nobatch) {
+    long files = TotalFiles(options.shape);
+    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
+                options.shape.directories, options.shape.filesperdirectory, files, measured["stat_floor"].size());
+    for (const kind& each : kinds) {
+        const std::string& name = each.name;
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
+                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    }
+    if (!options.batch) std::printf("  pelmo /B: skipped, %s\n", nobatch.c_str());
+    for (const growth& each : growths)
+        std::printf("  peak of %-14s %6.2f MB, twice the directories %6.2f MB, twice the files per directory "
+                    "%6.2f MB\n",
+                    each.name.c_str(), static_cast<double>(each.base) / 1024.0,
+                    static_cast<double>(each.moredirs) / 1024.0, static_cast<double>(each.morefiles) / 1024.0);
+}
+
+double LargestGrowth(const std::vector<growth>& growths, long growth::*grown) {
+    double largest = -100;
+    for (const growth& each : growths)
+        largest = std::max(largest, 100.0 * static_cast<double>(each.*grown - each.base) /
+                                        static_cast<double>(each.base));
+    return largest;
+}
+
+bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& growths) {
+    std::puts("Targets:");
+    bool met = true;
+    met &= Verdict("format 0 import / stat floor", MedianRatio("import_format0", "stat_floor"), 1.5, "x");
+    met &= Verdict("format 4 import / stat floor", MedianRatio("import_format4", "stat_floor"), 1.5, "x");
+    met &= Verdict("format 0 import / tight floor", MedianRatio("import_format0", "tight_floor0"), 1.2, "x");
+    met &= Verdict("format 4 import / tight floor", MedianRatio("import_format4", "tight_floor4"), 1.2, "x");
+    met &= Verdict("ISO import, format 0 / ISO floor", MedianRatio("iso_format0", "iso_floor0"), 1.5, "x");
+    met &= Verdict("ISO import, format 4 / ISO floor", MedianRatio("iso_format4", "iso_floor4"), 1.5, "x");
+    if (options.batch) {
+        met &= Verdict("pelmo /B, format 0 / headless import", MedianRatio("batch_format0", "import_format0"),
+                       1.05, "x");
+        met &= Verdict("pelmo /B, format 4 / headless import", MedianRatio("batch_format4", "import_format4"),
+                       1.05, "x");
+    }
+    long peak = 0;
+    for (const kind& each : kinds) peak = std::max(peak, PeakKB(each.name));
+    met &= Verdict("peak memory, every run", static_cast<double>(peak) / 1024.0, 16.0, " MB");
+    met &= Verdict("peak growth, twice the directories (largest)", LargestGrowth(growths, &growth::moredirs), 10.0,
+                   "%");
+    met &= Verdict("peak growth, twice the files (largest)", LargestGrowth(growths, &growth::morefiles), 10.0, "%");
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,24 +361,9 @@ int main(int argc, char** argv) {
 
     fs::path cd = EnsureCD(options.shape);
     fs::path image = EnsureIso(options.shape);
-    std::string batchmissing;
-    options.batch = BatchAvailable(options.program.string(), batchmissing);
-    std::vector<kind> kinds;
-    for (int format : {0, 4}) {
-        std::string f = std::to_string(format);
-        fs::path folderplan = MakePlan(cd, format, "folder" + f);
-        fs::path imageplan = MakePlan(image, format, "iso" + f);
-        if (format == 0)
-            kinds.push_back(ChildKind("stat_floor", {options.runner.string(), "statfloor", cd.string(),
-                                                     RunFolder().string(), folderplan.string()}));
-        kinds.push_back(ChildKind("tight_floor" + f, FloorArguments("tight", cd, folderplan, format)));
-        kinds.push_back(ChildKind("import_format" + f, ImportArguments(cd, format)));
-        kinds.push_back(ChildKind("iso_floor" + f, FloorArguments("iso", image, imageplan, format)));
-        kinds.push_back(ChildKind("iso_format" + f, ImportArguments(image, format)));
-        int definition = format == 0 ? 1 : 2;
-        if (options.batch)
-            kinds.push_back({"batch_format" + f, [cd, definition] { return RunBatchChild(cd, definition); }});
-    }
+    std::string nobatch;
+    options.batch = BatchAvailable(options.program.string(), nobatch);
+    std::vector<kind> kinds = RoundKinds(cd, image);
     benchmark::RegisterBenchmark("round", [kinds](benchmark::State& state) { MeasureRounds(state, kinds); })
         ->Iterations(1)
         ->UseManualTime()
@@ -283,70 +371,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Twice the files, once as twice the directories and once as twice the
-    // files in each: no import's peak may follow.
-    synthcdshape moredirs{options.shape.directories * 2, options.shape.filesperdirectory};
-    synthcdshape morefiles{options.shape.directories, options.shape.filesperdirectory * 2};
-    struct growth {
-        std::string name;
-        long base = 0, moredirs = 0, morefiles = 0;
-    };
-    std::vector<growth> growths;
-    for (int format : {0, 4}) {
-        std::string f = std::to_string(format);
-        auto shape = [&](synthcdshape wanted, bool iso) { return iso ? EnsureIso(wanted) : EnsureCD(wanted); };
-        for (bool iso : {false, true}) {
-            std::string name = (iso ? "iso_format" : "import_format") + f;
-            growths.push_back({name, PeakKB(name),
-                               RunChild(ImportArguments(shape(moredirs, iso), format)).maxrsskb,
-                               RunChild(ImportArguments(shape(morefiles, iso), format)).maxrsskb});
-        }
-        if (options.batch) {
-            int definition = format == 0 ? 1 : 2;
-            growths.push_back({"batch_format" + f, PeakKB("batch_format" + f),
-                               RunBatchChild(EnsureCD(moredirs), definition).maxrsskb,
-                               RunBatchChild(EnsureCD(morefiles), definition).maxrsskb});
-        }
-    }
-
-    long files = TotalFiles(options.shape);
-    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
-                options.shape.directories, options.shape.filesperdirectory, files, measured["stat_floor"].size());
-    long basepeak = 0;
-    for (const kind& each : kinds) {
-        const std::string& name = each.name;
-        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
-                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
-        basepeak = std::max(basepeak, PeakKB(name));
-    }
-    if (!options.batch) std::printf("  pelmo /B: skipped, %s\n", batchmissing.c_str());
-    for (const growth& each : growths)
-        std::printf("  peak of %-14s %6.2f MB, twice the directories %6.2f MB, twice the files per directory "
-                    "%6.2f MB\n",
-                    each.name.c_str(), static_cast<double>(each.base) / 1024.0,
-                    static_cast<double>(each.moredirs) / 1024.0, static_cast<double>(each.morefiles) / 1024.0);
-    std::puts("Targets:");
-    bool met = true;
-    met &= Verdict("format 0 import / stat floor", MedianRatio("import_format0", "stat_floor"), 1.5, "x");
-    met &= Verdict("format 4 import / stat floor", MedianRatio("import_format4", "stat_floor"), 1.5, "x");
-    met &= Verdict("format 0 import / tight floor", MedianRatio("import_format0", "tight_floor0"), 1.2, "x");
-    met &= Verdict("format 4 import / tight floor", MedianRatio("import_format4", "tight_floor4"), 1.2, "x");
-    met &= Verdict("ISO import, format 0 / ISO floor", MedianRatio("iso_format0", "iso_floor0"), 1.5, "x");
-    met &= Verdict("ISO import, format 4 / ISO floor", MedianRatio("iso_format4", "iso_floor4"), 1.5, "x");
-    if (options.batch) {
-        met &= Verdict("pelmo /B, format 0 / headless import", MedianRatio("batch_format0", "import_format0"),
-                       1.05, "x");
-        met &= Verdict("pelmo /B, format 4 / headless import", MedianRatio("batch_format4", "import_format4"),
-                       1.05, "x");
-    }
-    met &= Verdict("peak memory, every run", static_cast<double>(basepeak) / 1024.0, 16.0, " MB");
-    double moredirsgrowth = -100, morefilesgrowth = -100;
-    for (const growth& each : growths) {
-        double base = static_cast<double>(each.base);
-        moredirsgrowth = std::max(moredirsgrowth, 100.0 * static_cast<double>(each.moredirs - each.base) / base);
-        morefilesgrowth = std::max(morefilesgrowth, 100.0 * static_cast<double>(each.morefiles - each.base) / base);
-    }
-    met &= Verdict("peak growth, twice the directories (largest)", moredirsgrowth, 10.0, "%");
-    met &= Verdict("peak growth, twice the files per dir (largest)", morefilesgrowth, 10.0, "%");
-    return met ? 0 : 1;
+    std::vector<growth> growths = MeasureGrowths();
+    PrintFigures(kinds, growths, nobatch);
+    return MeetsTargets(kinds, growths) ? 0 : 1;
 }
