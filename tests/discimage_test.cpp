@@ -100,15 +100,6 @@ void Walk(DiscImage& image, const std::string& path, std::vector<std::string>& f
     }
 }
 
-TEST(DiscImage, ImageNames) {
-    EXPECT_TRUE(disc_image_name("/srv/cds/shareware95.iso"));
-    EXPECT_TRUE(disc_image_name("/srv/cds/SHAREWARE95.ISO"));
-    EXPECT_TRUE(disc_image_name("dump.Cue"));
-    EXPECT_FALSE(disc_image_name("dump.bin"));
-    EXPECT_FALSE(disc_image_name("/srv/cds/iso"));
-    EXPECT_FALSE(disc_image_name("/srv/cds/"));
-}
-
 // The ISO and both raw dumps of it read the same.
 TEST(DiscImage, ListsReadsAndStatsEveryKindOfImage) {
     ScratchDir scratch;
@@ -238,20 +229,31 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
     WriteBytes(scratch.path() / "audio.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
     WriteBytes(scratch.path() / "noindex.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE1/2352\n");
     WriteBytes(scratch.path() / "text.cue", "hello\n");
+    WriteBytes(scratch.path() / "nofile.cue", "REM made by hand\n");
+    WriteBytes(scratch.path() / "zip.img", "PK\x03\x04" + std::string(40000, '\0'));
+    std::string boot(1474560, '\0');
+    boot[0] = '\xEB';
+    boot[510] = '\x55';
+    boot[511] = '\xAA';
+    WriteBytes(scratch.path() / "boot.img", boot);
     WriteBytes(scratch.path() / "wrongmode.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE2/2352\n INDEX 01 00:00:00\n");
     fs::create_directory(scratch.path() / "folder.iso");
 
     struct Case { std::string file, reason; };
     std::vector<Case> cases = {
-        {"garbage.iso", "not an ISO 9660 image"},
+        {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it "
+                        "looks like data beginning 00 83 0B 8E"},
         {"short.iso", "too short to be an ISO 9660 image"},
         {"empty.iso", "too short to be an ISO 9660 image"},
         {"missing.cue", "the track file gone.bin is missing"},
         {"audio.cue", "track 1 is not a data track of 2352 or 2048-byte sectors (AUDIO)"},
         {"noindex.cue", "track 1 has no valid INDEX 01"},
-        {"text.cue", "not a cue sheet of a CD (no FILE or TRACK)"},
+        {"text.cue", "it looks like text"},
+        {"nofile.cue", "not a cue sheet of a CD (no FILE or TRACK)"},
         {"wrongmode.cue", "not an ISO 9660 image"},
         {"folder.iso", "cannot open"},
+        {"zip.img", "it looks like a ZIP archive"},
+        {"boot.img", "it looks like a floppy or hard-disk image (it starts with a boot sector)"},
         {"nothere.iso", "cannot open"},
     };
     for (const Case& c : cases) {
@@ -473,26 +475,48 @@ TEST_F(ImageDrive, BinCueDriveReadsTheSame) {
     EXPECT_EQ(TextLines("E:\\GAMES\\ARCADE\\FILES.BBS"), "PONG.ZIP  Pong\n");
 }
 
-// The .bin itself, or a file of another extension, is no drive.
-TEST_F(ImageDrive, OnlyIsoAndCueFilesAreDrives) {
+// An image is known by what it holds, not by its name: the raw .bin of a
+// dump is a drive by itself; a file that is no image, or a missing one,
+// is a drive that cannot be used, and says why each time it is asked.
+TEST_F(ImageDrive, ImagesAreKnownByTheirContent) {
     MakeBinCue(iso, scratch.path() / "dump", 1);
-    Map(scratch.path() / "dump.bin");
-    EXPECT_FALSE(dos_drive_exists(4));
-    Map(scratch.path() / "missing.iso");
-    EXPECT_FALSE(dos_drive_exists(4));
+    fs::copy_file(iso, scratch.path() / "noextension");
+    for (const char* name : {"dump.bin", "noextension"}) {
+        Map(scratch.path() / name);
+        EXPECT_TRUE(dos_drive_exists(4)) << name;
+        EXPECT_EQ(dos_volume_label(4), "PELMO TEST") << name;
+        EXPECT_EQ(dos_drive_error(4), "") << name;
+    }
+    WriteBytes(scratch.path() / "text.iso", std::string(40000, 'x'));
+    struct Case { std::string file, error; };
+    for (const Case& c : {Case{"missing.iso", "E: cannot be used: " + (scratch.path() / "missing.iso").string() +
+                                                  " does not exist"},
+                          Case{"text.iso", "E: cannot be used: " + (scratch.path() / "text.iso").string() +
+                                               " is no CD image: it looks like text"}}) {
+        Map(scratch.path() / c.file);
+        EXPECT_FALSE(dos_drive_exists(4)) << c.file;
+        EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "") << c.file;
+        EXPECT_EQ(dos_drive_error(4), c.error);
+        EXPECT_EQ(dos_drive_error(4), c.error);
+    }
 }
 
-// A broken image is a drive that holds nothing and says why, once for each
-// time it was asked in vain.
+// An image that looks like one but cannot be read is a drive that holds
+// nothing and says why, once for each time it was asked in vain.
 TEST_F(ImageDrive, BrokenImageDriveReportsItsProblem) {
-    WriteBytes(scratch.path() / "broken.iso", std::string(40000, 'x'));
+    std::string bytes = ReadBytes(iso);
+    bytes[16 * 2048 + 128] = 0;  // the logical block size, 512 in both byte orders
+    bytes[16 * 2048 + 129] = 2;
+    bytes[16 * 2048 + 130] = 2;
+    bytes[16 * 2048 + 131] = 0;
+    WriteBytes(scratch.path() / "broken.iso", bytes);
     Map(scratch.path() / "broken.iso");
     EXPECT_TRUE(dos_drive_exists(4));
     EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "");
     EXPECT_EQ(dos_volume_label(4), "");
     EXPECT_FALSE(dos_file_readable("E:\\FILES.BBS"));
     std::string error = dos_drive_error(4);
-    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": not an ISO 9660 image");
+    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": ISO 9660 blocks of 512 bytes are not supported");
     EXPECT_EQ(dos_drive_error(4), "");
     DosTextInput in("E:\\FILES.BBS");
     EXPECT_TRUE(in.fail());

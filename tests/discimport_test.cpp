@@ -179,7 +179,7 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
     struct Case { std::string image, error; std::size_t areas; std::string bytes; };
     std::vector<Case> cases = {
         {"cut.iso", "the image is truncated", 3, "3313"},
-        {"garbage.iso", "not an ISO 9660 image", 0, "0"},
+        {"garbage.iso", "is no CD image: it looks like data", 0, "0"},
         {"loop.iso", "directory \\UTIL\\ points at itself", 2, "8013"},
     };
     for (const Case& c : cases) {
@@ -191,7 +191,11 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
         Written written = Collect(rig);
         ClearBbs(rig);
         EXPECT_EQ(written.fareas.size(), c.areas * arearecordsize);
-        std::string expected = "! Error: " + (folder / c.image).string() + ": " + c.error;
+        // A file that is no image at all cannot be used as a drive; one that
+        // looks like an image names what is broken inside.
+        std::string where = c.areas == 0 ? "E: cannot be used: " + (folder / c.image).string() + " "
+                                         : (folder / c.image).string() + ": ";
+        std::string expected = "! Error: " + where + c.error;
         int found = 0;
         for (const std::string& line : written.log) found += line.rfind(expected, 0) == 0;
         EXPECT_EQ(found, 1) << ::testing::PrintToString(written.log);
