@@ -492,7 +492,7 @@ TEST_F(ImageDrive, ImagesAreKnownByTheirContent) {
     for (const Case& c : {Case{"missing.iso", "E: cannot be used: " + (scratch.path() / "missing.iso").string() +
                                                   " does not exist"},
                           Case{"text.iso", "E: cannot be used: " + (scratch.path() / "text.iso").string() +
-                                               " is no CD image: it looks like text"}}) {
+                                               ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like text"}}) {
         Map(scratch.path() / c.file);
         EXPECT_FALSE(dos_drive_exists(4)) << c.file;
         EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "") << c.file;

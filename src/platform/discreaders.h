@@ -12,6 +12,8 @@ enum class image_kind { iso, raw, cuesheet, clonecd, nero, device, unknown };
 // The kind of image at `path`. For `unknown`, `looks` says what the file
 // seemed to be instead ("a ZIP archive", "text", "empty", ...).
 image_kind sniff_image(const std::string& path, std::string& looks);
+// The problem of a file that is no image, from what it looked like.
+std::string not_an_image(const std::string& looks);
 
 // Each reader opens its kind; null, with the reason in `problem`.
 std::unique_ptr<sector_source> open_iso_image(const std::string& path, std::string& problem);

@@ -93,6 +93,7 @@ std::string hex_start(const sample& taken) {
     return shown;
 }
 
+// What a file that is no image seems to be, by its first bytes.
 std::string what_it_looks_like(const sample& taken) {
     struct magic { std::string_view bytes; const char* what; };
     static const magic known[] = {
@@ -102,12 +103,13 @@ std::string what_it_looks_like(const sample& taken) {
         {"MSWIM", "a Windows image"},          {"\x89PNG", "a PNG picture"},
         {"GIF8", "a GIF picture"},
     };
-    if (taken.size == 0) return "empty";
     std::string_view text = head_text(taken);
     for (const magic& m : known)
         if (text.substr(0, m.bytes.size()) == m.bytes) return m.what;
     if (taken.headlength == headsize && taken.head[bootsignatureat] == 0x55 && taken.head[bootsignatureat + 1] == 0xAA)
         return "a floppy or hard-disk image (it starts with a boot sector)";
+    if (taken.size < smallestiso && (taken.size == 0 || !printable_text(taken)))
+        return "too short to be an ISO 9660 image (" + std::to_string(taken.size) + " bytes)";
     if (printable_text(taken)) return "text";
     return "data beginning " + hex_start(taken);
 }
@@ -133,9 +135,7 @@ image_kind sniff_image(const std::string& path, std::string& looks) {
     if (looks_like_cue(text)) return image_kind::cuesheet;
     if (taken.headlength >= 16 && raw_sector_layout(taken.head.data(), raw)) return image_kind::raw;
     if (std::memcmp(taken.descriptor.data() + 1, "CD001", 5) == 0) return image_kind::iso;
-    looks = taken.size < smallestiso && (taken.size == 0 || !printable_text(taken))
-                ? "too short to be an ISO 9660 image (" + std::to_string(taken.size) + " bytes)"
-                : what_it_looks_like(taken);
+    looks = what_it_looks_like(taken);
     return image_kind::unknown;
 }
 
@@ -150,13 +150,13 @@ std::unique_ptr<sector_source> open_disc_sectors(const std::string& path, std::s
         case image_kind::device: return open_cd_device(path, problem);
         case image_kind::unknown: break;
     }
-    if (looks.rfind("cannot open", 0) == 0 || looks.rfind("too short", 0) == 0) {
-        problem = looks;
-    } else {
-        problem = "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like " +
-                  looks;
-    }
+    problem = not_an_image(looks);
     return nullptr;
+}
+
+std::string not_an_image(const std::string& looks) {
+    if (looks.rfind("cannot open", 0) == 0 || looks.rfind("too short", 0) == 0) return looks;
+    return "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like " + looks;
 }
 
 std::string disc_data_file(const std::string& path) {

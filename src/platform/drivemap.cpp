@@ -70,7 +70,8 @@ drive_entry entry_for(const std::string& setting, mount_kind kind, const std::st
     }
     std::string looks;
     if (sniff_image(canonical, looks) == image_kind::unknown) {
-        entry.problem = looks.rfind("cannot open", 0) == 0 ? looks : canonical + " is no CD image: it looks like " + looks;
+        std::string problem = not_an_image(looks);
+        entry.problem = problem.rfind("cannot open", 0) == 0 ? problem : canonical + ": " + problem;
         return entry;
     }
     entry.files = disc_image_volume(canonical);

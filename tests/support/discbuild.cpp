@@ -61,6 +61,54 @@ std::filesystem::path MakeBinCue(const std::filesystem::path& iso, const std::fi
     return cue;
 }
 
+std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::filesystem::path& base) {
+    std::filesystem::path cue = MakeBinCue(iso, base, 1), bin = base, img = base, ccd = base;
+    bin += ".bin";
+    img += ".img";
+    ccd += ".ccd";
+    std::filesystem::rename(bin, img);
+    std::filesystem::remove(cue);
+    std::size_t sectors = std::filesystem::file_size(img) / rawsize;
+    WriteBytes(ccd, "[CloneCD]\r\nVersion=3\r\n[Disc]\r\nTocEntries=4\r\nSessions=1\r\nDataTracksScrambled=0\r\n"
+                    "[Session 1]\r\nPreGapMode=1\r\nPreGapSubC=0\r\n"
+                    "[Entry 0]\r\nSession=1\r\nPoint=0xa0\r\nControl=0x04\r\nPMin=1\r\n"
+                    "[Entry 1]\r\nSession=1\r\nPoint=0xa1\r\nControl=0x04\r\nPMin=1\r\n"
+                    "[Entry 2]\r\nSession=1\r\nPoint=0xa2\r\nControl=0x04\r\nPLBA=" +
+                        std::to_string(sectors) +
+                        "\r\n[Entry 3]\r\nSession=1\r\nPoint=0x01\r\nControl=0x04\r\nPLBA=0\r\n"
+                        "[TRACK 1]\r\nMODE=1\r\nINDEX 1=0\r\n");
+    WriteBytes(base.string() + ".sub", "");
+    return ccd;
+}
+
+namespace {
+
+std::string Big32(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 8 & 0xFF),
+            static_cast<char>(value & 0xFF)};
+}
+
+}  // namespace
+
+std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg) {
+    constexpr std::size_t mode2size = 2336;  // subheader, user data, error correction
+    std::string data = ReadBytes(iso), track;
+    for (std::size_t at = 0; at < data.size(); at += blocksize) {
+        std::string sector(mode2size, '\0');
+        sector[2] = sector[6] = '\x08';  // form 1 data subheader
+        sector.replace(8, blocksize, data.substr(at, blocksize));
+        track += sector;
+    }
+    auto length = static_cast<uint32_t>(track.size());
+    // One track at once: an ETNF chunk of one entry (start, length, mode 3
+    // for mode 2 sectors without sync, start sector, unused), the end chunk,
+    // and the old footer naming where the chunks start.
+    std::string chunks = "ETNF" + Big32(20) + Big32(0) + Big32(length) + Big32(3) + Big32(0) + Big32(0) + "END!" +
+                         Big32(0) + "NERO" + Big32(length);
+    WriteBytes(nrg, track + chunks);
+    return nrg;
+}
+
 uint32_t RootExtent(const std::string& image) { return little32(image, 16 * blocksize + 156 + 2); }
 
 std::size_t FindRecord(const std::string& image, uint32_t extent, const std::string& name) {

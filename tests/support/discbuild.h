@@ -19,6 +19,12 @@ bool MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso
 std::filesystem::path MakeBinCue(const std::filesystem::path& iso, const std::filesystem::path& base, int mode,
                                  const std::string& binname = "");
 
+// The same raw mode 1 sectors as a CloneCD dump: base.ccd, base.img and an
+// empty base.sub. Returns the .ccd path.
+std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::filesystem::path& base);
+// `iso` as a Nero image of one track of mode 2 form 1 sectors.
+std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg);
+
 // The byte offset of the directory record called `name` (as recorded, for
 // example "GAMES" or "README.TXT;1") in the directory at block `extent`;
 // 0 when there is none.
