@@ -28,11 +28,12 @@ std::string mount_command(const drive_mount& mount) {
     return command;
 }
 
-// "C:\TG\" becomes "C:" and "CD \TG"; the root stays "CD \".
+// "C:\TG\" becomes "C:" and "CD \TG"; the root stays "CD \". DOSBox's CD
+// takes no quotes, and a DOS path holds no blanks.
 std::vector<std::string> change_to(const std::string& dosfolder) {
     std::string folder = dosfolder.size() > 2 ? dosfolder.substr(2) : "\\";
     if (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
-    return {dosfolder.substr(0, 2), "CD " + in_quotes(folder)};
+    return {dosfolder.substr(0, 2), "CD " + folder};
 }
 
 // A folder of its own for the configuration file, removed with it.
@@ -64,7 +65,8 @@ bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, 
         }
         commands.push_back(mount_command(mount));
     }
-    if (!safe_for_dosbox(job.dosfolder) || job.dosfolder.size() < 2 || job.dosfolder[1] != ':') {
+    if (!safe_for_dosbox(job.dosfolder) || job.dosfolder.find(' ') != std::string::npos || job.dosfolder.size() < 2 ||
+        job.dosfolder[1] != ':') {
         refused = job.dosfolder;
         return false;
     }
