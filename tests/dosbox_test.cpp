@@ -224,4 +224,120 @@ TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
     EXPECT_FALSE(process_run_bounded((scratch.path() / "none").string(), {"none"}, {}, 1).started);
 }
 
+
+// Every download path PELMO wrote (as FOLDER\NUL, which DOS finds for a
+// folder) and every file of every area, as DOS names them, with the
+// areas' CD labels.
+struct WrittenNames {
+    std::vector<std::string> paths;
+    std::vector<std::string> labels;
+};
+
+std::string PascalText(const unsigned char* field) {
+    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
+
+WrittenNames Written(const CdImport& rig) {
+    WrittenNames written;
+    std::string fareas = rig.bbs("DATA/FAREAS.DAT");
+    for (std::size_t at = 0; at + sizeof(farearec) <= fareas.size(); at += sizeof(farearec)) {
+        farearec area;
+        std::memcpy(&area, fareas.data() + at, sizeof area);
+        std::string dlpath = PascalText(area.dlpath);
+        written.labels.push_back(PascalText(area.cdlabel));
+        written.paths.push_back(dlpath + "NUL");
+        std::string fa = rig.bbs("FA/" + PascalText(area.filename) + ".FA");
+        for (std::size_t record = 0; record + sizeof(fbrec) <= fa.size(); record += sizeof(fbrec)) {
+            fbrec file;
+            std::memcpy(&file, fa.data() + record, sizeof file);
+            // Telegard keeps the name padded to 8.3 with blanks: "DOOM    .ZIP".
+            std::string name = PascalText(file.fbname);
+            std::erase(name, ' ');
+            written.paths.push_back(dlpath + name);
+        }
+    }
+    return written;
+}
+
+// A CD whose areas the comma list names, and one whose folders and files
+// have names longer than 8.3, found by the recursive search.
+void WriteShortNamesCd(CdImport& rig) {
+    rig.cd("DIRS.TXT", "GAMES,Games for DOS\r\n\\UTIL\\ARCHIVE,Archivers\r\n");
+    rig.cd("games/files.bbs", "DOOM.ZIP     Doom shareware\r\nQUAKE.ZIP    Quake test\r\n");
+    rig.cd("games/doom.zip", std::string(3000, 'd'));
+    rig.cd("games/quake.zip", std::string(500, 'q'));
+    rig.cd("util/archive/files.bbs", "PKZ204G.EXE  PKZIP 2.04g\r\n");
+    rig.cd("util/archive/pkz204g.exe", std::string(300, 'p'));
+}
+
+void WriteLongNamesCd(CdImport& rig) {
+    rig.cd("UTILITIES/FILES.BBS", "readme.first Read this first\r\nTOOL.ZIP     A tool\r\n");
+    rig.cd("UTILITIES/readme.first", "read me");
+    rig.cd("UTILITIES/TOOL.ZIP", "tool");
+    rig.cd("WIN95_UTILITIES/FILES.BBS", "SETUP.EXE    Setup\r\n");
+    rig.cd("WIN95_UTILITIES/SETUP.EXE", "setup");
+}
+
+// The drive E: of a DOSBox configuration, imported, and every path PELMO
+// wrote looked up by DOS inside DOSBox with the same mount.
+class PathsInDosbox : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("PELMO_DOSBOX_CONF");
+        dos_reset();
+    }
+    // Mounts E: by `mountline` through the configuration and imports it.
+    WrittenNames ImportThrough(const std::string& mountline, int16_t format) {
+        unsetenv("PELMO_DRIVE_E");
+        std::string conf = rig.bbspath("../dosbox.conf");
+        std::ofstream(conf) << "[autoexec]\nmount c \"" << rig.bbspath("") << "\"\n" << mountline << "\n";
+        setenv("PELMO_DOSBOX_CONF", conf.c_str(), 1);
+        dos_reset();
+        std::strcpy(rig.definition.areafile, "DIRS.TXT");
+        rig.run(format);
+        return Written(rig);
+    }
+    void ExpectAllFound(const std::string& mountline, const WrittenNames& written) {
+        std::vector<std::string> expected;
+        for (const std::string& path : written.paths) expected.push_back("OK " + path);
+        EXPECT_EQ(ExistingInDosbox({"MOUNT C \"" + rig.bbspath("") + "\"", mountline}, written.paths), expected);
+    }
+
+    CdImport rig;
+};
+
+TEST_F(PathsInDosbox, AFolderMountedAsACdRomWithItsLabel) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteShortNamesCd(rig);
+    std::string mountline = "mount e \"" + rig.cdpath("") + "\" -t cdrom -label share95";
+    WrittenNames written = ImportThrough(mountline, 0);
+    ASSERT_EQ(written.paths.size(), 5u);
+    EXPECT_EQ(written.labels, (std::vector<std::string>{"SHARE95", "SHARE95"}));
+    ExpectAllFound(mountline, written);
+}
+
+TEST_F(PathsInDosbox, AnIsoImageMountedWithImgmount) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteShortNamesCd(rig);
+    fs::path iso = fs::path(rig.bbspath("")).parent_path() / "share95.img";  // known by its content
+    ASSERT_TRUE(MakeIso(rig.cdpath(""), iso, "SHARE95"));
+    std::string mountline = "imgmount e \"" + iso.string() + "\" -t iso";
+    WrittenNames written = ImportThrough(mountline, 0);
+    ASSERT_EQ(written.paths.size(), 5u);
+    EXPECT_EQ(written.labels, (std::vector<std::string>{"SHARE95", "SHARE95"}));
+    ExpectAllFound(mountline, written);
+}
+
+// Folders and files named longer than 8.3 are written as the aliases by
+// which DOSBox shows them. Enabled with the DOS names module, which makes
+// those aliases.
+TEST_F(PathsInDosbox, DISABLED_AFolderWithLongNames) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteLongNamesCd(rig);
+    std::string mountline = "mount e \"" + rig.cdpath("") + "\" -t cdrom";
+    WrittenNames written = ImportThrough(mountline, 4);
+    ASSERT_EQ(written.paths.size(), 5u);
+    ExpectAllFound(mountline, written);
+}
+
 }  // namespace
