@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/discreaders.h"
 #include "platform/dosfs.h"
 #include "support/discbuild.h"
 #include "support/scratch.h"
@@ -521,6 +524,73 @@ TEST_F(ImageDrive, BrokenImageDriveReportsItsProblem) {
     DosTextInput in("E:\\FILES.BBS");
     EXPECT_TRUE(in.fail());
     EXPECT_EQ(dos_drive_error(4), error);
+}
+
+}  // namespace
+
+namespace {
+
+// A CD-ROM drive is read like an image, straight from the disc. This runs
+// only where such a drive exists; with no disc in it, the reason says so.
+TEST(DiscImage, ACdRomDriveIsReadLikeAnImage) {
+    const char* device = "/dev/sr0";
+    struct stat status {};
+    if (::stat(device, &status) != 0 || !S_ISBLK(status.st_mode) || ::access(device, R_OK) != 0)
+        GTEST_SKIP() << "no readable CD-ROM drive at " << device << ": skipped";
+    std::string looks;
+    EXPECT_EQ(sniff_image(device, looks), image_kind::device);
+    std::string error;
+    std::unique_ptr<DiscImage> image = DiscImage::open(device, error);
+    if (!image) {
+        EXPECT_NE(error.find("no disc in the CD-ROM drive"), std::string::npos) << error;
+        return;
+    }
+    std::vector<DiscEntry> entries;
+    EXPECT_TRUE(image->list("", entries));
+    EXPECT_LE(image->volume_id().size(), 11u);
+}
+
+}  // namespace
+
+namespace {
+
+// One image of every kind that the sniffing tells apart, each opened as
+// the same CD. With PELMO_FUZZ_SEED_DIR set they are also written there as
+// seeds of the discreaders fuzz target: its first byte 0 for a file alone,
+// 1 for the data of a CloneCD dump.
+TEST(DiscImage, EveryKindOpensAsTheSameCd) {
+    ScratchDir scratch;
+    scratch.write("SMALL/GAMES/FILES.BBS", "DOOM.ZIP  Doom\r\n");
+    scratch.write("SMALL/GAMES/DOOM.ZIP", "doom");
+    fs::path iso = scratch.path() / "small.iso";
+    ASSERT_TRUE(MakeIso(scratch.path() / "SMALL", iso, "PELMO TEST"));
+    // Seeds should be small: the 150 blocks of padding at the end go.
+    std::string bytes = ReadBytes(iso);
+    WriteBytes(iso, bytes.substr(0, bytes.size() - 150 * 2048));
+    MakeBinCue(iso, scratch.path() / "mode1", 1);
+    MakeBinCue(iso, scratch.path() / "mode2", 2);
+    struct Kind { std::string seed; fs::path opened; fs::path data; char selector; };
+    const std::vector<Kind> kinds = {
+        {"iso", iso, iso, 0},
+        {"raw-mode1", scratch.path() / "mode1.bin", scratch.path() / "mode1.bin", 0},
+        {"raw-mode2", scratch.path() / "mode2.bin", scratch.path() / "mode2.bin", 0},
+        {"nero", MakeNrg(iso, scratch.path() / "nero.nrg"), scratch.path() / "nero.nrg", 0},
+        {"clonecd", MakeCloneCd(iso, scratch.path() / "clone"), scratch.path() / "clone.img", 1},
+    };
+    const char* seeds = std::getenv("PELMO_FUZZ_SEED_DIR");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.seed);
+        std::string error;
+        std::unique_ptr<DiscImage> image = DiscImage::open(kind.opened.string(), error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_NE(image->take_error().find("the image is truncated"), std::string::npos);
+        EXPECT_EQ(image->volume_id(), "PELMO TEST");
+        EXPECT_EQ(Listing(*image, "\\GAMES"), "DOOM.ZIP 4;FILES.BBS 16;");
+        if (seeds != nullptr) {
+            fs::create_directories(fs::path(seeds) / "discreaders");
+            WriteBytes(fs::path(seeds) / "discreaders" / kind.seed, std::string(1, kind.selector) + ReadBytes(kind.data));
+        }
+    }
 }
 
 }  // namespace
