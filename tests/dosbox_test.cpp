@@ -1,9 +1,11 @@
 // INDEX.EXE run inside the real DOSBox, and the paths PELMO writes checked
 // inside DOSBox as Telegard would open them. Every run is headless and
 // bounded in time.
+#include "support/dosbox.h"
+
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,7 +22,6 @@
 #include "platform/dosfs.h"
 #include "support/cdimport.h"
 #include "support/discbuild.h"
-#include "support/dosbox.h"
 #include "support/recorder.h"
 #include "support/sample.h"
 
@@ -109,8 +110,8 @@ TEST_F(IndexInDosbox, TheStandInWinsOverDosbox) {
     std::string record = (sample.root() / "runs.txt").string();
     RecordInto(record);
     setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
-    setenv("PELMO_DOSBOX", Script(sample.root() / "dosbox", "touch '" + (sample.root() / "started").string() + "'").c_str(),
-           1);
+    setenv("PELMO_DOSBOX",
+           Script(sample.root() / "dosbox", "touch '" + (sample.root() / "started").string() + "'").c_str(), 1);
     std::ofstream(sample.tg() / "INDEX.EXE") << "MZ";
     IndexBuild(&config, log);
     StopRecording();
@@ -167,10 +168,10 @@ TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
     std::vector<std::string> commands;
     std::string refused;
     ASSERT_TRUE(dosbox_commands(job, commands, refused));
-    EXPECT_EQ(commands, (std::vector<std::string>{
-                            "MOUNT C \"/srv/bbs\"", "MOUNT E \"/srv/my cds/share\" -t cdrom -label \"SHARE 95\"",
-                            "IMGMOUNT F \"/srv/cds/night owl.iso\" -t iso", "C:", "CD \\TELEGARD",
-                            "INDEX.EXE LIMITS 200 61", "INDEX.EXE BUILD FILES", "EXIT"}));
+    EXPECT_EQ(commands, (std::vector<std::string>{"MOUNT C \"/srv/bbs\"",
+                                                  "MOUNT E \"/srv/my cds/share\" -t cdrom -label \"SHARE 95\"",
+                                                  "IMGMOUNT F \"/srv/cds/night owl.iso\" -t iso", "C:", "CD \\TELEGARD",
+                                                  "INDEX.EXE LIMITS 200 61", "INDEX.EXE BUILD FILES", "EXIT"}));
     job.dosfolder = "D:\\";
     ASSERT_TRUE(dosbox_commands(job, commands, refused));
     EXPECT_EQ(commands[3], "D:");
@@ -195,7 +196,8 @@ TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
     fs::path out = scratch.path() / "seen";
     std::string probe = Script(scratch.path() / "probe",
                                "echo \"$SDL_VIDEODRIVER $SDL_AUDIODRIVER $(readlink /proc/$$/fd/0) "
-                               "$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '" + out.string() + "'");
+                               "$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '" +
+                                   out.string() + "'");
     unsetenv("SDL_VIDEODRIVER");
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     process_outcome outcome =
@@ -223,7 +225,6 @@ TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
 
     EXPECT_FALSE(process_run_bounded((scratch.path() / "none").string(), {"none"}, {}, 1).started);
 }
-
 
 // Every download path PELMO wrote (as FOLDER\NUL, which DOS finds for a
 // folder) and every file of every area, as DOS names them, with the

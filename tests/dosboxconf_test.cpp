@@ -64,8 +64,10 @@ TEST(DosboxConfig, EachAutoexecLineGivesItsDriveOrANote) {
          "started in"},
         {"imgmount c /srv/hdd.img -size 512,63,16,142", "C", "unmounted",
          "C: is a floppy or hard-disk image, which holds no CD"},
-        {"imgmount a /srv/floppy.img -t floppy", "A", "unmounted", "A: is a floppy or hard-disk image, which holds no CD"},
-        {"imgmount e /srv/raw.img -t iso -fs none", "E", "unmounted", "E: is an image without a file system (-fs none)"},
+        {"imgmount a /srv/floppy.img -t floppy", "A", "unmounted",
+         "A: is a floppy or hard-disk image, which holds no CD"},
+        {"imgmount e /srv/raw.img -t iso -fs none", "E", "unmounted",
+         "E: is an image without a file system (-fs none)"},
         {"mount a /srv/floppy -t floppy", "A", "unmounted", "A: is a floppy drive, which holds no CD"},
         {"mount d /srv/x -t overlay", "D", "unmounted", "D: is mounted as \"overlay\", which PELMO does not read"},
         {"mount -u e", "E", "unmounted", ""},
@@ -87,8 +89,10 @@ TEST(DosboxConfig, EachAutoexecLineGivesItsDriveOrANote) {
         autoexec_line read = read_autoexec_line(c.line, base);
         std::string drive = read.drive < 0 ? "" : std::string(1, static_cast<char>('A' + read.drive));
         EXPECT_EQ(drive, c.drive) << c.line;
-        if (!c.drive.empty()) EXPECT_EQ(Shown(read.mount), c.mount) << c.line;
-        else EXPECT_FALSE(read.mount) << c.line;
+        if (!c.drive.empty())
+            EXPECT_EQ(Shown(read.mount), c.mount) << c.line;
+        else
+            EXPECT_FALSE(read.mount) << c.line;
         EXPECT_EQ(read.note, c.note) << c.line;
     }
 }
@@ -115,13 +119,16 @@ TEST(DosboxConfig, ReadsTheAutoexecSectionOfEachFileInTurn) {
     read_dosbox_config(second, "local.conf", base, drives);
     std::vector<std::string> shown;
     for (int drive = 0; drive < 26; ++drive) {
-        if (drives.drives[drive]) shown.push_back(std::string(1, static_cast<char>('A' + drive)) + " " + Shown(drives.drives[drive]) + " (" + drives.drives[drive]->source + ")");
-        if (!drives.unusable[drive].empty()) shown.push_back(std::string(1, static_cast<char>('A' + drive)) + " unusable: " + drives.unusable[drive]);
+        if (drives.drives[drive])
+            shown.push_back(std::string(1, static_cast<char>('A' + drive)) + " " + Shown(drives.drives[drive]) + " (" +
+                            drives.drives[drive]->source + ")");
+        if (!drives.unusable[drive].empty())
+            shown.push_back(std::string(1, static_cast<char>('A' + drive)) + " unusable: " + drives.unusable[drive]);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"A unusable: A: is a floppy drive, which holds no CD",
-                                               "C folder /srv/bbs (bbs.conf line 5)",
-                                               "E image /srv/cds/new.iso (local.conf line 2)",
-                                               "H folder /srv/bbs/relative (local.conf line 3)"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{
+                  "A unusable: A: is a floppy drive, which holds no CD", "C folder /srv/bbs (bbs.conf line 5)",
+                  "E image /srv/cds/new.iso (local.conf line 2)", "H folder /srv/bbs/relative (local.conf line 3)"}));
     EXPECT_EQ(drives.notes,
               (std::vector<std::string>{"bbs.conf line 7: A: is a floppy drive, which holds no CD",
                                         "local.conf line 3: H: names the relative folder \"relative\", taken as "
@@ -157,12 +164,9 @@ protected:
 };
 
 TEST_F(DosboxDrives, TakesTheDrivesOfTheConfiguration) {
-    Configure("mount c \"" + At("bbs") + "\"\n" +
-              "mount e \"" + At("cd") + "\" -t cdrom -label share95\n" +
-              "mount f \"" + At("cd") + "\"\n" +
-              "mount g \"" + At("gone") + "\"\n" +
-              "imgmount h \"" + At("notacd.iso") + "\" -t iso\n" +
-              "mount i /floppy -t floppy\n");
+    Configure("mount c \"" + At("bbs") + "\"\n" + "mount e \"" + At("cd") + "\" -t cdrom -label share95\n" +
+              "mount f \"" + At("cd") + "\"\n" + "mount g \"" + At("gone") + "\"\n" + "imgmount h \"" +
+              At("notacd.iso") + "\" -t iso\n" + "mount i /floppy -t floppy\n");
     setenv("PELMO_DRIVE_F", At("other").c_str(), 1);
     dos_reset();
 
@@ -188,7 +192,8 @@ TEST_F(DosboxDrives, TakesTheDrivesOfTheConfiguration) {
                   conf + " line 7: I: is a floppy drive, which holds no CD",
                   "Drive G: (" + conf + " line 5) cannot be used: " + At("gone") + " does not exist",
                   "Drive H: (" + conf + " line 6) cannot be used: " + fs::canonical(At("notacd.iso")).string() +
-                      ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like a ZIP archive",
+                      ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks "
+                      "like a ZIP archive",
               }));
     EXPECT_EQ(dos_drive_error(6), "G: cannot be used: " + At("gone") + " does not exist");
 
@@ -213,8 +218,8 @@ TEST_F(DosboxDrives, SetUpNotesGoToTheLogAsNotes) {
     log.echo = [](const std::string& line) { echoed.push_back(line); };
     LogDriveSetup(log);
     EXPECT_EQ(echoed, (std::vector<std::string>{"* the DOSBox configuration /no/such.conf cannot be read",
-                                                "* Drive G: (" + At("dosbox.conf") + " line 2) cannot be used: " +
-                                                    At("gone") + " does not exist"}));
+                                                "* Drive G: (" + At("dosbox.conf") +
+                                                    " line 2) cannot be used: " + At("gone") + " does not exist"}));
     EXPECT_EQ(log.errors, 0);
 }
 

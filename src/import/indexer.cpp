@@ -56,9 +56,9 @@ std::vector<commandline> IndexerRuns(genconfigstruct* config, const char* name, 
     long areas = AreaCount(GetTGDataPath(config->tgconfig) + "FAREAS.DAT");
     std::vector<commandline> runs;
     if (!limitsknown)
-        log.note((std::string(config->tgconfig) + " is too short to hold the index limits: " + name +
-                  " LIMITS is not run")
-                     .c_str());
+        log.note(
+            (std::string(config->tgconfig) + " is too short to hold the index limits: " + name + " LIMITS is not run")
+                .c_str());
     else if (areas > filelimit)
         runs.push_back({name, "LIMITS", std::to_string(otherlimit), std::to_string(areas + limitheadroom)});
     runs.push_back({name, "BUILD", "FILES"});
@@ -80,8 +80,9 @@ std::string ConfigFolder(const char* tgconfig) {
     char current[4096] = {};
     std::string here = dos_getcwd(current, sizeof current) ? current : "";
     if (!here.empty() && here.back() != '\\') here += '\\';
-    std::string letter = drive[0] != '\0' ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))) + ":"
-                                          : here.substr(0, 2);
+    std::string letter =
+        drive[0] != '\0' ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))) + ":"
+                         : here.substr(0, 2);
     if (letter.empty()) return "";
     if (dir[0] == '\\') return letter + dir;
     return (here.compare(0, 2, letter) == 0 ? here : letter + "\\") + dir;
@@ -97,8 +98,7 @@ void ChangeToConfigFolder(const char* tgconfig) {
 
 // Whatever PELMO_INDEXER names, and nothing else: the sysop chose it. It
 // was found from the folder PELMO started in.
-void RunStandin(const std::string& standin, const std::vector<commandline>& runs, const char* tgconfig,
-                Logfile& log) {
+void RunStandin(const std::string& standin, const std::vector<commandline>& runs, const char* tgconfig, Logfile& log) {
     if (standin.empty()) {
         log.error((std::string("PELMO_INDEXER=") + std::getenv("PELMO_INDEXER") + " names no program that can be run")
                       .c_str());
@@ -126,12 +126,14 @@ void RunInDosbox(const char* name, const std::vector<commandline>& runs, const c
     for (const commandline& run : runs) job.commands.push_back(Joined(run));
     std::string problem;
     process_outcome outcome = dosbox_run(job, indexerseconds, problem);
-    std::string shown = Joined(job.commands.size() == 1 ? job.commands : commandline{job.commands.front(), "and",
-                                                                                     job.commands.back()});
-    if (!problem.empty()) log.error(("INDEX.EXE cannot run inside DOSBox: " + problem).c_str());
+    std::string shown =
+        Joined(job.commands.size() == 1 ? job.commands : commandline{job.commands.front(), "and", job.commands.back()});
+    if (!problem.empty())
+        log.error(("INDEX.EXE cannot run inside DOSBox: " + problem).c_str());
     else if (!outcome.succeeded())
         log.error(("DOSBox " + outcome_text(outcome, indexerseconds) + " while running " + shown).c_str());
-    else log.note((shown + " ran inside DOSBox").c_str());
+    else
+        log.note((shown + " ran inside DOSBox").c_str());
 }
 
 }  // namespace
@@ -147,9 +149,12 @@ void IndexBuild(genconfigstruct* config, Logfile& log) {
     std::string standinpath = indexer_standin();
     std::vector<commandline> runs = IndexerRuns(config, name, log);
 
-    if (standin != nullptr && *standin != '\0') RunStandin(standinpath, runs, config->tgconfig, log);
-    else if (dosbox_configuration_known()) RunInDosbox(name, runs, config->tgconfig, log);
-    else RunBesideConfig(name, runs, config->tgconfig, log);
+    if (standin != nullptr && *standin != '\0')
+        RunStandin(standinpath, runs, config->tgconfig, log);
+    else if (dosbox_configuration_known())
+        RunInDosbox(name, runs, config->tgconfig, log);
+    else
+        RunBesideConfig(name, runs, config->tgconfig, log);
 
     if (olddrive >= 0) dos_setdisk(olddrive);
     if (havedir) dos_chdir(olddir);

@@ -35,10 +35,14 @@ long cue_frames(const std::string& text) {
 }
 
 bool track_layout(const std::string& type, sectorlayout& layout) {
-    if (type == "MODE1/2352") layout = {rawsectorsize, 16, 0};
-    else if (type == "MODE2/2352") layout = {rawsectorsize, 24, 0};
-    else if (type == "MODE1/2048") layout = {cdblocksize, 0, 0};
-    else return false;
+    if (type == "MODE1/2352")
+        layout = {rawsectorsize, 16, 0};
+    else if (type == "MODE2/2352")
+        layout = {rawsectorsize, 24, 0};
+    else if (type == "MODE1/2048")
+        layout = {cdblocksize, 0, 0};
+    else
+        return false;
     return true;
 }
 

@@ -1,7 +1,5 @@
 // A CD-ROM drive (/dev/sr0) read like an image, straight from the disc,
 // without mounting it.
-#include "platform/discreaders.h"
-
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/discreaders.h"
 
 namespace {
 

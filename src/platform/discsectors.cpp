@@ -19,8 +19,7 @@ constexpr std::size_t modebyte = 15;
 
 class layout_file : public sector_source {
 public:
-    layout_file(int descriptor, sectorlayout layout, uint32_t blocks)
-        : fd(descriptor), shape(layout), count(blocks) {}
+    layout_file(int descriptor, sectorlayout layout, uint32_t blocks) : fd(descriptor), shape(layout), count(blocks) {}
     ~layout_file() override { ::close(fd); }
     layout_file(const layout_file&) = delete;
     layout_file& operator=(const layout_file&) = delete;
@@ -69,9 +68,12 @@ std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout
 
 bool raw_sector_layout(const unsigned char* header, sectorlayout& layout) {
     if (std::memcmp(header, syncpattern, sizeof syncpattern) != 0) return false;
-    if (header[modebyte] == 1) layout.dataoffset = 16;
-    else if (header[modebyte] == 2) layout.dataoffset = 24;  // form 1: after the 8-byte subheader
-    else return false;
+    if (header[modebyte] == 1)
+        layout.dataoffset = 16;
+    else if (header[modebyte] == 2)
+        layout.dataoffset = 24;  // form 1: after the 8-byte subheader
+    else
+        return false;
     layout.sectorsize = rawsectorsize;
     return true;
 }

@@ -1,16 +1,16 @@
-#include "platform/discreaders.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/discreaders.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ bool take_sample(const std::string& path, sample& taken) {
     ssize_t got = ok ? ::pread(fd, taken.head.data(), headsize, 0) : -1;
     taken.headlength = got > 0 ? static_cast<std::size_t>(got) : 0;
     read_at(fd, isodescriptorat, taken.descriptor.data(), taken.descriptor.size());
-    if (taken.size >= taken.tail.size()) read_at(fd, taken.size - taken.tail.size(), taken.tail.data(), taken.tail.size());
+    if (taken.size >= taken.tail.size())
+        read_at(fd, taken.size - taken.tail.size(), taken.tail.data(), taken.tail.size());
     ::close(fd);
     return ok;
 }
@@ -61,8 +62,8 @@ bool starts_with_folded(std::string_view text, std::string_view start) {
 bool looks_like_cue(std::string_view text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    for (std::string_view command : {"FILE ", "REM", "TRACK ", "CATALOG ", "PERFORMER ", "TITLE ", "CDTEXTFILE ",
-                                     "SONGWRITER "})
+    for (std::string_view command :
+         {"FILE ", "REM", "TRACK ", "CATALOG ", "PERFORMER ", "TITLE ", "CDTEXTFILE ", "SONGWRITER "})
         if (starts_with_folded(text, command)) return true;
     return false;
 }
@@ -95,12 +96,21 @@ std::string hex_start(const sample& taken) {
 
 // What a file that is no image seems to be, by its first bytes.
 std::string what_it_looks_like(const sample& taken) {
-    struct magic { std::string_view bytes; const char* what; };
+    struct magic {
+        std::string_view bytes;
+        const char* what;
+    };
     static const magic known[] = {
-        {"PK\x03\x04", "a ZIP archive"},       {"Rar!", "a RAR archive"},
-        {"\x1F\x8B", "a gzip file"},           {"MZ", "a DOS or Windows program"},
-        {"\x7F" "ELF", "a program of this system"}, {"conectix", "a virtual hard disk"},
-        {"MSWIM", "a Windows image"},          {"\x89PNG", "a PNG picture"},
+        {"PK\x03\x04", "a ZIP archive"},
+        {"Rar!", "a RAR archive"},
+        {"\x1F\x8B", "a gzip file"},
+        {"MZ", "a DOS or Windows program"},
+        {"\x7F"
+         "ELF",
+         "a program of this system"},
+        {"conectix", "a virtual hard disk"},
+        {"MSWIM", "a Windows image"},
+        {"\x89PNG", "a PNG picture"},
         {"GIF8", "a GIF picture"},
     };
     std::string_view text = head_text(taken);

@@ -70,7 +70,7 @@ bool takes_value(const std::string& option) {
 struct command_words {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;  // name (lower case), value
-    bool complete = true;  // every valued option had its value
+    bool complete = true;                                      // every valued option had its value
 
     std::string option(const std::string& name) const {
         for (const auto& [key, value] : options)
@@ -93,8 +93,10 @@ command_words sort_words(const std::vector<std::string>& words) {
         std::string name = lower(word.substr(1));
         std::string value;
         if (takes_value(name)) {
-            if (i + 1 == words.size()) sorted.complete = false;
-            else value = words[++i];
+            if (i + 1 == words.size())
+                sorted.complete = false;
+            else
+                value = words[++i];
         }
         sorted.options.emplace_back(name, value);
     }
@@ -102,8 +104,8 @@ command_words sort_words(const std::vector<std::string>& words) {
 }
 
 int drive_number(const std::string& word) {
-    bool letter = (word.size() == 1 || (word.size() == 2 && word[1] == ':')) &&
-                  std::isalpha(static_cast<unsigned char>(word[0]));
+    bool letter =
+        (word.size() == 1 || (word.size() == 2 && word[1] == ':')) && std::isalpha(static_cast<unsigned char>(word[0]));
     return letter ? std::toupper(static_cast<unsigned char>(word[0])) - 'A' : -1;
 }
 
@@ -197,8 +199,10 @@ autoexec_line read_autoexec_line(const std::string& line, const path_base& base)
         result.note = "an option lacks its value";
         return result;
     }
-    if (command == "mount") read_mount(sorted, base, result);
-    else read_imgmount(sorted, base, result);
+    if (command == "mount")
+        read_mount(sorted, base, result);
+    else
+        read_imgmount(sorted, base, result);
     return result;
 }
 

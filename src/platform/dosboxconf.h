@@ -15,15 +15,15 @@ enum class mount_kind { folder, cdfolder, image };
 struct dosbox_mount {
     std::string path;  // absolute host path: a folder, or the drive's first image
     mount_kind kind = mount_kind::folder;
-    std::string label;  // -label, for a folder drive; "" when none was given
+    std::string label;   // -label, for a folder drive; "" when none was given
     std::string source;  // the file and line it came from, for notes
 };
 
 // What one autoexec line says about the drives.
 struct autoexec_line {
-    int drive = -1;                      // 0 = A:; -1 when the line names no drive
-    std::optional<dosbox_mount> mount;   // the drive's mount; empty with a drive: unmounted
-    std::string note;                    // why the line cannot be used, or what it depends on
+    int drive = -1;                     // 0 = A:; -1 when the line names no drive
+    std::optional<dosbox_mount> mount;  // the drive's mount; empty with a drive: unmounted
+    std::string note;                   // why the line cannot be used, or what it depends on
 };
 
 // Where relative paths and "~" lead: DOSBox resolves them from the folder
@@ -49,8 +49,7 @@ struct dosbox_drives {
 // Reads the [autoexec] section of one configuration into `into`; a drive
 // mounted again replaces the earlier mount. `name` is the file's name for
 // the notes.
-void read_dosbox_config(std::istream& in, const std::string& name, const path_base& base,
-                        dosbox_drives& into);
+void read_dosbox_config(std::istream& in, const std::string& name, const path_base& base, dosbox_drives& into);
 
 // The files PELMO_DOSBOX_CONF names, separated by ":" as a search list is,
 // later ones winning; empty when it is unset.

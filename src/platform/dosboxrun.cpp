@@ -101,7 +101,8 @@ process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& prob
     std::vector<std::string> commands;
     std::string refused;
     if (!dosbox_commands(job, commands, refused)) {
-        problem = "the path \"" + refused + "\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)";
+        problem = "the path \"" + refused +
+                  "\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)";
         return {};
     }
     std::string program = dosbox_program();

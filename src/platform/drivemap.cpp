@@ -81,7 +81,8 @@ drive_entry entry_for(const std::string& setting, mount_kind kind, const std::st
 
 void add_problem_note(drive_map& drives, int drive, const std::string& source) {
     const std::string& problem = drives.drives[drive].problem;
-    if (!problem.empty()) drives.notes.push_back("Drive " + drive_name(drive) + " (" + source + ") cannot be used: " + problem);
+    if (!problem.empty())
+        drives.notes.push_back("Drive " + drive_name(drive) + " (" + source + ") cannot be used: " + problem);
 }
 
 path_base start_base() {

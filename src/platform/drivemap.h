@@ -31,10 +31,10 @@ bool dosbox_configuration_known();
 
 // A usable drive as DOSBox is to mount it.
 struct drive_mount {
-    int drive = 0;          // 0 = A:
-    std::string hostpath;   // the folder, or the image file
+    int drive = 0;         // 0 = A:
+    std::string hostpath;  // the folder, or the image file
     mount_kind kind = mount_kind::folder;
-    std::string label;      // "" when the drive has no label of its own
+    std::string label;  // "" when the drive has no label of its own
 };
 std::vector<drive_mount> drive_mounts();
 

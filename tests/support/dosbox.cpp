@@ -70,7 +70,8 @@ std::vector<std::string> ExistingInDosbox(const std::vector<std::string>& comman
     fs::path folder = ::mkdtemp(pattern);
     {
         std::ofstream batch(folder / "CHECK.BAT", std::ios::binary);
-        for (const std::string& path : paths) batch << "IF EXIST " << path << " ECHO OK " << path << " >> Y:\\OUT.TXT\r\n";
+        for (const std::string& path : paths)
+            batch << "IF EXIST " << path << " ECHO OK " << path << " >> Y:\\OUT.TXT\r\n";
     }
     std::ofstream(folder / "PELMO.CONF") << dosbox_configuration();
     std::vector<std::string> arguments = {"dosbox", "-conf", (folder / "PELMO.CONF").string(), "-noautoexec"};
