@@ -123,55 +123,47 @@ std::string host_path(const std::string& written, const path_base& base, bool& r
 
 std::string drive_name(int drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }
 
+// The mount of the drive's first path, with a note when that path is
+// relative: where it leads depends on where the BBS is started.
+void take_path(const command_words& words, const path_base& base, mount_kind kind, const char* what,
+               autoexec_line& result) {
+    bool relative = false;
+    dosbox_mount mount;
+    mount.path = host_path(words.positional[1], base, relative);
+    mount.kind = kind;
+    if (relative)
+        result.note = drive_name(result.drive) + " names the relative " + what + " \"" + words.positional[1] +
+                      "\", taken as " + mount.path + " from the folder PELMO was started in";
+    result.mount = mount;
+}
+
 void read_mount(const command_words& words, const path_base& base, autoexec_line& result) {
     std::string type = lower(words.option("t"));
     std::string where = drive_name(result.drive);
     if (type == "floppy") {
         result.note = where + " is a floppy drive, which holds no CD";
-        return;
-    }
-    if (!type.empty() && type != "dir" && type != "cdrom") {
+    } else if (!type.empty() && type != "dir" && type != "cdrom") {
         result.note = where + " is mounted as \"" + type + "\", which PELMO does not read";
-        return;
-    }
-    if (words.positional.size() < 2) {
+    } else if (words.positional.size() < 2) {
         result.note = where + " names no folder";
-        return;
+    } else {
+        take_path(words, base, type == "cdrom" ? mount_kind::cdfolder : mount_kind::folder, "folder", result);
+        result.mount->label = upper(words.option("label")).substr(0, labellongest);
     }
-    bool relative = false;
-    dosbox_mount mount;
-    mount.path = host_path(words.positional[1], base, relative);
-    mount.kind = type == "cdrom" ? mount_kind::cdfolder : mount_kind::folder;
-    mount.label = upper(words.option("label")).substr(0, labellongest);
-    if (relative)
-        result.note = where + " names the relative folder \"" + words.positional[1] + "\", taken as " + mount.path +
-                      " from the folder PELMO was started in";
-    result.mount = mount;
 }
 
+// The first image of a list is the drive's disc.
 void read_imgmount(const command_words& words, const path_base& base, autoexec_line& result) {
     std::string type = lower(words.option("t"));
     std::string where = drive_name(result.drive);
-    if (type != "iso" && type != "cdrom") {
+    if (type != "iso" && type != "cdrom")
         result.note = where + " is a floppy or hard-disk image, which holds no CD";
-        return;
-    }
-    if (lower(words.option("fs")) == "none") {
+    else if (lower(words.option("fs")) == "none")
         result.note = where + " is an image without a file system (-fs none)";
-        return;
-    }
-    if (words.positional.size() < 2) {
+    else if (words.positional.size() < 2)
         result.note = where + " names no image";
-        return;
-    }
-    bool relative = false;
-    dosbox_mount mount;
-    mount.path = host_path(words.positional[1], base, relative);
-    mount.kind = mount_kind::image;
-    if (relative)
-        result.note = where + " names the relative image \"" + words.positional[1] + "\", taken as " + mount.path +
-                      " from the folder PELMO was started in";
-    result.mount = mount;
+    else
+        take_path(words, base, mount_kind::image, "image", result);
 }
 
 }  // namespace
