@@ -234,6 +234,18 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
     WriteBytes(scratch.path() / "text.cue", "hello\n");
     WriteBytes(scratch.path() / "nofile.cue", "REM made by hand\n");
     WriteBytes(scratch.path() / "zip.img", "PK\x03\x04" + std::string(40000, '\0'));
+    // Nero images whose footer or chunks cannot be right.
+    auto big = [](uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF),
+                           static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
+    };
+    std::string track(40000, '\0');
+    WriteBytes(scratch.path() / "outside.nrg", track + "END!" + big(0) + "NERO" + big(90000));
+    WriteBytes(scratch.path() / "huge.nrg", std::string(100000, '\0') + "NERO" + big(8));  // 100 KB of chunks
+    WriteBytes(scratch.path() / "runs.nrg", track + "ETNF" + big(4000) + big(0) + "NERO" + big(40000));
+    WriteBytes(scratch.path() / "audio.nrg", track + "ETNF" + big(20) + big(0) + big(40000) + big(7) + big(0) +
+                                                 big(0) + "END!" + big(0) + "NERO" + big(40000));
+    WriteBytes(scratch.path() / "nolist.nrg", track + "SINF" + big(4) + big(1) + "END!" + big(0) + "NERO" + big(40000));
     std::string boot(1474560, '\0');
     boot[0] = '\xEB';
     boot[510] = '\x55';
@@ -256,6 +268,11 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
         {"wrongmode.cue", "not an ISO 9660 image"},
         {"folder.iso", "cannot open"},
         {"zip.img", "it looks like a ZIP archive"},
+        {"outside.nrg", "a Nero image whose footer points outside it"},
+        {"huge.nrg", "a Nero image whose footer points outside it"},
+        {"runs.nrg", "a Nero image whose chunk ETNF runs past its end"},
+        {"audio.nrg", "a Nero image whose first track is no data track PELMO can read (chunk ETNF)"},
+        {"nolist.nrg", "a Nero image without a track list"},
         {"boot.img", "it looks like a floppy or hard-disk image (it starts with a boot sector)"},
         {"nothere.iso", "cannot open"},
     };
@@ -575,6 +592,9 @@ TEST(DiscImage, EveryKindOpensAsTheSameCd) {
         {"raw-mode1", scratch.path() / "mode1.bin", scratch.path() / "mode1.bin", 0},
         {"raw-mode2", scratch.path() / "mode2.bin", scratch.path() / "mode2.bin", 0},
         {"nero", MakeNrg(iso, scratch.path() / "nero.nrg"), scratch.path() / "nero.nrg", 0},
+        {"nero-2048", MakeNrg(iso, scratch.path() / "n2048.nrg", NeroLayout::trackmode1), scratch.path() / "n2048.nrg",
+         0},
+        {"nero-dao", MakeNrg(iso, scratch.path() / "dao.nrg", NeroLayout::discraw), scratch.path() / "dao.nrg", 0},
         {"clonecd", MakeCloneCd(iso, scratch.path() / "clone"), scratch.path() / "clone.img", 1},
     };
     const char* seeds = std::getenv("PELMO_FUZZ_SEED_DIR");

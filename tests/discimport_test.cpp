@@ -141,7 +141,9 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
                                     made / "mode1.bin",
                                     made / "mode2.bin",
                                     MakeCloneCd(iso, made / "clone"),
-                                    MakeNrg(iso, made / "nero.nrg")};
+                                    MakeNrg(iso, made / "nero.nrg"),
+                                    MakeNrg(iso, made / "nero2048.nrg", NeroLayout::trackmode1),
+                                    MakeNrg(iso, made / "nerodao.nrg", NeroLayout::discraw)};
     for (const fs::path& image : images) {
         setenv("PELMO_DRIVE_E", image.c_str(), 1);
         dos_reset();

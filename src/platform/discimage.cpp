@@ -2,12 +2,14 @@
 
 #include <cdio/bytesex.h>
 #include <cdio/iso9660.h>
+#include <cdio/logging.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,16 @@ constexpr std::size_t volumelabelsize = 11;
 constexpr std::size_t recordnameoffset = 33;  // the name follows the fixed part of a record
 
 static_assert(sizeof(iso9660_pvd_t) == blocksize);
+
+// libcdio reports through a log handler whose default writes to the
+// terminal and ends the process on errors; neither may happen under the
+// program's screen, and every problem is reported by this module itself.
+void ignore_library_message(cdio_log_level_t, const char*) {}
+
+void silence_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { cdio_log_set_handler(ignore_library_message); });
+}
 
 uint32_t blocks_for(uint32_t bytes) { return bytes / blocksize + (bytes % blocksize != 0); }
 
@@ -244,7 +256,7 @@ std::string volume_label(const iso9660_pvd_t& pvd) {
 }  // namespace
 
 std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::string& error) {
-    silence_cdio();
+    silence_library();
     auto opened = std::make_shared<state>();
     opened->hostpath = hostpath;
     std::string problem;

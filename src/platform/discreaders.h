@@ -26,11 +26,6 @@ std::unique_ptr<sector_source> open_cd_device(const std::string& path, std::stri
 // The .img beside a CloneCD .ccd, "" when it is missing.
 std::string clonecd_data_file(const std::string& path);
 
-// libcdio reports through a log handler whose default writes to the
-// terminal and ends the process on errors; neither may happen under the
-// program's screen. Called before the library is used.
-void silence_cdio();
-
 // The reader of the image's kind; an unknown file gives a problem naming
 // what it looked like.
 std::unique_ptr<sector_source> open_disc_sectors(const std::string& path, std::string& problem);

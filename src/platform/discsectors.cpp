@@ -53,7 +53,8 @@ bool byte_size(int fd, const struct stat& info, uint64_t& bytes) {
 
 }  // namespace
 
-std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout layout, std::string& problem) {
+std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout layout, std::string& problem,
+                                           uint64_t length) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info = {};
     uint64_t bytes = 0;
@@ -62,7 +63,9 @@ std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout
         if (fd >= 0) ::close(fd);
         return nullptr;
     }
-    uint64_t blocks = bytes > layout.start ? (bytes - layout.start) / layout.sectorsize : 0;
+    uint64_t available = bytes > layout.start ? bytes - layout.start : 0;
+    if (length > 0 && length < available) available = length;
+    uint64_t blocks = available / layout.sectorsize;
     return std::make_unique<layout_file>(fd, layout, static_cast<uint32_t>(std::min<uint64_t>(blocks, UINT32_MAX)));
 }
 
@@ -82,7 +85,8 @@ bool raw_file_layout(const std::string& path, sectorlayout& layout) {
     unsigned char header[16] = {};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool read = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    bool read =
+        ::pread(fd, header, sizeof header, static_cast<off_t>(layout.start)) == static_cast<ssize_t>(sizeof header);
     ::close(fd);
     return read && raw_sector_layout(header, layout);
 }

@@ -28,15 +28,18 @@ struct sectorlayout {
     uint64_t start = 0;       // host offset of logical block 0
 };
 
-// A plain file (or a device) read through `layout`; null, with the reason
-// in `problem`, when it cannot be opened.
-std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout layout, std::string& problem);
+// A plain file (or a device) read through `layout`, `length` bytes from
+// its start when not 0; null, with the reason in `problem`, when it cannot
+// be opened.
+std::unique_ptr<sector_source> open_layout(const std::string& path, sectorlayout layout, std::string& problem,
+                                           uint64_t length = 0);
 
 // The layout of a raw sector that starts with `header` (its first 16
 // bytes): a sync pattern and mode 1 or mode 2. False when it is no raw
 // data sector.
 bool raw_sector_layout(const unsigned char* header, sectorlayout& layout);
-// The same for the first sector of the file at `path`.
+// The same for the sector at `layout.start` of the file at `path`; the
+// start stays.
 bool raw_file_layout(const std::string& path, sectorlayout& layout);
 
 // A file named `name` beside `path`, in any case ("" when none): dumps made

@@ -83,28 +83,56 @@ std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::f
 
 namespace {
 
-std::string Big32(uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-            static_cast<char>(value & 0xFF)};
+std::string Big(uint64_t value, int width) {
+    std::string bytes;
+    for (int n = width - 1; n >= 0; --n) bytes += static_cast<char>(value >> (8 * n) & 0xFF);
+    return bytes;
+}
+
+// The ISO's blocks as sectors of `size` bytes: 2048 as they are, 2336 after
+// a mode 2 form 1 subheader, 2352 as raw mode 1 sectors.
+std::string Sectors(const std::string& data, std::size_t size) {
+    std::string track;
+    for (std::size_t at = 0; at < data.size(); at += blocksize) {
+        std::string sector(size, '\0');
+        std::size_t offset = size == blocksize ? 0 : size == 2336 ? 8 : 16;
+        if (size == 2336) sector[2] = sector[6] = '\x08';
+        if (size == rawsize) {
+            for (int n = 1; n <= 10; ++n) sector[n] = '\xff';
+            sector[15] = 1;
+        }
+        sector.replace(offset, blocksize, data.substr(at, blocksize));
+        track += sector;
+    }
+    return track;
 }
 
 }  // namespace
 
-std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg) {
-    constexpr std::size_t mode2size = 2336;  // subheader, user data, error correction
-    std::string data = ReadBytes(iso), track;
-    for (std::size_t at = 0; at < data.size(); at += blocksize) {
-        std::string sector(mode2size, '\0');
-        sector[2] = sector[6] = '\x08';  // form 1 data subheader
-        sector.replace(8, blocksize, data.substr(at, blocksize));
-        track += sector;
+std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg, NeroLayout layout) {
+    std::string data = ReadBytes(iso), track, chunks;
+    if (layout == NeroLayout::trackmode2) {
+        // ETNF: start, length, mode 3 (mode 2 sectors without sync), start
+        // sector, unused; then the old footer.
+        track = Sectors(data, 2336);
+        chunks = "ETNF" + Big(20, 4) + Big(0, 4) + Big(track.size(), 4) + Big(3, 4) + Big(0, 4) + Big(0, 4) + "END!" +
+                 Big(0, 4) + "NERO" + Big(track.size(), 4);
+    } else if (layout == NeroLayout::trackmode1) {
+        // ETN2, the same with 64-bit start and length, mode 0 (2048 bytes).
+        track = Sectors(data, blocksize);
+        chunks = "ETN2" + Big(32, 4) + Big(0, 8) + Big(track.size(), 8) + Big(0, 4) + Big(0, 4) + Big(0, 8) +
+                 "END!" + Big(0, 4) + "NER5" + Big(track.size(), 8);
+    } else {
+        // DAOX: a 22-byte head, then the track: ISRC, sector size, mode,
+        // three unused bytes, the offsets of index 0, index 1 and its end;
+        // the track's raw sectors follow a pregap of 150.
+        std::string pregap(150 * rawsize, '\0');
+        track = pregap + Sectors(data, rawsize);
+        std::string entry = std::string(12, '\0') + Big(rawsize, 2) + Big(0, 1) + std::string(3, '\0') + Big(0, 8) +
+                            Big(pregap.size(), 8) + Big(track.size(), 8);
+        std::string dao = Big(22 + entry.size(), 4) + std::string(14, '\0') + Big(0, 2) + Big(1, 1) + Big(1, 1) + entry;
+        chunks = "DAOX" + Big(dao.size(), 4) + dao + "END!" + Big(0, 4) + "NER5" + Big(track.size(), 8);
     }
-    auto length = static_cast<uint32_t>(track.size());
-    // One track at once: an ETNF chunk of one entry (start, length, mode 3
-    // for mode 2 sectors without sync, start sector, unused), the end chunk,
-    // and the old footer naming where the chunks start.
-    std::string chunks = "ETNF" + Big32(20) + Big32(0) + Big32(length) + Big32(3) + Big32(0) + Big32(0) + "END!" +
-                         Big32(0) + "NERO" + Big32(length);
     WriteBytes(nrg, track + chunks);
     return nrg;
 }
