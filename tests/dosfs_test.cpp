@@ -134,14 +134,21 @@ TEST_F(DriveTest, SearchAttributes) {
     scratch.write("cd/toolongname.txt", "");
     scratch.write("cd/sub/a.txt", "");
     scratch.write("cd/.git/a.txt", "");
+    scratch.write("cd/c++", "");
+    scratch.write("cd/a,b", "");
     using names = std::vector<std::string>;
-    EXPECT_EQ(Search("E:\\*.*", 0), (names{"FILES.BBS", "README.TXT"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), (names{"FILES.BBS", "README.TXT", "SUB"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN), (names{".HIDDEN", "FILES.BBS", "README.TXT"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN | FA_DIREC), (names{".GIT", ".HIDDEN", "FILES.BBS", "README.TXT", "SUB"}));
-    EXPECT_EQ(Search("E:\\*.TXT", 0), (names{"README.TXT"}));
+    // Long names by DOSBox's aliases (a dot file's extension is too long
+    // for DOS too); names DOS refuses (a comma) passed over.
+    EXPECT_EQ(Search("E:\\*.*", 0), (names{"C++", "FILES.BBS", "LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC),
+              (names{"C++", "FILES.BBS", "LONGFI~1.TXT", "README.TXT", "SUB", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN),
+              (names{"C++", "FILES.BBS", "HIDDEN~1", "LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN | FA_DIREC),
+              (names{".GIT", "C++", "FILES.BBS", "HIDDEN~1", "LONGFI~1.TXT", "README.TXT", "SUB", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.TXT", 0), (names{"LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
     EXPECT_EQ(Search("e:\\read?e.*", 0), (names{"README.TXT"}));
-    EXPECT_EQ(Search("E:\\*", FA_DIREC), (names{"SUB"})) << "no dot: names without extension";
+    EXPECT_EQ(Search("E:\\*", FA_DIREC), (names{"C++", "SUB"})) << "no dot: names without extension";
     EXPECT_EQ(Search("E:\\*.*", FA_LABEL), names{}) << "a plain folder has no label";
     EXPECT_EQ(Search("E:\\NOPE\\*.*", 0), names{});
     EXPECT_EQ(Search("F:\\*.*", 0), names{});
