@@ -36,6 +36,8 @@ std::string dos_reached_path(const char* path) {
     found_entry entry;
     entry.shown = &shown;
     if (!find_parts(place, place.parts.size(), &entry)) return "";
+    // A path DOS opens as it is stays as it is, to the letter.
+    if (shown == place.parts) return path;
     std::string reached = std::string(path, 2) + "\\";
     for (std::size_t i = 0; i < shown.size(); ++i) reached += (i > 0 ? "\\" : "") + shown[i];
     std::size_t length = std::strlen(path);
