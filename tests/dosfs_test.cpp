@@ -162,6 +162,40 @@ TEST_F(DriveTest, SearchAttributes) {
     EXPECT_EQ(dos_volume_label(4), "");
 }
 
+// A component is found by its name, by the alias DOS shows for it, or by
+// its 8.3 cut; the path DOS reaches it by keeps what DOS can open as given.
+TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
+    scratch.write("cd/Utilities/readme first.txt", "1");
+    scratch.write("cd/WIN95_UT/setup.exe", "2");
+    scratch.write("cd/games/doom.zip", "3");
+    struct Case {
+        const char* path;
+        const char* host;     // "" when not found
+        const char* reached;  // as DOS reaches it
+        const char* real;     // the last component's name on the drive
+    };
+    const std::vector<Case> cases = {
+        {"E:\\UTILITIES\\README FIRST.TXT", "cd/Utilities/readme first.txt", "E:\\UTILIT~1\\README~1.TXT",
+         "readme first.txt"},
+        {"e:\\utilit~1\\readme~1.txt", "cd/Utilities/readme first.txt", "e:\\utilit~1\\readme~1.txt",
+         "readme first.txt"},
+        {"E:\\UTILIT~1\\", "cd/Utilities", "E:\\UTILIT~1\\", "Utilities"},
+        {"E:\\WIN95_UTILITIES\\SETUP.EXE", "cd/WIN95_UT/setup.exe", "E:\\WIN95_UT\\SETUP.EXE", "setup.exe"},
+        {"E:\\games\\doom.zip", "cd/games/doom.zip", "E:\\games\\doom.zip", "doom.zip"},
+        {"E:\\GAMES\\DOOM.ZIPPED", "cd/games/doom.zip", "E:\\GAMES\\DOOM.ZIP", "doom.zip"},
+        {"E:\\UTILIT~2\\", "", "", ""},
+        {"E:\\GAMES\\QUAKE.ZIP", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_host_path(c.path), *c.host == 0 ? std::string() : host(c.host)) << c.path;
+        EXPECT_EQ(dos_reached_path(c.path), c.reached) << c.path;
+        EXPECT_EQ(dos_real_name(c.path), c.real) << c.path;
+        uint32_t size = 0;
+        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && std::string(c.real) != "Utilities")
+            << c.path;
+    }
+}
+
 TEST_F(DriveTest, TextModeInput) {
     struct Case { std::string bytes; std::string text; };
     std::vector<Case> cases = {

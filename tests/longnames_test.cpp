@@ -113,6 +113,30 @@ TEST(LongNames, RecursiveSearchImportsLongFoldersByTheirAliases) {
     ExpectAllOpenInDosbox(areas, "mount e \"" + rig.cdpath("") + "\" -t cdrom");
 }
 
+// The walk for folders numbers their aliases with the long file names
+// beside them, which share the prefix, as DOSBox does; whatever order this
+// host lists them in, each alias leads DOSBox to the folder's own files.
+TEST(LongNames, FolderAliasesCountTheFilesBeside) {
+    CdImport rig;
+    rig.cd("deep/Utilities Readme.txt", "r");
+    rig.cd("deep/Utilities Notes.txt", "n");
+    rig.cd("deep/Utilities/FILES.BBS", "TOOL.ZIP     A tool\r\n");
+    rig.cd("deep/Utilities/tool.zip", "1");
+    rig.cd("deep/Utilities Old/FILES.BBS", "OLD.ZIP      Old\r\n");
+    rig.cd("deep/Utilities Old/old.zip", "2");
+    rig.run(4);
+    std::vector<Area> areas = Written(rig);
+    ASSERT_EQ(areas.size(), 2u);
+    std::vector<std::string> files;
+    for (const Area& area : areas) {
+        EXPECT_EQ(area.dlpath.rfind("E:\\DEEP\\UTILIT~", 0), 0u) << area.dlpath;
+        files.insert(files.end(), area.files.begin(), area.files.end());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"OLD.ZIP", "TOOL.ZIP"}));
+    ExpectAllOpenInDosbox(areas, "mount e \"" + rig.cdpath("") + "\" -t cdrom");
+}
+
 TEST(LongNames, AreaListNamesLongFoldersByEitherName) {
     CdImport rig;
     WriteLongCd(rig);
