@@ -147,15 +147,27 @@ bool find_path(const char* path, found_entry* out) {
 
 bool find_file(const char* path, found_entry* out) { return find_path(path, out) && !out->folder; }
 
+namespace {
+
+// Only a name with a "~" can be an alias: the others are not looked for
+// among them, so that a name that is simply not there (a .FA file to be
+// made, a file a list names but the CD lacks) costs no naming of the
+// folder's entries.
+const folder_entry* by_alias(const folder_listing& listing, std::string_view part) {
+    return part.find('~') == std::string_view::npos ? nullptr : listing.by_alias(part);
+}
+
+}  // namespace
+
 std::vector<const folder_entry*> entries_named(const folder_listing& listing, const std::string& part) {
     std::vector<const folder_entry*> found = listing.matches(part);
     if (!found.empty()) return found;
-    if (const folder_entry* alias = listing.by_alias(part)) return {alias};
+    if (const folder_entry* alias = by_alias(listing, part)) return {alias};
     std::string cut = dos_cut_name(part);
     if (cut == part) return found;
     found = listing.matches(cut);
     if (found.empty())
-        if (const folder_entry* alias = listing.by_alias(cut)) found.push_back(alias);
+        if (const folder_entry* alias = by_alias(listing, cut)) found.push_back(alias);
     return found;
 }
 

@@ -8,19 +8,20 @@ std::string dos_upper(std::string text) {
     return text;
 }
 
-bool dos_valid_name_character(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
-
 namespace {
 
-bool opens_part(std::string_view part, std::size_t longest) {
-    if (part.empty() || part.size() > longest) return false;
-    for (char c : part)
-        if (!dos_valid_name_character(c) && c != '+') return false;
-    return true;
-}
+struct character_table {
+    bool valid[256] = {};  // in a name this program makes
+    bool opens[256] = {};  // in a name DOS opens
+    constexpr character_table() {
+        for (int c = 0; c < 256; ++c)
+            valid[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        for (const char* c = "!#$%&'()-@^_`{}~"; *c != 0; ++c) valid[static_cast<unsigned char>(*c)] = true;
+        for (int c = 0; c < 256; ++c) opens[c] = valid[c];
+        opens[static_cast<unsigned char>('+')] = true;
+    }
+};
+constexpr character_table characters;
 
 // The length of the part before the first dot.
 std::size_t base_length(std::string_view name) { return std::min(name.find('.'), name.size()); }
@@ -33,10 +34,18 @@ void remove_trailing_dot(std::string& name) {
 
 }  // namespace
 
+bool dos_valid_name_character(char c) { return characters.valid[static_cast<unsigned char>(c)]; }
+
 bool dos_name_opens(std::string_view name) {
     std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) return opens_part(name, 8);
-    return opens_part(name.substr(0, dot), 8) && opens_part(name.substr(dot + 1), 3);
+    std::size_t base = std::min(dot, name.size());
+    if (base == 0 || base > 8) return false;
+    if (dot != std::string_view::npos && (dot + 1 == name.size() || name.size() - dot - 1 > 3)) return false;
+    // A table of the characters: the import asks this of every file a list
+    // names.
+    for (std::size_t at = 0; at < name.size(); ++at)
+        if (at != dot && !characters.opens[static_cast<unsigned char>(name[at])]) return false;
+    return true;
 }
 
 bool dos_name_needs_alias(std::string_view hostname) {

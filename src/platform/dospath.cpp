@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/doslocate.h"
+#include "platform/dosname.h"
 
 using namespace doslayer;
 
@@ -36,8 +37,12 @@ std::string dos_reached_path(const char* path) {
     found_entry entry;
     entry.shown = &shown;
     if (!find_parts(place, place.parts.size(), &entry)) return "";
-    // A path DOS opens as it is stays as it is, to the letter.
+    // A path DOS opens as it is stays as it is, to the letter; one that
+    // DOS could not open even by the names the drive shows has no such
+    // form.
     if (shown == place.parts) return path;
+    for (const std::string& name : shown)
+        if (!dos_name_opens(name)) return "";
     std::string reached = std::string(path, 2) + "\\";
     for (std::size_t i = 0; i < shown.size(); ++i) reached += (i > 0 ? "\\" : "") + shown[i];
     std::size_t length = std::strlen(path);

@@ -20,7 +20,8 @@ std::string dos_host_path_for_create(const char* path);
 // An existing path on a drive as a DOS program opens it: each component as
 // the path gives it where DOS can open that, else the alias the drive
 // shows (E:\WIN95_UTILITIES\ becomes E:\WIN95_~1\); a closing backslash
-// stays. Empty when the path is not found on a drive.
+// stays. Empty when the path is not found on a drive, or when a name on it
+// is one that DOS cannot open by any name (a character DOS refuses).
 std::string dos_reached_path(const char* path);
 // The name of the path's last component as the drive holds it (the long
 // name behind an alias); empty when the path is not found.
