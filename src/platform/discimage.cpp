@@ -261,10 +261,12 @@ struct DiscImage::state {
     // the first one met is named, once for the image.
     bool longnamenoted = false;
     void note_long_name(std::string_view recorded, const std::string& shown) {
-        std::string_view name = recorded.substr(0, recorded.find(';'));
+        std::string name(recorded.substr(0, recorded.find(';')));
         if (longnamenoted || !dos_name_needs_alias(name)) return;
         longnamenoted = true;
-        note("name " + shown + std::string(name) + " is longer than 8.3, and DOS cannot open it");
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';  // none reaches the log
+        note("name " + shown + name + " is longer than 8.3, and DOS cannot open it");
     }
     bool inside(uint32_t extent, uint32_t size) const {
         uint64_t end = uint64_t{extent} + blocks_for(size);
