@@ -168,6 +168,7 @@ TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
     scratch.write("cd/Utilities/readme first.txt", "1");
     scratch.write("cd/WIN95_UT/setup.exe", "2");
     scratch.write("cd/games/doom.zip", "3");
+    scratch.write("cd/a,b long name/x.txt", "4");
     struct Case {
         const char* path;
         const char* host;     // "" when not found
@@ -183,6 +184,7 @@ TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
         {"E:\\WIN95_UTILITIES\\SETUP.EXE", "cd/WIN95_UT/setup.exe", "E:\\WIN95_UT\\SETUP.EXE", "setup.exe"},
         {"E:\\games\\doom.zip", "cd/games/doom.zip", "E:\\games\\doom.zip", "doom.zip"},
         {"E:\\GAMES\\DOOM.ZIPPED", "cd/games/doom.zip", "E:\\GAMES\\DOOM.ZIP", "doom.zip"},
+        {"E:\\A,B LONG NAME\\", "cd/a,b long name", "", "a,b long name"},
         {"E:\\UTILIT~2\\", "", "", ""},
         {"E:\\GAMES\\QUAKE.ZIP", "", "", ""},
     };
@@ -191,7 +193,7 @@ TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
         EXPECT_EQ(dos_reached_path(c.path), c.reached) << c.path;
         EXPECT_EQ(dos_real_name(c.path), c.real) << c.path;
         uint32_t size = 0;
-        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && std::string(c.real) != "Utilities")
+        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && fs::is_regular_file(host(c.host)))
             << c.path;
     }
 }
