@@ -10,6 +10,8 @@ std::string dos_upper(std::string text) {
 
 namespace {
 
+// The characters by a table: the import asks whether DOS opens the name of
+// every file a list names.
 struct character_table {
     bool valid[256] = {};  // in a name this program makes
     bool opens[256] = {};  // in a name DOS opens
@@ -41,8 +43,6 @@ bool dos_name_opens(std::string_view name) {
     std::size_t base = std::min(dot, name.size());
     if (base == 0 || base > 8) return false;
     if (dot != std::string_view::npos && (dot + 1 == name.size() || name.size() - dot - 1 > 3)) return false;
-    // A table of the characters: the import asks this of every file a list
-    // names.
     for (std::size_t at = 0; at < name.size(); ++at)
         if (at != dot && !characters.opens[static_cast<unsigned char>(name[at])]) return false;
     return true;
