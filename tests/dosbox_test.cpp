@@ -1,7 +1,7 @@
 // INDEX.EXE run inside the real DOSBox, and the paths PELMO writes checked
 // inside DOSBox as Telegard would open them. Every run is headless and
 // bounded in time.
-#include "support/dosbox.h"
+#include "support/dosboxrun.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -298,10 +298,16 @@ protected:
         rig.run(format);
         return Written(rig);
     }
+    // The redirection makes OUT.TXT even when no test holds, so its content
+    // is what counts.
     void ExpectAllFound(const std::string& mountline, const WrittenNames& written) {
-        std::vector<std::string> expected;
-        for (const std::string& path : written.paths) expected.push_back("OK " + path);
-        EXPECT_EQ(ExistingInDosbox({"MOUNT C \"" + rig.bbspath("") + "\"", mountline}, written.paths), expected);
+        std::vector<std::string> batch;
+        std::string expected;
+        for (const std::string& path : written.paths) {
+            batch.push_back("IF EXIST " + path + " ECHO OK " + path + ">> C:\\OUT.TXT");
+            expected += "OK " + path + "\r\n";
+        }
+        EXPECT_EQ(RunInDosbox(mountline, batch), expected);
     }
 
     CdImport rig;
@@ -330,9 +336,8 @@ TEST_F(PathsInDosbox, AnIsoImageMountedWithImgmount) {
 }
 
 // Folders and files named longer than 8.3 are written as the aliases by
-// which DOSBox shows them. Enabled with the DOS names module, which makes
-// those aliases.
-TEST_F(PathsInDosbox, DISABLED_AFolderWithLongNames) {
+// which DOSBox shows them.
+TEST_F(PathsInDosbox, AFolderWithLongNames) {
     if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
     WriteLongNamesCd(rig);
     std::string mountline = "mount e \"" + rig.cdpath("") + "\" -t cdrom";
