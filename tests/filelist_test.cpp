@@ -167,7 +167,8 @@ TEST_F(FileListImport, ListsWithoutFileLinesWriteNothing) {
         {"heading only", "Heading\r\nHeading\r\n"},
         {"missing list", ""},
         {"empty lines after the heading", "Heading\r\nHeading\r\n\r\n\n\r\n"},
-        {"a last line without line feed", "Heading\r\nHeading\r\nFOO.ZIP      never seen"},
+        {"a last heading line without line feed", "Heading\r\nHeading"},
+        {"Ctrl-Z after the heading", "Heading\r\nHeading\r\n\x1A" "FOO.ZIP      after the end\r\n"},
         {"carriage returns only", "Heading\rHeading\rFOO.ZIP      one\rBAR.ZIP      two\r"},
     };
     for (const Case& c : cases) {

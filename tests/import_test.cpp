@@ -106,4 +106,57 @@ TEST(Import, FareasOnlyEverHoldsWholeRecords) {
     EXPECT_EQ(log[7], "- Total Number of Files Imported: 0");
 }
 
+// Every list of every format and the description lists, ending in each
+// way a CD's text files end: the last line without its line end is read
+// like the others, and nothing after a Ctrl-Z is.
+TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
+    struct Ending { const char* name; std::string bytes; };
+    const Ending endings[] = {
+        {"CR LF", "\r\n"},
+        {"no line end", ""},
+        {"Ctrl-Z", "\x1A"},
+        {"Ctrl-Z and more", "\x1A" "JUNK.ZIP     never read\r\n"},
+    };
+    for (const Ending& ending : endings) {
+        for (int16_t format = 0; format <= 4; ++format) {
+            CdImport rig;
+            const std::string& end = ending.bytes;
+            rig.cd("games/files.bbs", "DOOM.ZIP     Doom\r\nQUAKE.ZIP    Quake" + end);
+            rig.cd("util/files.bbs", "ARJ.EXE      Arj\r\n" + std::string(30, ' ') + "archiver" + end);
+            rig.cd("games/doom.zip", std::string(10, 'd'));
+            rig.cd("games/quake.zip", std::string(20, 'q'));
+            rig.cd("util/arj.exe", std::string(30, 'a'));
+            rig.cd("DIRS.TXT", std::string(format == 0 ? "GAMES,Games\r\nUTIL,Utilities" : "GAMES Games\r\nUTIL Utilities") +
+                                   end);
+            rig.cd("text/dir1", "Games\r\na b c GAMES" + end);
+            rig.cd("text/dir2", "Utilities\r\na b c UTIL" + end);
+            rig.cd("text/index", "the one other file");
+            rig.cd("DIRNAME.TXT", "Games\r\nUtilities" + end);
+            rig.cd("DIRPATH.TXT", "\\GAMES\r\n\\UTIL" + end);
+            rig.run(format);
+
+            std::string why = std::string(ending.name) + ", format " + std::to_string(format);
+            EXPECT_EQ(rig.bbs("FA/GAMES.FA"), FaRecord("DOOM    .ZIP", 0, 4, 10) + FaRecord("QUAKE   .ZIP", 17, 5, 20))
+                << why;
+            EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), FadRecord("DOOM    .ZIP", "Doom") + FadRecord("QUAKE   .ZIP", "Quake"))
+                << why;
+            EXPECT_EQ(rig.bbs("FA/UTIL.FAD"), FadRecord("ARJ     .EXE", "Arj archiver")) << why;
+            // The recursive search names its areas after their folders, in
+            // the order it finds them.
+            if (format != 4) {
+                EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Games", "GAMES", "E:\\GAMES\\"}) +
+                                                          AreaRecord({"Utilities", "UTIL", "E:\\UTIL\\"}))
+                    << why;
+            }
+            std::vector<std::string> log = rig.loglines();
+            ASSERT_GE(log.size(), 3u) << why;
+            EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                      (std::vector<std::string>{"- Total Number of Areas Imported: 2",
+                                                "- Total Number of Files Imported: 3",
+                                                "- Total Number of Bytes Imported: 60"}))
+                << why;
+        }
+    }
+}
+
 }  // namespace

@@ -62,6 +62,52 @@ TEST_F(MiscTest, GetlineTextModeExamples) {
     EXPECT_TRUE(missing.eof());
 }
 
+// The lines each reader gives until it says there is none left.
+std::vector<std::string> GetlineLines(const char* path) {
+    DosTextInput in(path);
+    std::vector<std::string> lines;
+    for (char buffer[80]; getline(in, buffer);) lines.emplace_back(buffer);
+    return lines;
+}
+
+std::vector<std::string> DyngetlineLines(const char* path) {
+    DosTextInput in(path);
+    std::vector<std::string> lines;
+    char* line = nullptr;
+    while (dyngetline(in, &line)) lines.emplace_back(line);
+    delete[] line;
+    return lines;
+}
+
+TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
+    struct Case { std::string bytes; std::vector<std::string> lines; };
+    // Longer than the stream's 16 KB buffer, so that its end is met in a
+    // second fill.
+    std::string beyond(20000, 'w');
+    std::vector<Case> cases = {
+        {"AB\nCD", {"AB", "CD"}},
+        {"AB\r\nCD\r\n", {"AB", "CD"}},
+        {"AB\n\n", {"AB", ""}},
+        {"AB\n\r\n", {"AB", ""}},
+        {"AB\n\r", {"AB"}},
+        {"", {}},
+        {"\x1A", {}},
+        {"AB\r\n\x1A", {"AB"}},
+        {"AB\r\nC\x1A" "DE\n", {"AB", "C"}},
+        {beyond, {beyond}},
+        {"\n" + beyond + "\x1A", {"", beyond}},
+    };
+    for (const Case& c : cases) {
+        drives.write("cd/list.txt", c.bytes);
+        std::vector<std::string> cut;
+        for (const std::string& line : c.lines) cut.push_back(line.substr(0, 79));
+        EXPECT_EQ(GetlineLines("E:\\LIST.TXT"), cut) << c.bytes.substr(0, 20);
+        EXPECT_EQ(DyngetlineLines("E:\\LIST.TXT"), c.lines) << c.bytes.substr(0, 20);
+    }
+    EXPECT_TRUE(GetlineLines("E:\\MISSING.TXT").empty());
+    EXPECT_TRUE(DyngetlineLines("E:\\MISSING.TXT").empty());
+}
+
 TEST_F(MiscTest, DyngetlineGrowsInStepsOfAHundred) {
     drives.write("cd/long.txt", std::string(250, 'a') + "\nshort\n");
     DosTextInput in("E:\\LONG.TXT");

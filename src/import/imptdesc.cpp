@@ -309,8 +309,7 @@ private:
 // The next line that holds anything; false at the end of the list.
 bool FileListImport::readline(DosTextInput& list, char** line) {
     for (;;) {
-        dyngetline(list, line);
-        if (list.eof() || list.fail()) return false;
+        if (!dyngetline(list, line)) return false;
         // An empty line names no file and continues no description.
         if ((*line)[0] != 0) return true;
     }

@@ -19,13 +19,18 @@ void skip_rest_of_line(DosTextInput& stream, bool& ended) {
     while (!ended) stream.getlinepart(rest, sizeof rest, ended);
 }
 
+// After a read of `length` characters: the stream at its end with nothing
+// read means the text was over before the line began.
+bool LineRead(const DosTextInput& stream, std::size_t length) { return length > 0 || !stream.eof(); }
+
 }  // namespace
 
-void getline(DosTextInput& stream, char* buffer) {
+bool getline(DosTextInput& stream, char* buffer) {
     bool ended = false;
     std::size_t length = stream.getlinepart(buffer, linebuffer - 1, ended);
     skip_rest_of_line(stream, ended);
     buffer[length] = '\0';
+    return LineRead(stream, length);
 }
 
 char* dyn_alloc(std::size_t size) {
@@ -77,7 +82,7 @@ void checklength(char** buffer) { make_room(buffer); }
 // stored: a NUL byte in the line would hide the rest of the line from
 // strlen, and the line would run past the block. The characters come in
 // runs up to the next growth, not one call each.
-void dyngetline(DosTextInput& stream, char** buffer) {
+bool dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
     std::size_t size = make_room(buffer);
     bool ended = false;
@@ -89,6 +94,7 @@ void dyngetline(DosTextInput& stream, char** buffer) {
     }
     skip_rest_of_line(stream, ended);
     (*buffer)[length] = '\0';
+    return LineRead(stream, length);
 }
 
 void trimstr(char* string) {

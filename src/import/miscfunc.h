@@ -9,9 +9,15 @@
 #include "core/records.h"
 #include "platform/dosfs.h"
 
+// Both line readers return whether there was a line: one that holds
+// characters or that a line feed ends. The last line of a list without
+// its line end is thus a line like any other (lists edited on Unix, cut by
+// an authoring tool); only the end of the text, met before anything of a
+// line, gives none. The stream's own end state is no test for that.
+
 // Reads one line into an 80-character buffer: at most 79 characters are
 // kept, the rest of a longer line is consumed. The line feed is consumed.
-void getline(DosTextInput& stream, char* buffer);
+bool getline(DosTextInput& stream, char* buffer);
 
 // Growable text buffers: a heap block whose last byte is the end mark 26,
 // made with new[] (dyn_alloc) and freed with delete[] by its owner.
@@ -19,7 +25,7 @@ void getline(DosTextInput& stream, char* buffer);
 // maxlinelength characters (the rest is consumed), so that hostile lists
 // cannot make a buffer grow without bound.
 inline constexpr std::size_t maxlinelength = 32000;
-void dyngetline(DosTextInput& stream, char** buffer);
+bool dyngetline(DosTextInput& stream, char** buffer);
 void checklength(char** buffer);
 // Makes a cleared block of `size` bytes with the end mark in its last byte.
 char* dyn_alloc(std::size_t size);
