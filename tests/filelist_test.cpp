@@ -201,6 +201,63 @@ TEST_F(FileListImport, OddBytesInTheListNeverOverflowAField) {
     EXPECT_EQ(log[4], "+ Files Imported:   4");
 }
 
+// One file's entry as the list should give it.
+struct Entry {
+    std::string fbname, description;
+    int32_t size = 0, date = 0;
+};
+
+// The .FA and .FAD bytes of the entries, in order.
+std::pair<std::string, std::string> Written(const std::vector<Entry>& entries) {
+    std::string fa, fad;
+    for (const Entry& e : entries) {
+        fa += FaRecord(e.fbname, static_cast<int32_t>(fad.size()), static_cast<int16_t>(e.description.size()), e.size,
+                       e.date);
+        fad += FadRecord(e.fbname, e.description);
+    }
+    return {fa, fad};
+}
+
+// FILES.BBS as real CDs have it, laid out with tabs: the columns of the
+// definition (14 and 31 here) would cut such lines in the wrong places.
+TEST_F(FileListImport, TabsLayOutAListWhateverItsColumnsSay) {
+    rig.cd("games/foo.zip", std::string(10, 'f'));
+    rig.cd("games/bar.zip", std::string(20, 'b'));
+    const Entry foo{"FOO     .ZIP", "", 10, filetime}, bar{"BAR     .ZIP", "", 20, filetime};
+    auto with = [](Entry entry, const std::string& description) {
+        entry.description = description;
+        return entry;
+    };
+    struct Case { const char* name; std::string list; std::vector<Entry> entries; };
+    const std::vector<Case> cases = {
+        {"a tab after the name", "FOO.ZIP\tA game\r\n", {with(foo, "A game")}},
+        {"tabs and spaces after the name", "FOO.ZIP \t \tA game\r\nBAR.ZIP\t\tBar\r\n",
+         {with(foo, "A game"), with(bar, "Bar")}},
+        {"spaces only: the column", "FOO.ZIP  12K A game\r\n", {with(foo, "A game")}},
+        {"tab-indented continuation lines", "FOO.ZIP\tA game\r\n\tof tabs\r\n\t\t  and more\r\n",
+         {with(foo, "A game of tabs and more")}},
+        {"spaces then a tab", "FOO.ZIP\tA game\r\n   \tmore\r\n", {with(foo, "A game more")}},
+        {"space-indented continuation: the column", "FOO.ZIP\tA\r\n    cut" + std::string(23, ' ') + "more\r\n",
+         {with(foo, "A more")}},
+        {"tabs inside a description", "FOO.ZIP\tA\tgame\t\twith tabs\t\r\n", {with(foo, "A game with tabs")}},
+        {"a tab ends a long name", "VERYLONGNAME.ZIP\tlong\r\n", {{"VERYLONGNAME", "long"}}},
+        {"a line of tabs only", "FOO.ZIP\tA game\r\n\t\t\r\nBAR.ZIP\tBar\r\n", {with(foo, "A game"), with(bar, "Bar")}},
+        {"other control characters", "FOO.ZIP\tRed \x1B[31mtext\x07\r\n\x0C\r\nBAR\x01.ZIP      x\r\n",
+         {with(foo, "Red [31mtext"), {"BAR         ", "x"}}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(rig.bbspath("FA/GAMES.FA"));
+        std::filesystem::remove(rig.bbspath("FA/GAMES.FAD"));
+        rig.cd("games/files.bbs", c.list);
+        EXPECT_EQ(Import(), -1) << c.name;
+        auto [fa, fad] = Written(c.entries);
+        EXPECT_EQ(Fa(), fa) << c.name;
+        EXPECT_EQ(Fad(), fad) << c.name;
+    }
+    std::string log = rig.bbs("pelmo.log");
+    for (char c : log) EXPECT_TRUE(c == '\r' || c == '\n' || !iscontrol(c)) << static_cast<int>(c);
+}
+
 TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {
     for (const char* name : {"a", "b", "c"}) rig.cd(std::string("games/") + name + ".zip", "data");
     rig.cd("games/files.bbs", "A.ZIP        one\nB.ZIP        two\nC.ZIP        three\n");

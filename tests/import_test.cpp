@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/init.h"
 #include "import/import.h"
+#include "import/recusiv.h"
 #include "support/cdimport.h"
 #include "support/screen.h"
 #include "ui/border.h"
@@ -157,6 +159,43 @@ TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
                 << why;
         }
     }
+}
+
+// Tabs and other control characters in the area lists: a tab separates
+// like a space, and none of them reaches FAREAS.DAT, the .FA and .FAD or
+// the log.
+TEST(Import, NoControlCharacterOfAListReachesTheRecordsOrTheLog) {
+    struct Case { int16_t format; std::vector<std::pair<std::string, std::string>> lists; std::string name; };
+    const std::vector<Case> cases = {
+        {0, {{"DIRS.TXT", "GAMES,\tGames\x07\r\n"}}, "Games"},
+        {1, {{"DIRS.TXT", "GAMES\tGames\x1B\r\n"}}, "Games"},
+        {2, {{"text/dir1", "\tGames\x0C\r\na\tb\tc\tGAMES\r\n"}, {"text/index", ""}}, "Games"},
+        {3, {{"DIRNAME.TXT", "Games\x1B[1m\r\n"}, {"DIRPATH.TXT", "\\GAMES\r\n"}}, "Games [1m"},
+    };
+    for (const Case& c : cases) {
+        CdImport rig;
+        rig.cd("games/files.bbs", "DOOM.ZIP\tDoom\x1B[5m\r\n");
+        rig.cd("games/doom.zip", "doom");
+        for (const auto& [file, bytes] : c.lists) rig.cd(file, bytes);
+        rig.run(c.format);
+        EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({c.name, "GAMES", "E:\\GAMES\\"})) << c.format;
+        EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), FadRecord("DOOM    .ZIP", "Doom [5m")) << c.format;
+        EXPECT_EQ(rig.loglines()[2], "+ Area Description: " + c.name) << c.format;
+    }
+}
+
+// A folder whose name holds a control character (a folder drive's host
+// can hold one) cannot be opened by DOS: it gives no area, the log shows
+// the character as a "?" and the screen as a space.
+TEST(Import, AFolderNameWithAControlCharacterGivesNoArea) {
+    CdImport rig;
+    ClearWholeScreen();
+    farearec area{};
+    InitArea(&rig.config, &area);
+    GetRecursiveInfo("E:\\BAD\x1B\\", area, &rig.config, rig.log);
+    EXPECT_EQ(area.dlpath[0], 0);
+    EXPECT_EQ(rig.loglines(), std::vector<std::string>{"! Error: Control Character In Download Path: E:\\BAD?\\"});
+    EXPECT_EQ(RowText(7, 22, 30), "E:\\BAD \\ ");
 }
 
 }  // namespace

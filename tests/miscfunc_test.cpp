@@ -9,6 +9,7 @@
 
 #include "core/pasfunc.h"
 #include "platform/clock.h"
+#include "support/discbuild.h"
 #include "support/drives.h"
 
 namespace {
@@ -183,6 +184,25 @@ TEST_F(MiscTest, FileCountAndFileexist) {
     EXPECT_EQ(fileexist("E:\\GAMES\\NONE.ZIP"), 0);
     EXPECT_EQ(GetVolumeLabel('E'), "") << "a plain folder has no label";
     EXPECT_EQ(GetVolumeLabel('Q'), "");
+}
+
+// The label goes into every area record: a control character that an
+// image's volume identifier holds stands as a space.
+TEST(VolumeLabel, AControlCharacterOfAnImagesLabelIsASpace) {
+    ScratchDir scratch;
+    scratch.write("tree/README.TXT", "read me");
+    std::filesystem::path iso = scratch.path() / "cd.iso";
+    ASSERT_TRUE(MakeIso(scratch.path() / "tree", iso, "ABCXDEF"));
+    std::string bytes = ReadBytes(iso);
+    constexpr std::size_t volumeid = 16 * 2048 + 40;
+    ASSERT_EQ(bytes.substr(volumeid, 7), "ABCXDEF");
+    bytes[volumeid + 3] = '\x1B';
+    WriteBytes(iso, bytes);
+    setenv("PELMO_DRIVE_E", iso.c_str(), 1);
+    dos_reset();
+    EXPECT_EQ(GetVolumeLabel('E'), "ABC DEF");
+    unsetenv("PELMO_DRIVE_E");
+    dos_reset();
 }
 
 TEST_F(MiscTest, CheckfilenameNameTable) {

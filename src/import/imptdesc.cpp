@@ -254,6 +254,8 @@ void GetDesc(char** line, int16_t column, char** description) {
     std::size_t length = std::strlen(text);
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     char* part = text + std::min(skipped, length);
+    // A tab inside a description separates words as a space does.
+    blankcontrols(part);
     trimstr(part);
     std::size_t partlength = std::strlen(part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
@@ -306,10 +308,32 @@ private:
     int64_t areabytes = 0;
 };
 
+// The blanks of a description list: a tab ends a file name and starts a
+// continuation line as a space does.
+constexpr char blanks[] = " \t";
+
+// Control characters other than the tab have no meaning in a list: each
+// reads as a space, in a name as in a description.
+void BlankControlsButTabs(char* line) {
+    for (; *line != 0; ++line)
+        if (iscontrol(*line) && *line != '\t') *line = ' ';
+}
+
+// Where the description part starts (counted from 1) when the run of
+// `run` blanks at `from` comes in front of it: a list that puts a tab
+// there is laid out with tabs, not in columns, and its text starts after
+// the run, whatever the definition's column says.
+int16_t DescColumn(const char* line, std::size_t from, std::size_t run, int16_t column) {
+    static_assert(maxlinelength < INT16_MAX, "a column past the line fits 16 bits");
+    if (std::memchr(line + from, '\t', run) == nullptr) return column;
+    return static_cast<int16_t>(from + run + 1);
+}
+
 // The next line that holds anything; false at the end of the list.
 bool FileListImport::readline(DosTextInput& list, char** line) {
     for (;;) {
         if (!dyngetline(list, line)) return false;
+        BlankControlsButTabs(*line);
         // An empty line names no file and continues no description.
         if ((*line)[0] != 0) return true;
     }
@@ -330,7 +354,7 @@ void FileListImport::startfile(const char* line) {
 
     // Only the 12 characters of fbname are kept of a longer name.
     char name[fbnamelength + 1];
-    std::size_t length = std::min(std::strcspn(line, " "), fbnamelength);
+    std::size_t length = std::min(std::strcspn(line, blanks), fbnamelength);
     std::memcpy(name, line, length);
     name[length] = 0;
     VerifyLength(name);
@@ -395,11 +419,14 @@ int16_t FileListImport::run() {
             FreeBuffer(&line);
             return 0;
         }
-        int16_t column = definition.extdescpos;
-        if (line[0] != ' ') {
+        int16_t column;
+        if (std::size_t lead = std::strspn(line, blanks); lead > 0) {
+            column = DescColumn(line, 0, lead, definition.extdescpos);
+        } else {
             if (pending && !(written = finishfile())) break;
             startfile(line);
-            column = definition.descpos;
+            std::size_t name = std::strcspn(line, blanks);
+            column = DescColumn(line, name, std::strspn(line + name, blanks), definition.descpos);
         }
         GetDesc(&line, column, &description);
     }

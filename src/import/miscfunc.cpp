@@ -30,6 +30,7 @@ bool getline(DosTextInput& stream, char* buffer) {
     std::size_t length = stream.getlinepart(buffer, linebuffer - 1, ended);
     skip_rest_of_line(stream, ended);
     buffer[length] = '\0';
+    blankcontrols(buffer);
     return LineRead(stream, length);
 }
 
@@ -97,6 +98,11 @@ bool dyngetline(DosTextInput& stream, char** buffer) {
     return LineRead(stream, length);
 }
 
+void blankcontrols(char* string) {
+    for (; *string != '\0'; ++string)
+        if (iscontrol(*string)) *string = ' ';
+}
+
 void trimstr(char* string) {
     std::size_t length = std::strlen(string);
     std::size_t start = 0;
@@ -123,6 +129,9 @@ std::string GetVolumeLabel(char drive) {
     dos_ffblk block;
     if (dos_findfirst(pattern.c_str(), &block, FA_LABEL) != 0) return "";
     removedot(block.name);
+    // An image's volume identifier is the CD's own text, and goes into
+    // every area record.
+    blankcontrols(block.name);
     return std::string(block.name).substr(0, 11);
 }
 

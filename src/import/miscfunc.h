@@ -17,6 +17,9 @@
 
 // Reads one line into an 80-character buffer: at most 79 characters are
 // kept, the rest of a longer line is consumed. The line feed is consumed.
+// It reads the area lists, whose texts go to the screen, the log and
+// FAREAS.DAT: every control character, a tab among them, is read as a
+// space.
 bool getline(DosTextInput& stream, char* buffer);
 
 // Growable text buffers: a heap block whose last byte is the end mark 26,
@@ -30,6 +33,13 @@ void checklength(char** buffer);
 // Makes a cleared block of `size` bytes with the end mark in its last byte.
 char* dyn_alloc(std::size_t size);
 std::size_t dyn_sizeof(char** buffer);
+
+// Bytes 0 to 31 and 127. None that a CD holds may reach the log, the
+// screen or a Telegard file: a sysop's terminal or a caller's would act on
+// them.
+inline bool iscontrol(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+// Turns every control character of the string into a space.
+void blankcontrols(char* string);
 
 void trimstr(char* string);
 void truncate(char* string, int16_t length);
