@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/menuinit.h"
 #include "core/init.h"
 #include "import/import.h"
 #include "import/recusiv.h"
@@ -67,20 +68,28 @@ TEST(Import, AnUnknownFormatReadsNothing) {
     EXPECT_FALSE(std::filesystem::exists(rig.bbspath("DATA/FAREAS.DAT")));
 }
 
-TEST(Import, WithoutFareasNothingIsWritten) {
+// Nothing is written without FAREAS.DAT, and the run's log still ends
+// with the CD summary of nothing imported, after the error, in every
+// format.
+TEST(Import, WithoutFareasNothingIsWrittenButTheSummary) {
     CdImport rig;
     OneAreaCd(rig);
     rig.cd("a/files.bbs", "A.ZIP        a\r\n");
+    rig.cd("DIRNAME.TXT", "Games\r\n");
+    rig.cd("DIRPATH.TXT", "\\GAMES\r\n");
+    rig.cd("text/dir1", "Games\r\na b c GAMES\r\n");
+    rig.cd("text/index", "");
     std::filesystem::remove_all(rig.bbspath("DATA"));
-    for (int16_t format : {int16_t{0}, int16_t{4}}) {
+    std::vector<std::string> expected;
+    for (int16_t format = 0; format <= 4; ++format) {
         rig.run(format);
         EXPECT_TRUE(std::filesystem::is_empty(rig.bbspath("FA"))) << format;
+        expected.insert(expected.end(), {"* CD Drive: E:", std::string("* CD Format: ") + formatnames[format],
+                                         "! Error: Unable To Open C:\\DATA\\FAREAS.DAT",
+                                         "- Total Number of Areas Imported: 0", "- Total Number of Files Imported: 0",
+                                         "- Total Number of Bytes Imported: 0"});
     }
-    std::vector<std::string> log = rig.loglines();
-    EXPECT_EQ(log, (std::vector<std::string>{"* CD Drive: E:", "* CD Format: Directory Name, Area Description",
-                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT", "* CD Drive: E:",
-                                             "* CD Format: Recursive Description Search",
-                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT"}));
+    EXPECT_EQ(rig.loglines(), expected);
 }
 
 // A file size limit makes the record's write stop part way, as a full

@@ -24,6 +24,8 @@ class AreaFlow {
 public:
     // Opens FAREAS.DAT in Telegard's data path; logs an error line when it
     // cannot be opened, and then nothing may be imported (isopen() false).
+    // The reader still writes its CD summary: the log of a run always
+    // ends with one.
     AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals);
     bool isopen() const { return fareas.is_open(); }
 

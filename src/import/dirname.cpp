@@ -15,9 +15,8 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        if (!flow.isopen()) return;
         char nameline[80], pathline[80];
-        for (;;) {
+        while (flow.isopen()) {
             // Both lines are read each time, so that the pairs stay matched.
             bool named = getline(names, nameline);
             bool pathed = getline(paths, pathline);

@@ -45,8 +45,7 @@ void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfil
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        if (!flow.isopen()) return;
-        for (int i = 0; i < areacount; ++i) {
+        for (int i = 0; flow.isopen() && i < areacount; ++i) {
             char textfile[80];
             CreateFileName(textdirectory, textfile, static_cast<int16_t>(i));
             GetAreaInfo(textfile, drive, flow.begin(), log);
