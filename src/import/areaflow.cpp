@@ -20,9 +20,9 @@ void LogError(Logfile& log, const std::string& message) { log.error(message.c_st
 
 // A value longer than its field would run over the window's frame.
 void ShowValue(const char* text, int16_t row) {
-    std::string shown(text, strnlen(text, valuewidth));
+    std::string shown(text);
     blankcontrols(shown.data());
-    prtclrstr(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+    prtclrfield(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
 }
 
 bool HoldsControls(const char* text) {

@@ -124,7 +124,8 @@ void DrawImportWindows() {
 void ConfigImportBackground() { ConfigBackground(); }
 
 // A selection wipes the longer "No Current ..." text before it: the field
-// is filled with spaces to that text's width.
+// is filled with spaces to that text's width. A longer format name is cut
+// there, in front of the window's frame.
 void PrintConfig(char drive, node** format) {
     if (drive == nodrive) {
         prtclrstr("No Current Drive Selection", 22, 18, 0, 3, 0);
@@ -135,7 +136,7 @@ void PrintConfig(char drive, node** format) {
     if (*format == nullptr)
         prtclrstr("No Current Format Selection", 22, 19, 0, 3, 0);
     else
-        prtclrstr((*format)->formatname, 22, 19, 27, 3, 0);
+        prtclrfield((*format)->formatname, 22, 19, 27, 3, 0);
 }
 
 std::string CreateDrvStr(int drive, int network) {

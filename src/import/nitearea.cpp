@@ -69,7 +69,10 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     char line[80];
     getline(text, line);
     trimstr(line);
-    std::string kept = SetAreaName(area, line);
+    SetAreaName(area, line);
+    // Row 6 shows the whole line as far as its field goes, also when the
+    // name keeps only its start.
+    std::string description = line;
 
     getline(text, line);
     std::string directory = FourthWord(line);
@@ -80,11 +83,11 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     // folder.
     if (!IsPlainName(directory) || !IsPlainName(basename) || basename.size() > maxbasename) {
         log.error((std::string("No Valid Area Directory In ") + file).c_str());
-        ShowAreaTexts(kept.c_str(), "");
+        ShowAreaTexts(description.c_str(), "");
         return;
     }
     std::string path = std::string(1, drive) + ":\\" + directory + "\\";
     cstringtop(area.dlpath, path.c_str());
     cstringtop(area.filename, basename.c_str());
-    ShowAreaTexts(kept.c_str(), path.c_str());
+    ShowAreaTexts(description.c_str(), path.c_str());
 }
