@@ -133,7 +133,7 @@ protected:
 
     CdImport rig;
     farearec area{};
-    int32_t files = 10;
+    int64_t files = 10;
     int64_t bytes = 5000;
 };
 

@@ -261,22 +261,24 @@ TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {
     }
 }
 
-// However many definitions there are, each can be chosen.
+// However many definitions there are, each can be chosen: more than a
+// 16-bit count can number too.
 TEST_F(ImportFrontEnd, TheFormatListHoldsEveryDefinition) {
-    constexpr int definitions = 45;
-    {
-        std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
-        for (int i = 1; i <= definitions; ++i) {
-            node item{};
-            std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
-            out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+    for (int definitions : {45, 32770}) {
+        {
+            std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
+            for (int i = 1; i <= definitions; ++i) {
+                node item{};
+                std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
+                out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+            }
         }
+        keys script = Keys({down, enter});
+        for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
+        script.push_back(13);
+        RunUntilWaiting(script);
+        EXPECT_EQ(Trimmed(19, 22, 53), "Definition " + std::to_string(definitions));
     }
-    keys script = Keys({down, enter});
-    for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
-    script.push_back(13);
-    RunUntilWaiting(script);
-    EXPECT_EQ(Trimmed(19, 22, 53), "Definition 45");
 }
 
 TEST(ImportSelection, PrintConfigWipesTheEarlierText) {

@@ -12,10 +12,11 @@
 #include "import/logfunc.h"
 #include "platform/dosfs.h"
 
-// The counters of one CD.
+// The counters of one CD, wide enough for any count of records a disk
+// can hold.
 struct AreaTotals {
-    int32_t areas = 0;
-    int32_t files = 0;
+    int64_t areas = 0;
+    int64_t files = 0;
     int64_t bytes = 0;
 };
 

@@ -213,8 +213,8 @@ void ReformatDesc(char** buffer) {
     *buffer = output;
 }
 
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
-                int32_t& cdfiles, int64_t& cdbytes) {
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
+                int64_t& cdfiles, int64_t& cdbytes) {
     ReformatDesc(buffer);
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
@@ -240,7 +240,7 @@ void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
 
 }  // namespace
 
-void PrintStatInfo(int32_t areafiles, int64_t areabytes, int32_t cdfiles, int64_t cdbytes) {
+void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
     PrintCount(areafiles, " files", 29, 9);
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
@@ -277,7 +277,7 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int32_t& files, int64_t& bytes,
+    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
                    Logfile& logfile)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
     ~FileListImport() { FreeBuffer(&description); }
@@ -295,7 +295,7 @@ private:
     genconfigstruct* config;
     farearec& area;
     node& definition;
-    int32_t& cdfiles;
+    int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
 
@@ -304,7 +304,7 @@ private:
     bool filesopen = false, pending = false, linesread = false;
     fbrec record{};
     char* description = nullptr;
-    int32_t areafiles = 0;
+    int64_t areafiles = 0;
     int64_t areabytes = 0;
 };
 
@@ -444,7 +444,7 @@ int16_t FileListImport::run() {
 
 }  // namespace
 
-int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log).run();
 }

@@ -89,14 +89,14 @@ void Logfile::cdinfo(char drive, int format) {
     line(std::string("* CD Format: ") + formatname(format));
 }
 
-void Logfile::cdsum(int32_t areas, int32_t files, int64_t bytes) {
+void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
     if (logcd == 0 || isopen == 0) return;
     line("- Total Number of Areas Imported: " + std::to_string(areas));
     line("- Total Number of Files Imported: " + std::to_string(files));
     line("- Total Number of Bytes Imported: " + std::to_string(bytes));
 }
 
-void Logfile::areasum(const unsigned char* name, int32_t files, int64_t bytes) {
+void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     if (logarea == 0 || isopen == 0) return;
     char text[256];
     pstringtoc(text, name);

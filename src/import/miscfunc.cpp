@@ -135,13 +135,11 @@ std::string GetVolumeLabel(char drive) {
     return std::string(block.name).substr(0, 11);
 }
 
-int16_t FileCount(const char* directory) {
+int64_t FileCount(const char* directory) {
     std::string pattern = std::string(directory) + "*.*";
-    int16_t count = 0;
+    int64_t count = 0;
     dos_ffblk block;
-    for (int found = dos_findfirst(pattern.c_str(), &block, 0); found == 0 && count < INT16_MAX;
-         found = dos_findnext(&block))
-        ++count;
+    for (int found = dos_findfirst(pattern.c_str(), &block, 0); found == 0; found = dos_findnext(&block)) ++count;
     return count;
 }
 

@@ -46,7 +46,8 @@ void truncate(char* string, int16_t length);
 void removedot(char* string);
 // The volume label of the drive (letter A to Z), "" when it has none.
 std::string GetVolumeLabel(char drive);
-int16_t FileCount(const char* directory);
+// 64-bit, as every count of areas and files.
+int64_t FileCount(const char* directory);
 // The area's unique base name (at most 8 characters) into result (at least
 // 9 bytes). False when no free name could be made: the caller drops the
 // area.

@@ -41,13 +41,13 @@ bool IsPlainName(const std::string& word) {
 void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     char textdirectory[16];
     std::snprintf(textdirectory, sizeof textdirectory, "%c:\\TEXT\\", drive);
-    int areacount = FileCount(textdirectory) - 1;
+    int64_t areacount = FileCount(textdirectory) - 1;
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        for (int i = 0; flow.isopen() && i < areacount; ++i) {
+        for (int64_t i = 0; flow.isopen() && i < areacount; ++i) {
             char textfile[80];
-            CreateFileName(textdirectory, textfile, static_cast<int16_t>(i));
+            CreateFileName(textdirectory, textfile, i);
             GetAreaInfo(textfile, drive, flow.begin(), log);
             flow.finish();
         }
@@ -55,8 +55,8 @@ void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfil
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-void CreateFileName(const char* textdirectory, char* result, int16_t index) {
-    std::snprintf(result, 80, "%sDIR%d", textdirectory, index + 1);
+void CreateFileName(const char* textdirectory, char* result, int64_t index) {
+    std::snprintf(result, 80, "%sDIR%lld", textdirectory, static_cast<long long>(index + 1));
 }
 
 void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
