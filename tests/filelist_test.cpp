@@ -54,11 +54,32 @@ TEST(ReformatDesc, WrapsWordsAtFortyFiveColumns) {
         {Word(45, 'x') + " y", Word(45, 'x') + "\ry"},
         {"x " + Word(50, 'L') + " y z", "x\r" + Word(50, 'L') + "\ry z"},
         {a + " " + b + "  " + Word(3, 'c') + " " + a, a + " " + b + " " + Word(3, 'c') + "\r" + a},
-        {"  one   two\tthree  ", "one two\tthree"},
+        // Tabs and other control characters separate words as spaces do.
+        {"  one   two\tthree  ", "one two three"},
+        {"a\t\tb \t c\x1B[1m\x07", "a b c [1m"},
+        {"\t\x07", ""},
+        {Word(15, 'p') + " " + Word(15, 'q') + "\t" + Word(16, 'r') + "\x7F" + Word(3, 's'),
+         Word(15, 'p') + " " + Word(15, 'q') + "\r" + Word(16, 'r') + " " + Word(3, 's')},
         {"     ", ""},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text), c.expected) << c.text;
+}
+
+// The test for text that is single-spaced already looks at sixteen bytes
+// at a time: a tab or a second space anywhere, in a block or after the
+// last one, still makes the text collapse.
+TEST(ReformatDesc, FindsEverySeparatorToCollapseWhereverItStands) {
+    const std::string words = "ab cd ef gh ij kl mn op qr st uv wx yz 01 23";
+    ASSERT_EQ(Wrapped(words), words);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at] != ' ') continue;
+        std::string tabbed = words, doubled = words;
+        tabbed[at] = '\t';
+        doubled.insert(at, " ");
+        EXPECT_EQ(Wrapped(tabbed), words) << at;
+        EXPECT_EQ(Wrapped(doubled), words) << at;
+    }
 }
 
 TEST(GetDesc, TakesThePartFromTheColumnAndJoinsWithASpace) {
@@ -243,7 +264,7 @@ TEST_F(FileListImport, TabsLayOutAListWhateverItsColumnsSay) {
         {"a tab ends a long name", "VERYLONGNAME.ZIP\tlong\r\n", {{"VERYLONGNAME", "long"}}},
         {"a line of tabs only", "FOO.ZIP\tA game\r\n\t\t\r\nBAR.ZIP\tBar\r\n", {with(foo, "A game"), with(bar, "Bar")}},
         {"other control characters", "FOO.ZIP\tRed \x1B[31mtext\x07\r\n\x0C\r\nBAR\x01.ZIP      x\r\n",
-         {with(foo, "Red [31mtext"), {"BAR         ", "x"}}},
+         {with(foo, "Red [31mtext"), {"BAR         ", ".ZIP x"}}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(rig.bbspath("FA/GAMES.FA"));

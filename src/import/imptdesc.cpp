@@ -139,14 +139,18 @@ void imptchecklength(char** buffer, const char* text) {
 
 namespace {
 
-// The words of a text single-spaced, without spaces at either end, as the
-// wrapping takes them; returns the length written.
+// What separates words: a space, and any control character of a CD's
+// text (a tab among them), which no .FAD may hold. The terminator is one.
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }
+
+// The words of a text single-spaced, without separators at either end, as
+// the wrapping takes them; returns the length written.
 std::size_t CollapseSpaces(const char* text, char* out) {
     char* start = out;
     for (const char* next = text; *next != 0; ++next) {
-        if (*next != ' ') {
+        if (!IsSeparator(*next)) {
             *out++ = *next;
-        } else if (out != start && next[1] != ' ' && next[1] != 0) {
+        } else if (out != start && next[1] != 0 && !IsSeparator(next[1])) {
             *out++ = ' ';
         }
     }
@@ -154,8 +158,39 @@ std::size_t CollapseSpaces(const char* text, char* out) {
     return static_cast<std::size_t>(out - start);
 }
 
+constexpr std::size_t markblock = 16;
+
+// Whether the text is single-spaced words already: no control character,
+// no two spaces in a row, no space at either end. Every description of a
+// CD is asked, so its bytes are tested sixteen at a step.
 bool SingleSpaced(const char* text, std::size_t length) {
-    return length == 0 || (text[0] != ' ' && text[length - 1] != ' ' && std::strstr(text, "  ") == nullptr);
+    if (length == 0) return true;
+    if (text[0] == ' ' || text[length - 1] == ' ') return false;
+    // Marks, in each of the 16 places, whether the byte there is a control
+    // character or a space followed by a space; block[16] is read as the
+    // last byte's successor. A loop of a fixed count into an array of this
+    // function's own, which the compiler turns into a few vector operations.
+    unsigned char marks[markblock] = {};
+    auto MarkSeparatorRuns = [&marks](const char* block) {
+        for (std::size_t j = 0; j < markblock; ++j) {
+            auto c = static_cast<unsigned char>(block[j]);
+            auto next = static_cast<unsigned char>(block[j + 1]);
+            marks[j] |= static_cast<unsigned char>((c < 32) | (c == 127) | ((c == ' ') & (next == ' ')));
+        }
+    };
+    std::size_t at = 0;
+    // text[length] is the terminator: each block's successor byte is there.
+    for (; at + markblock <= length; at += markblock) MarkSeparatorRuns(text + at);
+    if (at < length) {
+        // The last bytes in a block of their own, filled with a letter.
+        char last[markblock + 1];
+        std::memset(last, 'x', sizeof last);
+        std::memcpy(last, text + at, length - at);
+        MarkSeparatorRuns(last);
+    }
+    unsigned char found = 0;
+    for (unsigned char mark : marks) found |= mark;
+    return found == 0;
 }
 
 // Turns into line breaks the spaces after which the next word would pass
@@ -198,6 +233,8 @@ void ReformatDesc(char** buffer) {
     // of a first word longer than a line finds its room. Text that is
     // already single-spaced, as the collected parts mostly are, is copied
     // whole; the breaks are then found line by line, not word by word.
+    // Other text is collapsed first, its tabs and other control characters
+    // read as spaces.
     char* words = output + 1;
     if (SingleSpaced(text, length)) {
         std::memcpy(words, text, length + 1);
@@ -254,8 +291,6 @@ void GetDesc(char** line, int16_t column, char** description) {
     std::size_t length = std::strlen(text);
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     char* part = text + std::min(skipped, length);
-    // A tab inside a description separates words as a space does.
-    blankcontrols(part);
     trimstr(part);
     std::size_t partlength = std::strlen(part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
@@ -287,7 +322,7 @@ public:
 private:
     bool readline(DosTextInput& list, char** line);
     bool openfiles();
-    void startfile(const char* line);
+    void startfile(const char* line, std::size_t namelength);
     bool finishfile();
     bool closefiles();
     void abandon();
@@ -308,32 +343,33 @@ private:
     int64_t areabytes = 0;
 };
 
-// The blanks of a description list: a tab ends a file name and starts a
-// continuation line as a space does.
-constexpr char blanks[] = " \t";
+// The blanks of a description list are the space and every control
+// character: a tab (or another) ends a file name and starts a continuation
+// line as a space does.
 
-// Control characters other than the tab have no meaning in a list: each
-// reads as a space, in a name as in a description.
-void BlankControlsButTabs(char* line) {
-    for (; *line != 0; ++line)
-        if (iscontrol(*line) && *line != '\t') *line = ' ';
+// The length of a file name at the start of a line.
+std::size_t NameLength(const char* line) {
+    std::size_t length = 0;
+    while (!IsSeparator(line[length])) ++length;
+    return length;
 }
 
-// Where the description part starts (counted from 1) when the run of
-// `run` blanks at `from` comes in front of it: a list that puts a tab
-// there is laid out with tabs, not in columns, and its text starts after
-// the run, whatever the definition's column says.
-int16_t DescColumn(const char* line, std::size_t from, std::size_t run, int16_t column) {
+// Where the description part starts (counted from 1) when it follows the
+// run of blanks at `from`, else `column`: a list that puts a tab there is
+// laid out with tabs, not in columns, and its text starts after the run,
+// whatever the definition's column says.
+int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
     static_assert(maxlinelength < INT16_MAX, "a column past the line fits 16 bits");
-    if (std::memchr(line + from, '\t', run) == nullptr) return column;
-    return static_cast<int16_t>(from + run + 1);
+    std::size_t end = from + std::strspn(line + from, " ");
+    if (line[end] == 0 || !iscontrol(line[end])) return column;
+    while (line[end] != 0 && IsSeparator(line[end])) ++end;
+    return static_cast<int16_t>(end + 1);
 }
 
 // The next line that holds anything; false at the end of the list.
 bool FileListImport::readline(DosTextInput& list, char** line) {
     for (;;) {
         if (!dyngetline(list, line)) return false;
-        BlankControlsButTabs(*line);
         // An empty line names no file and continues no description.
         if ((*line)[0] != 0) return true;
     }
@@ -347,14 +383,14 @@ bool FileListImport::openfiles() {
     return true;
 }
 
-void FileListImport::startfile(const char* line) {
+void FileListImport::startfile(const char* line, std::size_t namelength) {
     pending = true;
     record = fbrec{};
     InitFileRec(record, *config);
 
     // Only the 12 characters of fbname are kept of a longer name.
     char name[fbnamelength + 1];
-    std::size_t length = std::min(std::strcspn(line, blanks), fbnamelength);
+    std::size_t length = std::min(namelength, fbnamelength);
     std::memcpy(name, line, length);
     name[length] = 0;
     VerifyLength(name);
@@ -420,13 +456,13 @@ int16_t FileListImport::run() {
             return 0;
         }
         int16_t column;
-        if (std::size_t lead = std::strspn(line, blanks); lead > 0) {
-            column = DescColumn(line, 0, lead, definition.extdescpos);
+        if (IsSeparator(line[0])) {
+            column = DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
-            startfile(line);
-            std::size_t name = std::strcspn(line, blanks);
-            column = DescColumn(line, name, std::strspn(line + name, blanks), definition.descpos);
+            std::size_t name = NameLength(line);
+            startfile(line, name);
+            column = DescColumn(line, name, definition.descpos);
         }
         GetDesc(&line, column, &description);
     }
