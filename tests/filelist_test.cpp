@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cstring>
 #include <filesystem>
@@ -277,6 +278,21 @@ TEST_F(FileListImport, TabsLayOutAListWhateverItsColumnsSay) {
     }
     std::string log = rig.bbs("pelmo.log");
     for (char c : log) EXPECT_TRUE(c == '\r' || c == '\n' || !iscontrol(c)) << static_cast<int>(c);
+}
+
+// DOS file sizes go up to 4 GB: one of 3 GB (sparse on the CD folder) is
+// counted as such, and its record holds those 32 bits as they are.
+TEST_F(FileListImport, AFileOfThreeGigabytesCountsWhole) {
+    constexpr uint32_t big = 3000000000u;
+    rig.cd("games/big.iso", "");
+    std::filesystem::resize_file(rig.cdpath("games/big.iso"), big);
+    utimbuf times{filetime, filetime};
+    utime(rig.cdpath("games/big.iso").c_str(), &times);
+    rig.cd("games/files.bbs", "BIG.ISO      A disc\r\n");
+    EXPECT_EQ(Import(), -1);
+    EXPECT_EQ(Fa(), FaRecord("BIG     .ISO", 0, 6, static_cast<int32_t>(big)));
+    EXPECT_EQ(bytes, 5000 + int64_t{big});
+    EXPECT_EQ(rig.loglines().back(), "+ Bytes Imported:   3000000000");
 }
 
 TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {

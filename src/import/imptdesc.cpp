@@ -256,10 +256,13 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
+    // The record holds the size in 32 bits, as a DOS file's size is: a
+    // file of 2 GB or more counts as the size it has, not as a negative one.
+    auto size = static_cast<uint32_t>(record.filesize);
     ++areafiles;
-    areabytes += record.filesize;
+    areabytes += size;
     ++cdfiles;
-    cdbytes += record.filesize;
+    cdbytes += size;
     PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
