@@ -346,11 +346,9 @@ private:
     int64_t areabytes = 0;
 };
 
-// The blanks of a description list are the space and every control
-// character: a tab (or another) ends a file name and starts a continuation
-// line as a space does.
-
-// The length of a file name at the start of a line.
+// The length of a file name at the start of a line. The blanks of a
+// description list are the space and every control character: a tab (or
+// another) ends a file name and starts a continuation line as a space does.
 std::size_t NameLength(const char* line) {
     std::size_t length = 0;
     while (!IsSeparator(line[length])) ++length;
@@ -358,9 +356,10 @@ std::size_t NameLength(const char* line) {
 }
 
 // Where the description part starts (counted from 1) when it follows the
-// run of blanks at `from`, else `column`: a list that puts a tab there is
-// laid out with tabs, not in columns, and its text starts after the run,
-// whatever the definition's column says.
+// run of blanks at `from`, else `column`: a list that puts a tab (or
+// another control character) there is laid out with tabs, not in columns,
+// and its text starts after the run, whatever the definition's column
+// says.
 int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
     static_assert(maxlinelength < INT16_MAX, "a column past the line fits 16 bits");
     std::size_t end = from + std::strspn(line + from, " ");
