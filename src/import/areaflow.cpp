@@ -1,12 +1,14 @@
 #include "import/areaflow.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 #include "ui/prtclrst.h"
 
 namespace {
@@ -29,6 +31,18 @@ bool HoldsControls(const char* text) {
     for (; *text != 0; ++text)
         if (iscontrol(*text)) return true;
     return false;
+}
+
+// The path with its last folder by the name the CD holds, upper-cased: an
+// area is named after a long folder name, not after the alias by which DOS
+// reaches it.
+std::string LongNamed(const char* path) {
+    std::string named = path;
+    std::string real = dos_real_name(path);
+    if (real.empty() || !dos_name_needs_alias(real)) return named;
+    if (!named.empty() && named.back() == '\\') named.pop_back();
+    std::size_t cut = named.find_last_of("\\:");
+    return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
 }
 
 }  // namespace
@@ -69,9 +83,12 @@ bool AreaFlow::append() {
     return false;
 }
 
-bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpath, genconfigstruct* config,
                       Logfile& log) {
     cstringtop(area.dlpath, "");
+    // Telegard opens the files by the names DOS shows on the CD.
+    std::string reached = dos_reached_path(givenpath);
+    const char* path = reached.empty() ? givenpath : reached.c_str();
     // No DOS program can open such a path; the log shows each control
     // character as a "?".
     if (HoldsControls(path)) {
@@ -84,7 +101,7 @@ bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, ge
         return false;
     }
     char basename[9];
-    if (!MakeFileName(namepath, basename, &area, config)) {
+    if (!MakeFileName(LongNamed(namepath).c_str(), basename, &area, config)) {
         LogError(log, std::string("No Free Area File Name For ") + path);
         return false;
     }

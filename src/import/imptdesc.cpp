@@ -99,6 +99,15 @@ void FreeBuffer(char** buffer) {
     *buffer = nullptr;
 }
 
+// The name by which DOS opens the area's file `name`, "" when the CD has
+// no such file.
+std::string AliasOnCD(const farearec& area, const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string reached = dos_reached_path((dlpath + name).c_str());
+    return reached.substr(reached.rfind('\\') + 1);
+}
+
 }  // namespace
 
 void VerifyLength(char* name) {
@@ -390,10 +399,15 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     record = fbrec{};
     InitFileRec(record, *config);
 
-    // Only the 12 characters of fbname are kept of a longer name.
+    // A name that DOS cannot open is the CD's long name of a file: the
+    // record holds the alias by which DOS opens it. Only the 12 characters
+    // of fbname are kept of a longer name.
+    std::string alias;
+    if (!dos_name_opens(std::string_view(line, namelength))) alias = AliasOnCD(area, std::string(line, namelength));
+    const char* given = alias.empty() ? line : alias.c_str();
     char name[fbnamelength + 1];
-    std::size_t length = std::min(namelength, fbnamelength);
-    std::memcpy(name, line, length);
+    std::size_t length = std::min(alias.empty() ? namelength : alias.size(), fbnamelength);
+    std::memcpy(name, given, length);
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
