@@ -127,8 +127,9 @@ std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::files
     } else {
         // DAOX: a 22-byte head, then the track: ISRC, sector size, mode,
         // three unused bytes, the offsets of index 0, index 1 and its end;
-        // the track's raw sectors follow a pregap of 150.
-        std::string pregap(150 * rawsize, '\0');
+        // the track's raw sectors follow a pregap (a real disc's is 150
+        // sectors; a short one tells as well that index 1 is where data begins).
+        std::string pregap(4 * rawsize, '\0');
         track = pregap + Sectors(data, rawsize);
         std::string entry = std::string(12, '\0') + Big(rawsize, 2) + Big(0, 1) + std::string(3, '\0') + Big(0, 8) +
                             Big(pregap.size(), 8) + Big(track.size(), 8);

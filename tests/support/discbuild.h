@@ -26,7 +26,7 @@ std::filesystem::path MakeBinCue(const std::filesystem::path& iso, const std::fi
 std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::filesystem::path& base);
 // `iso` as a Nero image of one track: track at once in mode 2 sectors of
 // 2336 bytes (ETNF, old footer) or in 2048-byte sectors (ETN2, new footer),
-// or disc at once in raw sectors after a pregap (DAOX).
+// or disc at once in raw sectors after a short pregap (DAOX).
 enum class NeroLayout { trackmode2, trackmode1, discraw };
 std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg,
                               NeroLayout layout = NeroLayout::trackmode2);
