@@ -48,19 +48,6 @@ void ClearBbs(CdImport& rig) {
     rig.log.open(&rig.config);
 }
 
-// The recursive search takes the directories in the order the drive gives
-// them: a host folder's order is its own, a disc's is sorted by name. So
-// for that format the records and log lines are compared in sorted order.
-void SortForComparison(Written& written) {
-    std::vector<std::string> records;
-    for (std::size_t at = 0; at + arearecordsize <= written.fareas.size(); at += arearecordsize)
-        records.push_back(written.fareas.substr(at, arearecordsize));
-    std::sort(records.begin(), records.end());
-    written.fareas.clear();
-    for (const std::string& record : records) written.fareas += record;
-    std::sort(written.log.begin(), written.log.end());
-}
-
 // The label of every area record; `blank` clears it in place.
 std::vector<std::string> Labels(std::string& fareas, bool blank) {
     std::vector<std::string> labels;
@@ -128,8 +115,22 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     rig.cd("secret/secret.zip", "s");
     fs::path iso = fs::path(rig.cdpath("")).parent_path().parent_path() / "cd.iso";
     ASSERT_TRUE(MakeIso(rig.cdpath(""), iso, "SHAREWARE95 DISC 1", {"secret"}));
-    std::vector<fs::path> images = {iso, MakeBinCue(iso, iso.parent_path() / "mode1", 1),
-                                    MakeBinCue(iso, iso.parent_path() / "mode2", 2)};
+    // Known by what they hold: the ISO under other names, the raw dumps
+    // with and without their cue sheets, CloneCD and Nero.
+    fs::path made = iso.parent_path();
+    fs::copy_file(iso, made / "noextension");
+    fs::copy_file(iso, made / "CD.IMG");
+    std::vector<fs::path> images = {iso,
+                                    made / "noextension",
+                                    made / "CD.IMG",
+                                    MakeBinCue(iso, made / "mode1", 1),
+                                    MakeBinCue(iso, made / "mode2", 2),
+                                    made / "mode1.bin",
+                                    made / "mode2.bin",
+                                    MakeCloneCd(iso, made / "clone"),
+                                    MakeNrg(iso, made / "nero.nrg"),
+                                    MakeNrg(iso, made / "nero2048.nrg", NeroLayout::trackmode1),
+                                    MakeNrg(iso, made / "nerodao.nrg", NeroLayout::discraw)};
     for (const fs::path& image : images) {
         setenv("PELMO_DRIVE_E", image.c_str(), 1);
         dos_reset();
@@ -137,12 +138,10 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
             SCOPED_TRACE(image.filename().string() + " format " + std::to_string(format));
             UseFormat(rig, format);
             rig.run(format);
+            // The recursive search takes a folder's entries in the order
+            // of their DOS names, as the image holds them: the same order.
             Written written = Collect(rig), folder = fromfolder[format];
             ClearBbs(rig);
-            if (format == 4) {
-                SortForComparison(written);
-                SortForComparison(folder);
-            }
             std::string folderfareas = folder.fareas;
             std::vector<std::string> folderlabels = Labels(folderfareas, true);
             std::vector<std::string> imagelabels = Labels(written.fareas, true);
@@ -179,7 +178,9 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
     struct Case { std::string image, error; std::size_t areas; std::string bytes; };
     std::vector<Case> cases = {
         {"cut.iso", "the image is truncated", 3, "3313"},
-        {"garbage.iso", "not an ISO 9660 image", 0, "0"},
+        {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks "
+                        "like data",
+         0, "0"},
         {"loop.iso", "directory \\UTIL\\ points at itself", 2, "8013"},
     };
     for (const Case& c : cases) {
@@ -191,7 +192,10 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
         Written written = Collect(rig);
         ClearBbs(rig);
         EXPECT_EQ(written.fareas.size(), c.areas * arearecordsize);
-        std::string expected = "! Error: " + (folder / c.image).string() + ": " + c.error;
+        // A file that is no image at all cannot be used as a drive; one that
+        // looks like an image names what is broken inside.
+        std::string where = (c.areas == 0 ? "E: cannot be used: " : "") + (folder / c.image).string() + ": ";
+        std::string expected = "! Error: " + where + c.error;
         int found = 0;
         for (const std::string& line : written.log) found += line.rfind(expected, 0) == 0;
         EXPECT_EQ(found, 1) << ::testing::PrintToString(written.log);
