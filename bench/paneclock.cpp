@@ -14,6 +14,7 @@
 // before and that one's answer, a millisecond or two.
 #include <poll.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,9 +68,16 @@ public:
             if (!lines.empty() && lines[0] == "paneclock-ready") break;
         }
     }
+    // Detaches (an empty line) and waits until the control client has gone,
+    // so that no client is left behind when the pane's server is killed.
     ~controlclient() {
-        ::close(commands);  // the control client detaches when its input ends
+        ssize_t sent = ::write(commands, "\n", 1);
+        ::close(commands);
+        char buffer[4096];
+        while (sent == 1 && ::read(replies, buffer, sizeof buffer) > 0) {
+        }
         ::close(replies);
+        waitpid(child, nullptr, 0);
     }
 
     void send(const std::string& command) {

@@ -47,13 +47,18 @@ cd_folder=$(cd_of "$dirs" "$files")
 
 socket=pelmo-bench-$$
 tm() { LC_ALL=C.UTF-8 tmux -u -L "$socket" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; }
+socket_path=
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  if [ -n "$socket_path" ]; then rm -f "$socket_path"; fi
+}
 trap cleanup EXIT
 term=screen
 if infocmp tmux-256color >/dev/null 2>&1; then term=tmux-256color; fi
 tm -f /dev/null new-session -d -s sysop -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e TERM="$term" \
   "env -u PROMPT_COMMAND PS1='\$ ' bash --norc --noprofile -i"
 tm set-option -g status off
+socket_path=$(tm display-message -p '#{socket_path}')
 
 screen_text() { tm capture-pane -p -t sysop; }
 wait_for() {
