@@ -84,9 +84,9 @@ program_import() {
   local cd=$1 format=$2
   fresh_run
   "$bench/pelmo_bench_setup" "$cd" "$run"
-  rm -f "$work/status" "$work/maxrss"
+  rm -f "$work/status"
   keys -l "clear; cd '$run' && env -u PELMO_DOSBOX_CONF PELMO_DRIVE_C='$run' PELMO_DRIVE_E='$cd'" \
-    " /usr/bin/time -f %M -o '$work/maxrss' '$pelmo' /I; echo \$? >'$work/status'"
+    " '$pelmo' /I; echo \$? >'$work/status'"
   keys Enter
   wait_for "No Current Drive Selection"
   keys Enter
@@ -101,6 +101,12 @@ program_import() {
   keys Down
   wait_for "Start Importing CD"
   program_seconds=$("$bench/pelmo_bench_paneclock" "$socket" sysop Enter 5 "CD-Rom Import Status")
+  # Its peak so far (VmHWM, what getrusage calls ru_maxrss), read while it
+  # waits in its menu.
+  local shell program
+  shell=$(tm display-message -p -t sysop '#{pane_pid}')
+  program=$(awk '{ print $1 }' "/proc/$shell/task/$shell/children")
+  program_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program/status")
   keys Down Enter
   local tries=0
   until [ -s "$work/status" ]; do
@@ -113,7 +119,6 @@ program_import() {
   areas=$(find "$run/fa" -name '*.FA' | wc -l)
   [ "$areas" = "$(($(find "$cd" -mindepth 1 -maxdepth 1 -type d | wc -l)))" ] ||
     { echo "pelmo /I made $areas areas" >&2; exit 1; }
-  program_kb=$(tail -n 1 "$work/maxrss")
 }
 
 # The benchmark's own import with the presenter, in a pane of its own.
