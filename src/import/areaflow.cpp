@@ -18,6 +18,7 @@ constexpr int16_t pathrow = 7;
 
 void LogError(Logfile& log, const std::string& message) { log.error(message.c_str()); }
 
+
 // A value longer than its field would run over the window's frame.
 void ShowValue(const char* text, int16_t row) {
     std::string shown(text, strnlen(text, valuewidth));
@@ -26,11 +27,23 @@ void ShowValue(const char* text, int16_t row) {
 
 }  // namespace
 
+std::vector<AreaFlow::knownarea> AreaFlow::ReadAreaRecords(const std::string& path) {
+    std::vector<knownarea> records;
+    DosFile file;
+    if (!file.open(path.c_str(), "rb")) return records;
+    for (farearec record{}; file.read(&record, sizeof record) == sizeof record;) records.push_back({record, {}});
+    return records;
+}
+
 AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
                    AreaTotals& counters)
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
-    if (!fareas.open(path.c_str(), "ab")) LogError(log, "Unable To Open " + path);
+    const ImportMode& mode = CurrentImportMode();
+    if (mode.skipimported) known = ReadAreaRecords(path);
+    // A dry run creates nothing: it only tells whether the file could be made.
+    usable = mode.dryrun ? !dos_host_path_for_create(path.c_str()).empty() : fareas.open(path.c_str(), "ab");
+    if (!usable) LogError(log, "Unable To Open " + path);
 }
 
 farearec& AreaFlow::begin() {
@@ -42,14 +55,68 @@ farearec& AreaFlow::begin() {
 void AreaFlow::finish() {
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
+    const ImportMode& mode = CurrentImportMode();
+    if (mode.watcher != nullptr) mode.watcher->areastarted(area);
+    if (mode.skipimported && alreadythere()) {
+        report(AreaOutcome::alreadythere, totals);
+        return;
+    }
+    if (mode.dryrun)
+        dryimport();
+    else
+        import();
+}
+
+void AreaFlow::import() {
     AreaTotals before = totals;
-    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) return;
+    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) {
+        report(AreaOutcome::dropped, before);
+        return;
+    }
     if (append()) {
         ++totals.areas;
+        if (CurrentImportMode().skipimported) known.push_back({area, {}});
+        report(AreaOutcome::imported, before);
     } else {
         // The area's files are not reachable without its record.
         totals = before;
+        report(AreaOutcome::dropped, before);
     }
+}
+
+void AreaFlow::dryimport() {
+    AreaTotals before = totals;
+    std::vector<fbnamefield> names;
+    if (listfiles(config, area, definition, names, totals.files, totals.bytes, log) == 0) {
+        report(AreaOutcome::dropped, before);
+        return;
+    }
+    TakeAreaFileName(AreaFilePath(area, ".FA"));
+    ++totals.areas;
+    // No .FA is made for it: its names stand in for one.
+    if (CurrentImportMode().skipimported) known.push_back({area, names});
+    report(AreaOutcome::imported, before);
+}
+
+// Imported before: FAREAS.DAT holds an area of the same download path and
+// CD label whose .FA names the files this import would enter, in its order.
+// The list is read once more for it, writing nothing and logging nothing.
+bool AreaFlow::alreadythere() {
+    std::vector<fbnamefield> names;
+    AreaTotals scratch = totals;
+    Logfile quiet;
+    if (listfiles(config, area, definition, names, scratch.files, scratch.bytes, quiet) == 0) return false;
+    for (const knownarea& other : known) {
+        if (std::memcmp(other.record.dlpath, area.dlpath, sizeof area.dlpath) != 0) continue;
+        if (std::memcmp(other.record.cdlabel, area.cdlabel, sizeof area.cdlabel) != 0) continue;
+        if ((other.drynames ? *other.drynames : AreaFileNames(other.record)) == names) return true;
+    }
+    return false;
+}
+
+void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
+    ImportWatcher* watcher = CurrentImportMode().watcher;
+    if (watcher != nullptr) watcher->areadone(area, outcome, totals.files - before.files, totals.bytes - before.bytes);
 }
 
 // One write of the whole record, so that FAREAS.DAT only ever holds whole

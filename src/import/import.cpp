@@ -9,6 +9,7 @@
 #include "config/menuinit.h"
 #include "core/init.h"
 #include "core/linklist.h"
+#include "core/tgfunc.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
 #include "import/drivelst.h"
@@ -17,6 +18,9 @@
 #include "import/nitearea.h"
 #include "import/recusiv.h"
 #include "platform/dosfs.h"
+#include "platform/runlock.h"
+#include "platform/video.h"
+#include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
 #include "ui/display.h"
@@ -68,7 +72,8 @@ void PrintStatusWindow() {
     prtclrstr("CD Total Bytes:", 11, 13, 0, 7, 0);
 }
 
-void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
+void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode) {
+    ImportModeScope scope(mode);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
     PrintStatusWindow();
@@ -110,6 +115,24 @@ bool ConfigFilesPresent() {
     t_normalcursor();
     t_gotoxy(0, 7);
     return false;
+}
+
+// Another PELMO run writes this file base: the sysop learns why nothing
+// happens yet.
+void ShowWaiting() {
+    clrstatusline(7, 0);
+    prtclrstr("Waiting For Another PELMO Run To Finish...", 0, 24, 0, 7, 0);
+    video_present();
+}
+
+// One import at a time into one file base, whichever program writes it.
+// Without a lock file (a folder that cannot be written) the import goes on
+// as before and reports what it cannot write.
+void LockedImport(node*& format, char drive, genconfigstruct* config, Logfile& log) {
+    RunLock lock;
+    lock.take(GetTGDataPath(config->tgconfig).c_str(), RunLock::exclusive, ShowWaiting);
+    clrstatusline(7, 0);
+    Import(format, drive, config, log);
 }
 
 void DrawImportWindows() {
@@ -203,7 +226,7 @@ void ImportProgram() {
             SelectFormat(&definitions, &format);
         } else if (choice == chooseimport) {
             if (format != nullptr && drive != nodrive) {
-                Import(format, drive, &config, log);
+                LockedImport(format, drive, &config, log);
                 imported = true;
             }
         } else {

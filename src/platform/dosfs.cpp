@@ -71,10 +71,12 @@ void add_components(std::string_view text, std::vector<std::string>* parts) {
     }
 }
 
+// "" when the current folder is gone (deleted while we run) or cannot be
+// named: relative paths then lead nowhere, never to the root.
 std::string current_folder() {
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return "/";
+        if (errno != ERANGE) return "";
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
@@ -92,7 +94,11 @@ bool locate(const char* path, location* out) {
         return true;
     }
     out->where = host_tree();
-    if (!is_separator(path[0])) add_components(current_folder(), &out->parts);
+    if (!is_separator(path[0])) {
+        std::string folder = current_folder();
+        if (folder.empty()) return false;
+        add_components(folder, &out->parts);
+    }
     add_components(path, &out->parts);
     return true;
 }
@@ -195,6 +201,7 @@ bool dos_drive_is_network(int drive) {
 
 int dos_getdisk() {
     std::string folder = current_folder();
+    if (folder.empty()) return -1;
     int best = -1;
     std::size_t bestlength = 0;
     for (int drive = 2; drive < drivecount; ++drive) {
@@ -220,8 +227,16 @@ bool dos_setdisk(int drive) {
     return true;
 }
 
+bool dos_current_folder_usable() {
+    std::string folder = current_folder();
+    struct stat status {};
+    return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
 bool dos_getcwd(char* buffer, std::size_t size) {
     std::string folder = current_folder();
+    if (folder.empty()) return false;
     std::string text = folder;
     int drive = dos_getdisk();
     if (drive >= 0) {

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,21 @@ std::string FindInPath(std::string_view name) {
     }
 }
 
+bool discardoutput = false;
+
+// The child's three standard streams on the null device.
+bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
+    if (!discardoutput) return ::posix_spawn(child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    bool started = ::posix_spawn(child, path.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
 int WaitFor(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -57,10 +73,12 @@ bool process_run(const char* program, const std::vector<std::string>& arguments)
     // program's own output shows as it would on the DOS console.
     if (terminal_active()) terminal_shutdown();
     pid_t child = 0;
-    bool started = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    bool started = Spawn(&child, path, argv.data());
     if (started) WaitFor(child);
     return started;
 }
+
+void process_discard_output(bool discard) { discardoutput = discard; }
 
 std::string indexer_standin() {
     const char* value = std::getenv("PELMO_INDEXER");

@@ -16,6 +16,11 @@
 // at.
 bool process_run(const char* program, const std::vector<std::string>& arguments);
 
+// While set, programs started read nothing from PELMO's standard input
+// and write nothing to its standard output or error (they get the null
+// device): for runs whose output is read by a script.
+void process_discard_output(bool discard);
+
 // Telegard's indexer is a DOS program that cannot run here by itself: the
 // environment variable PELMO_INDEXER names the program started in its
 // place (a path, or a name looked up in PATH), for example a script that
