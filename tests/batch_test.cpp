@@ -19,6 +19,7 @@
 #include "import/import.h"
 #include "import/imptdesc.h"
 #include "platform/clock.h"
+#include "platform/dosfs.h"
 #include "platform/keyboard.h"
 #include "support/discbuild.h"
 #include "support/program.h"
@@ -477,6 +478,26 @@ TEST(CurrentFolder, AFolderThatIsGoneStopsEverySwitchThatReadsIt) {
     fs::current_path(scratch.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("   /B     Import A CD Without A Screen"), std::string::npos) << help.out;
+}
+
+// Deleted under the running program: a name in it is found nowhere and
+// made nowhere, not in the root folder.
+TEST(CurrentFolder, RelativePathsLeadNowhereOnceTheFolderIsGone) {
+    ScratchDir scratch;
+    fs::path gone = scratch.path() / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    EXPECT_TRUE(dos_current_folder_usable());
+    EXPECT_EQ(dos_host_path_for_create("PELMO.CFG"), (gone / "PELMO.CFG").string());
+    fs::remove(gone);
+    EXPECT_FALSE(dos_current_folder_usable());
+    EXPECT_EQ(dos_host_path_for_create("PELMO.CFG"), "");
+    EXPECT_EQ(dos_host_path("etc"), "");
+    char folder[256];
+    EXPECT_FALSE(dos_getcwd(folder, sizeof folder));
+    DosFile file;
+    EXPECT_FALSE(file.open("PELMO.CFG", "wb"));
+    fs::current_path(scratch.path());
 }
 
 }  // namespace
