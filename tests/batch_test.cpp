@@ -360,6 +360,13 @@ TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
 TEST_F(BatchImport, ErrorsGoToStandardErrorAndEndWithStatusFive) {
     fs::remove(sample.root() / "cd" / "comma" / "games" / "tetrix.zip");
     dos_reset();
+    // A dry run tells of the same error, once, and still writes nothing.
+    TreeSnapshot before = everything();
+    BatchResult dry = Batch({"E:", "1", "/N"});
+    EXPECT_EQ(dry.status, 5);
+    EXPECT_EQ(dry.err, "! Error: File Not Found: E:\\GAMES\\TETRIX.ZIP\n");
+    EXPECT_EQ(everything(), before);
+
     BatchResult result = Batch({"E:", "1"});
     EXPECT_EQ(result.status, 5);
     EXPECT_NE(result.err.find("! Error: File Not Found: E:\\GAMES\\TETRIX.ZIP"), std::string::npos) << result.err;

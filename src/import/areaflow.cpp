@@ -1,6 +1,7 @@
 #include "import/areaflow.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
@@ -57,12 +58,17 @@ void AreaFlow::finish() {
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
-    if (mode.skipimported && alreadythere()) {
+    if (!mode.skipimported && !mode.dryrun) {
+        import();
+        return;
+    }
+    listedarea listed = list();
+    if (mode.skipimported && listed.result != 0 && alreadythere(listed.names)) {
         report(AreaOutcome::alreadythere, totals);
         return;
     }
     if (mode.dryrun)
-        dryimport();
+        dryimport(listed);
     else
         import();
 }
@@ -84,28 +90,40 @@ void AreaFlow::import() {
     }
 }
 
-void AreaFlow::dryimport() {
+// The list read with nothing written; its error lines are held back, as
+// the area may yet be skipped.
+AreaFlow::listedarea AreaFlow::list() {
+    listedarea listed;
+    listed.files = totals.files;
+    listed.bytes = totals.bytes;
+    Logfile held;
+    held.echo = [&listed](const std::string& line) { listed.errors.push_back(line); };
+    listed.result = listfiles(config, area, definition, listed.names, listed.files, listed.bytes, held);
+    return listed;
+}
+
+void AreaFlow::dryimport(const listedarea& listed) {
+    // The errors the import would log, where a dry run shows them.
+    constexpr std::string_view errormark = "! Error: ";
+    for (const std::string& line : listed.errors)
+        log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
     AreaTotals before = totals;
-    std::vector<fbnamefield> names;
-    if (listfiles(config, area, definition, names, totals.files, totals.bytes, log) == 0) {
+    if (listed.result == 0) {
         report(AreaOutcome::dropped, before);
         return;
     }
+    totals.files = listed.files;
+    totals.bytes = listed.bytes;
     TakeAreaFileName(AreaFilePath(area, ".FA"));
     ++totals.areas;
     // No .FA is made for it: its names stand in for one.
-    if (CurrentImportMode().skipimported) known.push_back({area, names});
+    if (CurrentImportMode().skipimported) known.push_back({area, listed.names});
     report(AreaOutcome::imported, before);
 }
 
 // Imported before: FAREAS.DAT holds an area of the same download path and
 // CD label whose .FA names the files this import would enter, in its order.
-// The list is read once more for it, writing nothing and logging nothing.
-bool AreaFlow::alreadythere() {
-    std::vector<fbnamefield> names;
-    AreaTotals scratch = totals;
-    Logfile quiet;
-    if (listfiles(config, area, definition, names, scratch.files, scratch.bytes, quiet) == 0) return false;
+bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) const {
     for (const knownarea& other : known) {
         if (std::memcmp(other.record.dlpath, area.dlpath, sizeof area.dlpath) != 0) continue;
         if (std::memcmp(other.record.cdlabel, area.cdlabel, sizeof area.cdlabel) != 0) continue;

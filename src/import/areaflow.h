@@ -42,10 +42,19 @@ public:
     void finish();
 
 private:
+    struct listedarea {
+        int16_t result = 0;  // importfiles' result
+        std::vector<fbnamefield> names;
+        int32_t files = 0;  // the CD's totals with the area's files
+        int64_t bytes = 0;
+        std::vector<std::string> errors;
+    };
+
     bool append();
     void import();
-    void dryimport();
-    bool alreadythere();
+    listedarea list();
+    void dryimport(const listedarea& listed);
+    bool alreadythere(const std::vector<fbnamefield>& names) const;
     void report(AreaOutcome outcome, const AreaTotals& before);
 
     char drive;

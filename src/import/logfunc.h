@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/records.h"
@@ -38,7 +39,7 @@ public:
     int32_t errors = 0;
     // Where a run without a screen also shows errors and notes (stderr in
     // batch use); each line is given whole, with its mark, without CR LF.
-    void (*echo)(const std::string& line) = nullptr;
+    std::function<void(const std::string& line)> echo;
 
 private:
     // Writes one line with its CR LF and flushes it.
