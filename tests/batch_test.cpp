@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,14 @@ struct RunOutcome {
     std::vector<std::string> indexer;
 };
 
+// The copy of the sample is dated when it was made: its files are given
+// one date, so that two copies give the same file records.
+void PinFileDates(const SampleSetup& sample) {
+    const utimbuf date{800000000, 800000000};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sample.root() / "cd"))
+        ::utime(entry.path().c_str(), &date);
+}
+
 RunOutcome Outcome(const SampleSetup& sample, const std::string& record) {
     RunOutcome outcome{SnapshotTree(sample.tg()), ReadWhole(sample.pelmo() / "PELMO.LOG"), {}};
     for (std::string run : RecordedRuns(record)) outcome.indexer.push_back(run.substr(0, run.find('|')));
@@ -155,6 +164,7 @@ TEST(BatchAndKeys, EverySampleCdGivesTheSameFilesAndLogAsTheImportKeys) {
         RunOutcome bykeys, bybatch;
         {
             SampleSetup sample;
+            PinFileDates(sample);
             std::string record = (sample.root() / "runs.txt").string();
             RecordInto(record);
             setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
@@ -166,6 +176,7 @@ TEST(BatchAndKeys, EverySampleCdGivesTheSameFilesAndLogAsTheImportKeys) {
         }
         {
             SampleSetup sample;
+            PinFileDates(sample);
             std::string record = (sample.root() / "runs.txt").string();
             RecordInto(record);
             BatchResult result = Batch({std::string(1, cd.drive) + ":", cd.number});

@@ -153,7 +153,7 @@ int BatchRun::import() {
     genconfigstruct logconfig = config;
     if (request.dryrun) logconfig.logpath[0] = '\0';
     Logfile log;
-    log.echo = BatchReport::echo;
+    log.echo = [&report](const std::string& line) { report.problem(line); };
     log.open(&logconfig);
 
     ImportMode mode;

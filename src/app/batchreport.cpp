@@ -6,8 +6,6 @@
 
 namespace {
 
-BatchReport* active = nullptr;
-
 constexpr std::size_t namewidth = 33;
 constexpr std::size_t pathwidth = 20;
 constexpr std::size_t fileswidth = 12;
@@ -61,18 +59,9 @@ std::string Counted(int64_t value, const char* singular, const char* plural) {
 }
 
 BatchReport::BatchReport(std::FILE* output, std::FILE* errors, bool dry)
-    : out(output), err(errors), dryrun(dry), showprogress(console_is_terminal(errors)) {
-    active = this;
-}
+    : out(output), err(errors), dryrun(dry), showprogress(console_is_terminal(errors)) {}
 
-BatchReport::~BatchReport() {
-    clearprogress();
-    if (active == this) active = nullptr;
-}
-
-void BatchReport::echo(const std::string& text) {
-    if (active != nullptr) active->problem(text);
-}
+BatchReport::~BatchReport() { clearprogress(); }
 
 void BatchReport::line(const std::string& cp437) {
     clearprogress();

@@ -30,8 +30,6 @@ public:
     void summary(int32_t errors);
 
     int32_t imported() const { return areas; }
-    // The report that gets the log's "! " and "* " lines (Logfile::echo).
-    static void echo(const std::string& line);
 
 private:
     void progress(bool now);
