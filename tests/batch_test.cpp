@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -470,6 +471,26 @@ TEST_F(BatchImport, TwoRunsAtOnceNeverMixTheirRecords) {
         EXPECT_EQ(names.size(), areas.size());
         EXPECT_EQ(records, static_cast<std::size_t>(10 * round));
     }
+}
+
+// The second of two runs started together waits, then finds the first's
+// areas there: the CD is imported once.
+TEST_F(BatchImport, TwoRunsAtOnceWithoutAgainImportTheCdOnce) {
+    StopRecording();
+    unsetenv("PELMO_INDEXER");
+    auto first = std::async(std::launch::async, [] { return RunPelmo({"/B", "E:", "1"}); });
+    auto second = std::async(std::launch::async, [] { return RunPelmo({"/B", "E:", "1"}); });
+    std::vector<std::size_t> imported, skipped;
+    for (const ProgramResult& result : {first.get(), second.get()}) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        imported.push_back(LinesMarked(result.out, '+').size());
+        skipped.push_back(LinesMarked(result.out, '=').size());
+    }
+    std::sort(imported.begin(), imported.end());
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(imported, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(skipped, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(Areas(fareas()).size(), 3u);
 }
 
 TEST(CurrentFolder, AFolderThatIsGoneStopsEverySwitchThatReadsIt) {
