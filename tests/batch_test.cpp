@@ -367,6 +367,19 @@ TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
         EXPECT_EQ(everything(), before);
         if (c.missing != nullptr) fs::rename(moved, sample.pelmo() / c.missing);
     }
+    // A drive named by a folder that is not there, or by a file that is no
+    // disc image, cannot be imported from.
+    for (const fs::path& mapped : {sample.root() / "no-such-folder", sample.root() / "cd" / "comma" / "dirs.txt"}) {
+        SCOPED_TRACE(mapped.string());
+        MapDrive('E', mapped.string());
+        TreeSnapshot before = everything();
+        BatchResult result = Batch({"E:", "1"});
+        EXPECT_EQ(result.status, 4);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("E: is not mapped or cannot be read"), std::string::npos) << result.err;
+        EXPECT_EQ(everything(), before);
+    }
+    MapDrive('E', (sample.root() / "cd" / "comma").string());
 }
 
 TEST_F(BatchImport, ErrorsGoToStandardErrorAndEndWithStatusFive) {
