@@ -28,6 +28,12 @@ void ReportOpened(DosFile& file, Logfile& log) {
     file.close();
 }
 
+fbnamefield NameOf(const fbrec& record) {
+    fbnamefield name{};
+    std::memcpy(name.data(), record.fbname, name.size());
+    return name;
+}
+
 }  // namespace
 
 std::string AreaFilePath(const farearec& area, const char* extension) {
@@ -41,11 +47,7 @@ std::vector<fbnamefield> AreaFileNames(const farearec& area) {
     std::vector<fbnamefield> names;
     DosFile fa;
     if (!fa.open(AreaFilePath(area, ".FA").c_str(), "rb")) return names;
-    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) {
-        fbnamefield name{};
-        std::memcpy(name.data(), record.fbname, name.size());
-        names.push_back(name);
-    }
+    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) names.push_back(NameOf(record));
     return names;
 }
 
@@ -373,16 +375,15 @@ void FileListImport::startfile(const char* line) {
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
-    if (config->gifspec == -1) GetResInfo(path, &description);
+    // A dry pass keeps no description: the pictures need not be read.
+    if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
 }
 
 bool FileListImport::finishfile() {
     pending = false;
     if (listed != nullptr) {
         FreeBuffer(&description);
-        fbnamefield name{};
-        std::memcpy(name.data(), record.fbname, name.size());
-        listed->push_back(name);
+        listed->push_back(NameOf(record));
         CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
         return true;
     }
