@@ -62,6 +62,11 @@ node* FindDefinition(node* head, const std::string& wanted) {
     return nullptr;
 }
 
+// Where the run that waits for the lock says so (the lock calls back
+// without arguments).
+std::FILE* waitingnote = stderr;
+void SayWaiting() { std::fputs("pelmo: waiting for another PELMO run to finish\n", waitingnote); }
+
 class BatchRun {
 public:
     BatchRun(std::FILE* output, std::FILE* errors) : out(output), err(errors) { CreateList(&definitions); }
@@ -74,6 +79,8 @@ public:
 private:
     bool parse(int count, char** arguments);
     bool prepare();
+    std::string headline() const;
+    bool lock(RunLock& held, BatchReport& report);
     int import();
     bool refuse(const std::string& message);
 
@@ -132,24 +139,32 @@ bool BatchRun::prepare() {
     return true;
 }
 
-void SayWaiting() { std::fputs("pelmo: waiting for another PELMO run to finish\n", stderr); }
+std::string BatchRun::headline() const {
+    std::string label = GetVolumeLabel(request.drive);
+    return std::string("PELMO ") + pelmoversion + ": drive " + request.drive + ": (" +
+           (label.empty() ? std::string("no label") : "label " + label) + "), format \"" + definition->formatname +
+           "\" (" + FormatKind(definition->format) + ")" + (request.dryrun ? ", dry run: nothing is written" : "");
+}
+
+// The whole run holds the lock; a dry run reads only and takes none, which
+// would make PELMO.LCK.
+bool BatchRun::lock(RunLock& held, BatchReport& report) {
+    if (request.dryrun) return true;
+    waitingnote = err;
+    std::string datapath = GetTGDataPath(config.tgconfig);
+    if (held.take(datapath.c_str(), RunLock::exclusive, SayWaiting)) return true;
+    report.problem("! Error: Unable To Lock " + datapath + runlockname);
+    report.summary(1);
+    return false;
+}
 
 int BatchRun::import() {
     BatchReport report(out, err, request.dryrun);
-    std::string label = GetVolumeLabel(request.drive);
-    report.line(std::string("PELMO ") + pelmoversion + ": drive " + request.drive + ": (" +
-                (label.empty() ? std::string("no label") : "label " + label) + "), format \"" +
-                definition->formatname + "\" (" + FormatKind(definition->format) + ")" +
-                (request.dryrun ? ", dry run: nothing is written" : ""));
+    report.line(headline());
+    RunLock held;
+    if (!lock(held, report)) return exitimporterrors;
 
-    // A dry run reads only: it takes no lock, which would make PELMO.LCK.
-    RunLock lock;
-    std::string datapath = GetTGDataPath(config.tgconfig);
-    if (!request.dryrun && !lock.take(datapath.c_str(), RunLock::exclusive, SayWaiting)) {
-        report.problem("! Error: Unable To Lock " + datapath + runlockname);
-        report.summary(1);
-        return exitimporterrors;
-    }
+    // A dry run's log is never opened: its lines are only counted and shown.
     genconfigstruct logconfig = config;
     if (request.dryrun) logconfig.logpath[0] = '\0';
     Logfile log;
