@@ -66,7 +66,7 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
         rig.cd("games/files.bbs", c.list);
 
         std::vector<fbnamefield> names;
-        int32_t listedfiles = 3;
+        int64_t listedfiles = 3;
         int64_t listedbytes = 30;
         Logfile quiet;
         EXPECT_EQ(listfiles(&rig.config, area, rig.definition, names, listedfiles, listedbytes, quiet), c.result);
@@ -76,7 +76,7 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
         for (const std::string& name : c.names) expected.push_back(Field(name));
         EXPECT_EQ(names, expected);
 
-        int32_t files = 3;
+        int64_t files = 3;
         int64_t bytes = 30;
         EXPECT_EQ(importfiles(&rig.config, area, rig.definition, files, bytes, rig.log), c.result);
         EXPECT_EQ(AreaFileNames(area), expected);

@@ -82,7 +82,7 @@ void BatchReport::areastarted(const farearec& area) {
     progress(true);
 }
 
-void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int32_t areafiles, int64_t areabytes) {
+void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t areafiles, int64_t areabytes) {
     std::string start = Column(AreaName(area), namewidth) + Column(AreaPath(area), pathwidth);
     if (outcome == AreaOutcome::alreadythere) {
         ++skipped;
@@ -98,7 +98,7 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int32_t ar
     current.clear();
 }
 
-void BatchReport::filecounted(int32_t counted, int64_t) {
+void BatchReport::filecounted(int64_t counted, int64_t) {
     cdfiles = counted;
     progress(false);
 }

@@ -20,8 +20,8 @@ public:
     BatchReport& operator=(const BatchReport&) = delete;
 
     void areastarted(const farearec& area) override;
-    void areadone(const farearec& area, AreaOutcome outcome, int32_t files, int64_t bytes) override;
-    void filecounted(int32_t cdfiles, int64_t cdbytes) override;
+    void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) override;
+    void filecounted(int64_t cdfiles, int64_t cdbytes) override;
 
     // A line on standard output / standard error, in the locale's
     // character set.
@@ -29,7 +29,7 @@ public:
     void problem(const std::string& cp437);
     void summary(int32_t errors);
 
-    int32_t imported() const { return areas; }
+    int64_t imported() const { return areas; }
 
 private:
     void progress(bool now);
@@ -39,9 +39,9 @@ private:
     std::FILE* err;
     bool dryrun;
     bool showprogress;
-    int32_t areas = 0, files = 0, skipped = 0;
+    int64_t areas = 0, files = 0, skipped = 0;
     int64_t bytes = 0;
-    int32_t cdfiles = 0;
+    int64_t cdfiles = 0;
     std::string current;
     std::size_t shownwidth = 0;
     std::chrono::steady_clock::time_point lastdrawn{};

@@ -19,8 +19,8 @@ public:
     virtual ~ImportWatcher() = default;
     virtual void areastarted(const farearec& area) = 0;
     // files and bytes: the area's own, as imported (or as a dry run would).
-    virtual void areadone(const farearec& area, AreaOutcome outcome, int32_t files, int64_t bytes) = 0;
-    virtual void filecounted(int32_t cdfiles, int64_t cdbytes) = 0;
+    virtual void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) = 0;
+    virtual void filecounted(int64_t cdfiles, int64_t cdbytes) = 0;
 };
 
 struct ImportMode {
