@@ -369,14 +369,22 @@ TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
     }
     // A drive named by a folder that is not there, or by a file that is no
     // disc image, cannot be imported from.
-    for (const fs::path& mapped : {sample.root() / "no-such-folder", sample.root() / "cd" / "comma" / "dirs.txt"}) {
-        SCOPED_TRACE(mapped.string());
-        MapDrive('E', mapped.string());
+    // The reason is the drive map's own.
+    struct Unusable {
+        fs::path mapped;
+        const char* says;
+    };
+    const Unusable unusable[] = {{sample.root() / "no-such-folder", "does not exist"},
+                                 {sample.root() / "cd" / "comma" / "dirs.txt", "not a CD image"}};
+    for (const Unusable& u : unusable) {
+        SCOPED_TRACE(u.mapped.string());
+        MapDrive('E', u.mapped.string());
         TreeSnapshot before = everything();
         BatchResult result = Batch({"E:", "1"});
         EXPECT_EQ(result.status, 4);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("E: is not mapped or cannot be read"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("drive E: cannot be used: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(u.says), std::string::npos) << result.err;
         EXPECT_EQ(everything(), before);
     }
     MapDrive('E', (sample.root() / "cd" / "comma").string());
@@ -399,6 +407,26 @@ TEST_F(BatchImport, ErrorsGoToStandardErrorAndEndWithStatusFive) {
     // All it could: the three areas are there.
     EXPECT_EQ(Areas(fareas()).size(), 3u);
     EXPECT_NE(ReadWhole(sample.pelmo() / "PELMO.LOG").find("! Error: File Not Found"), std::string::npos);
+}
+
+// The indexer failing is an error of the run; another drive that cannot
+// be used is a note about the set-up, shown but not counted.
+TEST_F(BatchImport, AFailingIndexerCountsAndANoteAboutAnotherDriveDoesNot) {
+    MapDrive('J', (sample.root() / "no-such-folder").string());
+    BatchResult noted = Batch({"E:", "1"});
+    EXPECT_EQ(noted.status, 0) << noted.err;
+    EXPECT_EQ(noted.err.rfind("* ", 0), 0u) << noted.err;
+    EXPECT_NE(noted.err.find("J:"), std::string::npos) << noted.err;
+    EXPECT_NE(Lines(noted.out).back().find("; 0 errors"), std::string::npos);
+    MapDrive('J', "");
+
+    StopRecording();
+    setenv("PELMO_INDEXER", "false", 1);
+    BatchResult failed = Batch({"E:", "1", "/A"});
+    EXPECT_EQ(failed.status, 5);
+    EXPECT_NE(failed.err.find("! "), std::string::npos) << failed.err;
+    EXPECT_NE(Lines(failed.out).back().find("; 1 error"), std::string::npos) << failed.out;
+    EXPECT_EQ(Areas(fareas()).size(), 6u);
 }
 
 TEST_F(BatchImport, WithoutConfigTgNothingIsWritten) {
@@ -459,7 +487,7 @@ TEST_F(BatchImport, TwoRunsAtOnceNeverMixTheirRecords) {
         {"E:\\GAMES\\", 2}, {"E:\\UTIL\\ARCHIVE\\", 1}, {"E:\\PICTURES\\", 2}};
     const std::string inorder[] = {"E:\\GAMES\\", "E:\\UTIL\\ARCHIVE\\", "E:\\PICTURES\\"};
     StopRecording();
-    unsetenv("PELMO_INDEXER");
+    setenv("PELMO_INDEXER", "true", 1);
     constexpr int rounds = 4;
     for (int round = 1; round <= rounds; ++round) {
         auto first = std::async(std::launch::async, [] { return RunPelmo({"/B", "E:", "1", "/A"}); });
@@ -490,7 +518,7 @@ TEST_F(BatchImport, TwoRunsAtOnceNeverMixTheirRecords) {
 // areas there: the CD is imported once.
 TEST_F(BatchImport, TwoRunsAtOnceWithoutAgainImportTheCdOnce) {
     StopRecording();
-    unsetenv("PELMO_INDEXER");
+    setenv("PELMO_INDEXER", "true", 1);
     auto first = std::async(std::launch::async, [] { return RunPelmo({"/B", "E:", "1"}); });
     auto second = std::async(std::launch::async, [] { return RunPelmo({"/B", "E:", "1"}); });
     std::vector<std::size_t> imported, skipped;

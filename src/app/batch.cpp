@@ -10,11 +10,13 @@
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/tgfunc.h"
+#include "import/drivelst.h"
 #include "import/import.h"
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
+#include "platform/drivemap.h"
 #include "platform/process.h"
 #include "platform/runlock.h"
 #include "ui/display.h"
@@ -131,6 +133,8 @@ bool BatchRun::prepare() {
                       " not found in the current folder: run pelmo /C");
     LoadConfig(&config, &definitions);
     int drive = request.drive - 'A';
+    std::string problem = drive_problem(drive);
+    if (!problem.empty()) return refuse(std::string("drive ") + request.drive + ": cannot be used: " + problem);
     if (drive < 2 || !dos_drive_exists(drive))
         return refuse(std::string("drive ") + request.drive + ": is not mapped or cannot be read (set PELMO_DRIVE_" +
                       request.drive + ")");
@@ -170,13 +174,14 @@ int BatchRun::import() {
     Logfile log;
     log.echo = [&report](const std::string& line) { report.problem(line); };
     log.open(&logconfig);
+    LogDriveSetup(log);
 
     ImportMode mode;
     mode.dryrun = request.dryrun;
     mode.skipimported = !request.again;
     mode.watcher = &report;
     Import(definition, request.drive, &config, log, mode);
-    if (!request.dryrun && config.runindex == -1 && report.imported() > 0) IndexBuild(&config);
+    if (!request.dryrun && config.runindex == -1 && report.imported() > 0) IndexBuild(&config, log);
     log.close();
     report.summary(log.errors);
     return log.errors > 0 ? exitimporterrors : exitdone;
