@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/terminal.h"
+
 namespace {
 
 constexpr uint32_t blocksize = ISO_BLOCKSIZE;
@@ -429,6 +431,7 @@ bool disc_image_name(const std::string& hostpath) {
 }
 
 std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::string& error) {
+    terminal_before_blocking_io();
     silence_library();
     auto opened = std::make_shared<state>();
     opened->hostpath = hostpath;
@@ -483,6 +486,7 @@ bool DiscImage::stat(const std::string& path, DiscEntry& entry) {
 }
 
 bool DiscImage::list(const std::string& path, std::vector<DiscEntry>& entries) {
+    terminal_before_blocking_io();
     DiscEntry folder;
     std::vector<uint32_t> chain;
     std::string shown;

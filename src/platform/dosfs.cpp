@@ -12,6 +12,7 @@
 #include "platform/drivemap.h"
 #include "platform/foldercache.h"
 #include "platform/hostvolume.h"
+#include "platform/terminal.h"
 
 // --- Locating paths -----------------------------------------------------------
 
@@ -543,6 +544,7 @@ DosTextInput::~DosTextInput() = default;
 
 bool DosTextInput::open(const char* path) {
     close();
+    terminal_before_blocking_io();
     found_entry entry;
     if (!find_file(path, &entry)) return false;
     std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);
@@ -565,6 +567,7 @@ bool DosTextInput::is_open() const { return input != nullptr; }
 bool DosTextInput::get(char& character) {
     while (!ateof && !failed) {
         if (input->position == input->filled) {
+            terminal_before_blocking_io();
             long got = input->reader->read(input->buffer.data(), input->buffer.size());
             if (got <= 0) break;
             input->position = 0;
