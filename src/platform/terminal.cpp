@@ -156,6 +156,14 @@ void AppendCapability(const char* name) { AppendString(Capability(name)); }
 
 bool HasCapability(const char* name) { return Capability(name) != nullptr; }
 
+// A string curses does not send itself. putp() goes through stdio, not
+// curses' own output, so it is sent at once to keep its place among what
+// curses writes.
+void Send(const char* sequence) {
+    putp(sequence);
+    std::fflush(stdout);
+}
+
 // What the program switched on beyond curses' modes, switched off again:
 // bracketed paste, and DECSCUSR 0, the cursor shape the terminal's user
 // chose. Curses knows nothing of them, so they are sent before curses ends.
@@ -279,7 +287,7 @@ void SetCursorShape(int shape) {
         return;
     }
     curs_set(1);
-    putp(tiparm(setcursorstyle, shape == blockcursor ? 1 : 3));
+    Send(tiparm(setcursorstyle, shape == blockcursor ? 1 : 3));
 }
 
 void ShowCursor() {
@@ -375,7 +383,7 @@ void PrepareOwnModes() {
     pastebegin = Capability("BE");
     pasteend = pastebegin != nullptr ? Capability("BD") : nullptr;
     if (pasteend == nullptr) pastebegin = nullptr;
-    if (pastebegin != nullptr) putp(pastebegin);
+    if (pastebegin != nullptr) Send(pastebegin);
 }
 
 [[noreturn]] void HangUp() {
@@ -491,7 +499,7 @@ void terminal_shutdown() {
     if (done) return;
     done = true;
     if (active) {
-        putp(ownmodesoff.c_str());
+        Send(ownmodesoff.c_str());
         endwin();
         active = 0;
         // Without a screen of its own the terminal still shows our last
