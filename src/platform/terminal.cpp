@@ -416,7 +416,18 @@ bool terminal_start() {
     cbreak();
     noecho();
     nonl();
+    // Curses would look for typed keys before each changed line and write
+    // what it has so far each time: a write and a poll for every line of
+    // every picture. The keys are read elsewhere; a picture goes out in
+    // one write.
+    typeahead(-1);
     FlowControlOff();
+    // Until it has once been suspended and resumed, curses takes itself for
+    // a low-level program and writes out every cursor movement at once: a
+    // write for each changed line. Suspended and resumed before anything is
+    // drawn, it writes each picture in one piece.
+    endwin();
+    refresh();
     ownscreen = HasCapability("smcup") && HasCapability("rmcup");
     PrepareColours();
     PrepareOwnModes();
