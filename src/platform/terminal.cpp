@@ -296,7 +296,7 @@ void ShowCursor() {
         SetCursorShape(shape);
         shownshape = shape;
     }
-    if (shape == 0) return;
+    if (shape == hiddencursor) return;
     int x = video_cursor_x(), y = video_cursor_y();
     if (x >= 0 && x < screencolumns && y >= 0 && y < screenrows) move(y, x);
 }
