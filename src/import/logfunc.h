@@ -11,8 +11,8 @@
 
 // What one CD's import came to, whether or not the log keeps its lines.
 struct CdOutcome {
-    int32_t areas = 0;
-    int32_t files = 0;
+    int64_t areas = 0;
+    int64_t files = 0;
     int64_t bytes = 0;
     int32_t errors = 0;
 };
@@ -32,11 +32,11 @@ public:
     void note(const char* message);
     // The first lines of a CD's import; its outcome starts afresh.
     void cdinfo(char drive, int format);
-    void cdsum(int32_t areas, int32_t files, int64_t bytes);
+    void cdsum(int64_t areas, int64_t files, int64_t bytes);
     // Whether the errors reach the log file, where the sysop can read them.
     bool keepserrors() const { return logerrors != 0 && isopen != 0 && good(); }
     // name is the length-prefixed name of a farearec.
-    void areasum(const unsigned char* name, int32_t files, int64_t bytes);
+    void areasum(const unsigned char* name, int64_t files, int64_t bytes);
 
     int16_t isopen = 0;
     char logpath[50] = {};
