@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config/cfgprog.h"
 #include "config/menuinit.h"
@@ -27,6 +28,7 @@
 #include "ui/menusys.h"
 #include "ui/picklist.h"
 #include "ui/prtclrst.h"
+#include "ui/tslice.h"
 
 namespace {
 
@@ -59,7 +61,42 @@ void LogDriveProblem(char drive, Logfile& log) {
     if (!problem.empty()) log.error(problem.c_str());
 }
 
+std::string Counted(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The path whole when it fits in `room` characters; otherwise its middle
+// gives way to "...", and the end, with the file's name, is kept longer.
+std::string CutMiddle(const std::string& path, std::size_t room) {
+    constexpr std::string_view cut = "...";
+    if (path.size() <= room || room <= cut.size()) return path;
+    std::size_t kept = room - cut.size(), head = kept / 3;
+    return path.substr(0, head) + std::string(cut) + path.substr(path.size() - (kept - head));
+}
+
+void ShowImportResult(Logfile& log) {
+    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    clrstatusline(7, 0);
+    prtclrstr(text.c_str(), 0, 24, 0, 7, 0);
+}
+
 }  // namespace
+
+std::string ImportResult(const CdOutcome& outcome, const char* logpath) {
+    std::string text = "Imported " + Counted(outcome.areas, "area", "areas") + ", " +
+                       Counted(outcome.files, "file", "files") + ", " + Counted(outcome.bytes, "byte", "bytes") +
+                       "; " + Counted(outcome.errors, "error", "errors");
+    if (outcome.errors > 0) {
+        if (logpath == nullptr) {
+            text += "; no log: set a Log Path in /C";
+        } else {
+            text += ", see ";
+            std::size_t room = text.size() < screencolumns ? screencolumns - text.size() : 0;
+            text += CutMiddle(logpath, room);
+        }
+    }
+    return text.substr(0, screencolumns);
+}
 
 void PrintStatusWindow() {
     prtclrstr("Area Name:", 11, 6, 0, 7, 0);
@@ -240,6 +277,8 @@ void ImportProgram() {
             if (format != nullptr && drive != nodrive) {
                 LockedImport(format, drive, &config, log);
                 imported = true;
+                ShowImportResult(log);
+                wait_for_key();  // the result stays on the status line till then
             }
         } else {
             quit = true;

@@ -12,6 +12,10 @@
 // written at all (the interactive import writes every area).
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode = {});
 void PrintStatusWindow();
+// The status line's text after an import: what the CD came to and, when
+// there were errors, where to read them (`logpath`, null when no log keeps
+// them); cut to the screen's width, a long path losing its middle.
+std::string ImportResult(const CdOutcome& outcome, const char* logpath);
 
 // The /I front end: pick a CD drive and a CD format definition, import as
 // often as wanted, then Telegard's indexer may run.
