@@ -4,7 +4,8 @@
 # of the rounds' ratios):
 #  - `pelmo /I` in a tmux pane of 80 by 25, formats 0 and 4, driven with
 #    the keys as a sysop does and timed from the Import! key to the status
-#    window closing, against the tight floor of the same format;
+#    window closing (before the result line shows), against the tight
+#    floor of the same format;
 #  - the benchmark's own format 0 import with the terminal presenter
 #    drawing the status window in a pane, against the same import headless.
 # Then `pelmo /I` imports CDs with twice the directories and twice the
@@ -107,6 +108,11 @@ program_import() {
   shell=$(tm display-message -p -t sysop '#{pane_pid}')
   program=$(awk '{ print $1 }' "/proc/$shell/task/$shell/children")
   program_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program/status")
+  # The result stays on the status line until a key; then Quit.
+  wait_for "Imported "
+  screen_text | grep -qF "; 0 errors" || { echo "pelmo /I reported errors:" >&2; screen_text >&2; exit 1; }
+  keys Space
+  wait_for "Start Importing CD"
   keys Down Enter
   local tries=0
   until [ -s "$work/status" ]; do
