@@ -13,7 +13,8 @@
 #include "import/miscfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
-#include "ui/prtclrst.h"
+#include "platform/video.h"
+#include "ui/display.h"
 
 // --- File base records ----------------------------------------------------------
 
@@ -296,12 +297,14 @@ void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int6
 namespace {
 
 // The totals are drawn after every file of a CD: a number and its unit put
-// together directly, without printf's reading of a format each time.
+// together directly, without printf's reading of a format each time, and
+// the terminal asked once for all four.
 void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
     char text[32];
     char* end = std::to_chars(text, text + 20, value).ptr;
     std::strcpy(end, unit);
-    prtclrstr(text, x, y, 20, 3, 0);
+    textcell* cursor = SetCursor(x, y, Screen);
+    sputfield(cursor, text, 20, SetAttrib(3, 0));
 }
 
 }  // namespace
@@ -311,6 +314,7 @@ void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
     PrintCount(cdbytes, " bytes", 27, 13);
+    video_present_throttled();
     if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 

@@ -27,6 +27,13 @@ inline void sputstr(textcell*& Cursor, const char* string, unsigned char attrib)
     for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
 }
 
+// string, then spaces up to width cells; a longer string is written whole.
+inline void sputfield(textcell*& Cursor, const char* string, int width, unsigned char attrib) {
+    textcell* start = Cursor;
+    sputstr(Cursor, string, attrib);
+    for (long filled = Cursor - start; filled < width; ++filled) sputc(Cursor, ' ', attrib);
+}
+
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib);
 
 // Save and restore a rectangle: dx * dy cells, row by row, two bytes each.
