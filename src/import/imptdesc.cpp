@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
@@ -283,6 +284,23 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
     return true;
 }
 
+namespace {
+
+// The totals change after every file, the terminal shows them at most
+// every 33 ms and before every read that may block: they are drawn when the
+// screen is shown, and at the end of an area's list, not after every file.
+std::array<int64_t, 4> shown;
+
+void DrawShownTotals() { PrintStatInfo(shown[0], shown[1], shown[2], shown[3]); }
+
+void ShowTotals(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
+    shown = {areafiles, areabytes, cdfiles, cdbytes};
+    video_defer(DrawShownTotals);
+    video_present_throttled();
+}
+
+}  // namespace
+
 void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     // The record holds the size in 32 bits, as a DOS file's size is: a
     // file of 2 GB or more counts as the size it has, not as a negative one.
@@ -291,20 +309,20 @@ void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int6
     areabytes += size;
     ++cdfiles;
     cdbytes += size;
-    PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
+    ShowTotals(areafiles, areabytes, cdfiles, cdbytes);
+    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 
 namespace {
 
-// The totals are drawn after every file of a CD: a number and its unit put
-// together directly, without printf's reading of a format each time, and
-// the terminal asked once for all four.
-void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
+// A number and its unit put together directly, without printf's reading
+// of a format each time.
+void PrintCount(int64_t value, std::string_view unit, int16_t x, int16_t y) {
     char text[32];
     char* end = std::to_chars(text, text + 20, value).ptr;
-    std::strcpy(end, unit);
+    std::memcpy(end, unit.data(), unit.size());
     textcell* cursor = SetCursor(x, y, Screen);
-    sputfield(cursor, text, 20, SetAttrib(3, 0));
+    sputfield(cursor, text, static_cast<std::size_t>(end - text) + unit.size(), 20, SetAttrib(3, 0));
 }
 
 }  // namespace
@@ -314,9 +332,8 @@ void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
     PrintCount(cdbytes, " bytes", 27, 13);
-    video_present_throttled();
-    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
+
 
 // --- File list import -----------------------------------------------------
 
@@ -531,12 +548,16 @@ int16_t FileListImport::run() {
 
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log).run();
+    int16_t result = FileListImport(config, area, definition, files, bytes, log).run();
+    video_draw_deferred();
+    return result;
 }
 
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log, &names).run();
+    int16_t result = FileListImport(config, area, definition, files, bytes, log, &names).run();
+    video_draw_deferred();
+    return result;
 }
 
 // --- Picture information --------------------------------------------------

@@ -501,6 +501,7 @@ bool terminal_start() {
 bool terminal_active() { return active != 0; }
 
 void terminal_present() {
+    video_draw_deferred();
     if (!active) return;
     heldback = false;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &lastpresent);

@@ -3,6 +3,7 @@
 // status line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +28,14 @@ inline void sputstr(textcell*& Cursor, const char* string, unsigned char attrib)
     for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
 }
 
-// string, then spaces up to width cells; a longer string is written whole.
-inline void sputfield(textcell*& Cursor, const char* string, int width, unsigned char attrib) {
-    textcell* start = Cursor;
-    sputstr(Cursor, string, attrib);
-    for (long filled = Cursor - start; filled < width; ++filled) sputc(Cursor, ' ', attrib);
+// length characters of text, then spaces up to width cells; a longer text
+// is written whole. With the length known the loops have no test of the
+// text's bytes.
+inline void sputfield(textcell*& Cursor, const char* text, std::size_t length, std::size_t width,
+                      unsigned char attrib) {
+    for (std::size_t i = 0; i < length; ++i) Cursor[i] = {static_cast<unsigned char>(text[i]), attrib};
+    for (std::size_t i = length; i < width; ++i) Cursor[i] = {' ', attrib};
+    Cursor += length > width ? length : width;
 }
 
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib);
