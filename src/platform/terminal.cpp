@@ -271,25 +271,28 @@ cchar_t CursesCell(const textcell& cell) {
     return drawn;
 }
 
-// Hands the cells of a row that differ from what the terminal shows to
-// curses, a run of changed cells in one call. Returns whether any did.
-bool PaintChangedCells(int row, const textcell* cells, textcell* shown) {
-    if (presentedvalid && std::memcmp(cells, shown, screencolumns * sizeof(textcell)) == 0) return false;
+bool SameCell(const textcell& one, const textcell& other) {
+    return one.character == other.character && one.attrib == other.attrib;
+}
+
+// Hands the cells of a row that differ from what the terminal shows (every
+// cell when `whole`) to curses, a run of changed cells in one call. Returns
+// whether any did.
+bool PaintChangedCells(int row, const textcell* cells, textcell* shown, bool whole) {
+    if (!whole && std::memcmp(cells, shown, screencolumns * sizeof(textcell)) == 0) return false;
     cchar_t run[screencolumns];
     int column = 0;
     while (column < screencolumns) {
-        auto same = [&](int at) {
-            return presentedvalid && cells[at].character == shown[at].character && cells[at].attrib == shown[at].attrib;
-        };
-        if (same(column)) {
+        if (!whole && SameCell(cells[column], shown[column])) {
             ++column;
             continue;
         }
         int start = column, length = 0;
-        for (; column < screencolumns && !same(column); ++column) {
+        do {
             run[length++] = CursesCell(cells[column]);
             shown[column] = cells[column];
-        }
+            ++column;
+        } while (column < screencolumns && (whole || !SameCell(cells[column], shown[column])));
         mvadd_wchnstr(row, start, run, length);
     }
     return true;
@@ -299,9 +302,9 @@ bool PaintChangedCells(int row, const textcell* cells, textcell* shown) {
 // there was any.
 bool PaintChangedScreen() {
     const textcell* cells = video_text_memory();
-    bool changed = false;
+    bool changed = false, whole = !presentedvalid;
     for (int row = 0; row < screenrows; ++row)
-        changed |= PaintChangedCells(row, cells + row * screencolumns, presented + row * screencolumns);
+        changed |= PaintChangedCells(row, cells + row * screencolumns, presented + row * screencolumns, whole);
     presentedvalid = true;
     return changed;
 }
