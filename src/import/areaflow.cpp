@@ -39,11 +39,13 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-void AreaFlow::finish() {
+void AreaFlow::finish() { finish(importfiles); }
+
+void AreaFlow::finish(fileimport import) {
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     AreaTotals before = totals;
-    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) return;
+    if (import(config, area, definition, totals.files, totals.bytes, log) == 0) return;
     if (append()) {
         ++totals.areas;
     } else {

@@ -32,7 +32,11 @@ public:
     // empty dlpath drops the area.
     farearec& begin();
     // Imports the area's files and appends its record when its list gave
-    // any lines and every write reached the disk.
+    // any lines and every write reached the disk. The archive description
+    // search imports a folder's files its own way.
+    using fileimport = int16_t (*)(genconfigstruct* config, farearec& area, node& definition, int32_t& files,
+                                   int64_t& bytes, Logfile& log);
+    void finish(fileimport import);
     void finish();
 
 private:

@@ -9,6 +9,7 @@
 #include "config/menuinit.h"
 #include "core/init.h"
 #include "core/linklist.h"
+#include "import/archdesc.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
 #include "import/drivelst.h"
@@ -44,6 +45,7 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
         case 2: NightOwlArea(drive, config, definition, log); break;
         case 3: dirname(drive, config, definition, log); break;
         case 4: recursive(drive, config, definition, log); break;
+        case 5: archives(drive, config, definition, log); break;
         default: break;
     }
 }

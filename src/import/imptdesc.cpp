@@ -8,10 +8,12 @@
 #include <string>
 
 #include "core/pasfunc.h"
+#include "import/archdesc.h"
 #include "import/chkpic.h"
 #include "import/miscfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
+#include "platform/utf8to437.h"
 #include "ui/prtclrst.h"
 
 // --- File base records ----------------------------------------------------------
@@ -216,6 +218,11 @@ void ReformatDesc(char** buffer) {
 bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
                 int32_t& cdfiles, int64_t& cdbytes) {
     ReformatDesc(buffer);
+    return OutputShapedDesc(record, buffer, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles,
+                      int64_t& areabytes, int32_t& cdfiles, int64_t& cdbytes) {
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
@@ -276,8 +283,9 @@ namespace {
 class FileListImport {
 public:
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int32_t& files, int64_t& bytes,
-                   Logfile& logfile)
-        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
+                   Logfile& logfile, FolderFiles* folderfiles = nullptr)
+        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
+          folder(folderfiles) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
@@ -287,6 +295,9 @@ private:
     bool openfiles();
     void startfile(const char* line);
     bool finishfile();
+    bool listgavetext() const;
+    bool enterunlisted();
+    std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void abandon();
 
@@ -296,10 +307,18 @@ private:
     int32_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
+    // The folder whose every file is entered (the archive description
+    // search); null when only the list's files are.
+    FolderFiles* folder;
+    const folderfile* current = nullptr;
 
     DosFile fa, fad;
     long fastart = 0, fadstart = 0;
     bool filesopen = false, pending = false, linesread = false;
+    // The file line names a file that is not entered from the list.
+    bool skipping = false;
+    // How long the description was before the list's text was added.
+    std::size_t picturelength = 0;
     fbrec record{};
     char* description = nullptr;
     int32_t areafiles = 0;
@@ -336,6 +355,15 @@ void FileListImport::startfile(const char* line) {
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
+    const folderfile* known = nullptr;
+    if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
+        // The folder does not hold it, or it is entered already.
+        pending = false;
+        skipping = true;
+        FreeBuffer(&description);
+        return;
+    }
+    skipping = false;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -347,18 +375,63 @@ void FileListImport::startfile(const char* line) {
     *end = 0;
     uint32_t size = 0;
     int32_t date = 0;
-    if (dos_file_info(path, &size, &date)) {
+    if (known != nullptr) {
+        record.filesize = static_cast<int32_t>(known->size);
+        record.filedate = known->date;
+    } else if (dos_file_info(path, &size, &date)) {
         record.filesize = static_cast<int32_t>(size);
         record.filedate = date;
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
     if (config->gifspec == -1) GetResInfo(path, &description);
+    picturelength = description != nullptr ? std::strlen(description) : 0;
+}
+
+bool FileListImport::listgavetext() const {
+    if (description == nullptr) return false;
+    const char* text = description + picturelength;
+    return text[std::strspn(text, " ")] != 0;
 }
 
 bool FileListImport::finishfile() {
     pending = false;
-    return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+    if (folder == nullptr || listgavetext())
+        return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+    // A file that the list names without describing it is described as
+    // the files it does not name.
+    if (description != nullptr) description[picturelength] = 0;
+    AddArchiveDescription(folderpath(*current).c_str(), &description, log);
+    return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+std::string FileListImport::folderpath(const folderfile& file) const {
+    char path[sizeof area.dlpath];
+    pstringtoc(path, area.dlpath);
+    return std::string(path) + file.name;
+}
+
+// The folder's files that the list did not enter, in the folder's order,
+// each with its own description.
+bool FileListImport::enterunlisted() {
+    for (folderfile& file : folder->all()) {
+        if (file.entered) continue;
+        linesread = true;
+        if (!filesopen && !openfiles()) return false;
+        record = fbrec{};
+        InitFileRec(record, *config);
+        char name[fbnamelength + 1];
+        std::memcpy(name, file.name, sizeof name);
+        std::string path = folderpath(file);
+        VerifyLength(name);
+        cstringtop(record.fbname, name);
+        record.filesize = static_cast<int32_t>(file.size);
+        record.filedate = file.date;
+        if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
+        AddArchiveDescription(path.c_str(), &description, log);
+        if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
+    }
+    return true;
 }
 
 // Both files must be complete on disk before FAREAS.DAT may name them.
@@ -385,6 +458,7 @@ void FileListImport::abandon() {
 int16_t FileListImport::run() {
     char listpath[80];
     ConstructFilename(area, definition, listpath);
+    bool utf8 = text_file_is_utf8(listpath);
     DosTextInput list(listpath);
     char* line = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
@@ -402,10 +476,20 @@ int16_t FileListImport::run() {
             startfile(line);
             column = definition.descpos;
         }
+        if (skipping) {
+            FreeBuffer(&line);
+            continue;
+        }
+        // The name is taken; the rest of the line is description.
+        if (utf8) utf8_to_cp437(line);
         GetDesc(&line, column, &description);
     }
     FreeBuffer(&line);
     if (written && pending) written = finishfile();
+    if (written && folder != nullptr && !enterunlisted()) {
+        if (!filesopen) return 0;
+        written = false;
+    }
     written = closefiles() && written;
     if (!written) {
         abandon();
@@ -421,6 +505,11 @@ int16_t FileListImport::run() {
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
                     Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log).run();
+}
+
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder, int32_t& files,
+                     int64_t& bytes, Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log, &folder).run();
 }
 
 // --- Picture information --------------------------------------------------

@@ -3,22 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/cdformats.h"
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
-
-namespace {
-
-const char* formatname(int format) {
-    static const char* const names[] = {
-        "Directory Name, Area Description", "Directory Name <spaces> Area Description", "Night Owl CD Format",
-        "DIRNAME.TXT / DIRPATH.TXT",        "Recursive Description Search",
-    };
-    return format >= 0 && format < 5 ? names[format] : "";
-}
-
-}  // namespace
 
 Logfile::Logfile() = default;
 
@@ -74,7 +63,7 @@ void Logfile::note(const char* message) {
 void Logfile::cdinfo(char drive, int format) {
     if (loggeneral == 0 || isopen == 0) return;
     line(std::string("* CD Drive: ") + drive + ":");
-    line(std::string("* CD Format: ") + formatname(format));
+    line(std::string("* CD Format: ") + cdformatname(format));
 }
 
 void Logfile::cdsum(int32_t areas, int32_t files, int64_t bytes) {

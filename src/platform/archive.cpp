@@ -1,0 +1,247 @@
+#include "platform/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <memory>
+
+#include "platform/dosfs.h"
+
+namespace {
+
+constexpr std::size_t blocksize = 16384;
+
+// Where libarchive's bytes come from: a file on a drive (through the DOS
+// layer, so that disc images are read as folders are) or bytes in memory.
+// Every byte handed over counts against the read limit; skipped bytes are
+// sought past, not read.
+struct source {
+    DosFile* file = nullptr;
+    const char* memory = nullptr;
+    int64_t size = 0;
+    int64_t position = 0;
+    std::size_t given = 0;
+    bool overlimit = false;
+    std::array<char, blocksize> block;
+};
+
+la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
+    source& from = *static_cast<source*>(data);
+    if (from.given >= archivereadlimit) {
+        from.overlimit = true;
+        archive_set_error(reader, EFBIG, "read limit reached");
+        return -1;
+    }
+    std::size_t wanted = std::min(blocksize, archivereadlimit - from.given);
+    wanted = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), from.size - from.position));
+    if (wanted == 0) return 0;
+    std::size_t got = wanted;
+    if (from.memory != nullptr) {
+        *out = from.memory + from.position;
+    } else {
+        got = from.file->read(from.block.data(), wanted);
+        if (got == 0) {
+            archive_set_error(reader, EIO, "read error");
+            return -1;
+        }
+        *out = from.block.data();
+    }
+    from.position += static_cast<int64_t>(got);
+    from.given += got;
+    return static_cast<la_ssize_t>(got);
+}
+
+bool MoveTo(source& from, int64_t target) {
+    target = std::clamp<int64_t>(target, 0, from.size);
+    if (from.file != nullptr && !from.file->seek(static_cast<long>(target))) return false;
+    from.position = target;
+    return true;
+}
+
+la_int64_t SkipBytes(archive*, void* data, la_int64_t request) {
+    source& from = *static_cast<source*>(data);
+    int64_t before = from.position;
+    if (!MoveTo(from, before + request)) return 0;
+    return from.position - before;
+}
+
+la_int64_t SeekTo(archive*, void* data, la_int64_t offset, int whence) {
+    source& from = *static_cast<source*>(data);
+    int64_t base = whence == SEEK_CUR ? from.position : whence == SEEK_END ? from.size : 0;
+    if (!MoveTo(from, base + offset)) return ARCHIVE_FATAL;
+    return from.position;
+}
+
+struct reader_free {
+    void operator()(archive* reader) const { archive_read_free(reader); }
+};
+using reader_ptr = std::unique_ptr<archive, reader_free>;
+
+// The archive kinds of the BBS scene that libarchive reads, and tar;
+// compressed streams only through the libraries built in (no helper
+// program is started for a file from a CD).
+reader_ptr NewReader() {
+    reader_ptr reader(archive_read_new());
+    archive* a = reader.get();
+    archive_read_support_format_zip_streamable(a);
+    archive_read_support_format_lha(a);
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_cab(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_filter_lzma(a);
+    archive_read_support_filter_zstd(a);
+    return reader;
+}
+
+enum class member { other, diz, sdi };
+
+bool SameName(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
+
+member KindOf(archive_entry* entry) {
+    const char* name = archive_entry_pathname(entry);
+    if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG) return member::other;
+    if (std::strncmp(name, "./", 2) == 0) name += 2;
+    if (SameName(name, "FILE_ID.DIZ")) return member::diz;
+    if (SameName(name, "DESC.SDI")) return member::sdi;
+    return member::other;
+}
+
+// Whether passing over the member costs inflating it: in a compressed
+// stream or a solid archive the bytes before the next member must all be
+// unpacked, and so must a member whose size its header does not tell.
+bool SkipInflates(archive* reader, archive_entry* entry) {
+    if (archive_filter_count(reader) > 1 || !archive_entry_size_is_set(entry)) return true;
+    int format = archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK;
+    return format == ARCHIVE_FORMAT_7ZIP || format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5 ||
+           format == ARCHIVE_FORMAT_CAB;
+}
+
+class search {
+public:
+    search(archive* a, source& s, std::size_t textlimit) : reader(a), from(s), limit(textlimit) {}
+    archive_description run();
+    archive_description failure();
+
+private:
+    bool readmember(std::string& text);
+    bool passover();
+
+    archive* reader;
+    source& from;
+    std::size_t limit;
+    std::size_t inflated = 0;  // member bytes unpacked, ours and passed over
+    std::array<char, blocksize> scratch;
+    archive_description result;
+};
+
+archive_description search::run() {
+    archive_entry* entry = nullptr;
+    for (;;) {
+        int status = archive_read_next_header(reader, &entry);
+        if (status == ARCHIVE_EOF) return result;
+        if (status < ARCHIVE_WARN) return failure();
+        member kind = KindOf(entry);
+        // FILE_ID.DIZ wins over a DESC.SDI before it; the search goes on
+        // after a DESC.SDI in case a FILE_ID.DIZ follows.
+        if (kind == member::diz || (kind == member::sdi && result.outcome == archive_description::none)) {
+            std::string text;
+            if (!readmember(text)) return failure();
+            result.outcome = archive_description::found;
+            result.text = std::move(text);
+            if (kind == member::diz) return result;
+        } else if (SkipInflates(reader, entry) && !passover()) {
+            return failure();
+        }
+    }
+}
+
+bool search::readmember(std::string& text) {
+    while (text.size() < limit && inflated < archivereadlimit) {
+        std::size_t wanted = std::min({scratch.size(), limit - text.size(), archivereadlimit - inflated});
+        la_ssize_t got = archive_read_data(reader, scratch.data(), wanted);
+        if (got < 0) return false;
+        if (got == 0) break;
+        text.append(scratch.data(), static_cast<std::size_t>(got));
+        inflated += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Unpacks a member that is not wanted, counting it against the limit.
+bool search::passover() {
+    for (;;) {
+        if (inflated >= archivereadlimit) {
+            from.overlimit = true;
+            return false;
+        }
+        std::size_t wanted = std::min(scratch.size(), archivereadlimit - inflated);
+        la_ssize_t got = archive_read_data(reader, scratch.data(), wanted);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        inflated += static_cast<std::size_t>(got);
+    }
+}
+
+// An archive cut at the read limit is not broken: what was found stands.
+archive_description search::failure() {
+    if (from.overlimit) return result;
+    const char* said = archive_error_string(reader);
+    archive_description failed;
+    failed.outcome = archive_description::failed;
+    failed.error = said != nullptr && *said != 0 ? said : "unreadable archive";
+    return failed;
+}
+
+archive_description Read(source& from, std::size_t limit) {
+    reader_ptr reader = NewReader();
+    archive* a = reader.get();
+    archive_read_set_read_callback(a, ReadBlock);
+    archive_read_set_skip_callback(a, SkipBytes);
+    archive_read_set_seek_callback(a, SeekTo);
+    archive_read_set_callback_data(a, &from);
+    search looking(a, from, limit);
+    if (archive_read_open1(a) != ARCHIVE_OK) {
+        // No format took the file: it is no archive, only a file. The
+        // library says so in these words and in no others.
+        const char* said = archive_error_string(a);
+        if (said != nullptr && std::strcmp(said, "Unrecognized archive format") == 0) return {};
+        return looking.failure();
+    }
+    return looking.run();
+}
+
+}  // namespace
+
+archive_description read_archive_description(const char* path, std::size_t limit) {
+    DosFile file;
+    if (!file.open(path, "rb")) {
+        archive_description failed;
+        failed.outcome = archive_description::failed;
+        failed.error = "cannot be opened";
+        return failed;
+    }
+    // Not value-initialised: the block is filled before it is read.
+    std::unique_ptr<source> from(new source);
+    from->file = &file;
+    from->size = file.length();
+    return Read(*from, limit);
+}
+
+archive_description read_archive_description(const void* data, std::size_t size, std::size_t limit) {
+    std::unique_ptr<source> from(new source);
+    from->memory = static_cast<const char*>(data);
+    from->size = static_cast<int64_t>(size);
+    return Read(*from, limit);
+}
