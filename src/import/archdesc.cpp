@@ -86,9 +86,13 @@ FolderFiles::FolderFiles(const char* folder, const char* descfile) {
         std::memcpy(file.name, entry.name, sizeof file.name);
         file.size = entry.size;
         file.date = entry.time;
-        byname.emplace(ListedForm(entry.name), files.size());
         files.push_back(file);
     }
+    // By their DOS names, as a disc image lists them: the same CD as a
+    // folder and as an image gives the same entries in the same order.
+    std::sort(files.begin(), files.end(),
+              [](const folderfile& a, const folderfile& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (std::size_t index = 0; index < files.size(); ++index) byname.emplace(ListedForm(files[index].name), index);
 }
 
 folderfile* FolderFiles::take(const char* listedname) {
@@ -109,7 +113,8 @@ bool HoldsFiles(const char* folder, const node& definition) {
 }
 
 std::string ShapeArchiveText(std::string text) {
-    if (read_as_utf8(text.data(), text.size(), true)) utf8_to_cp437(text);
+    // The text may be cut at the read limit, inside a sequence.
+    if (read_as_utf8(text.data(), text.size(), false)) utf8_to_cp437(text);
     // Ctrl-Z ends a DOS text; what follows is the padding of old transfers.
     text.erase(std::min(text.find('\x1A'), text.size()));
     std::vector<std::string> lines;

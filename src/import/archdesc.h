@@ -31,7 +31,7 @@ struct folderfile {
     bool entered = false;
 };
 
-// The plain files of a folder, in the order of its listing, without the
+// The plain files of a folder, in the order of their names, without the
 // definition's description file; each is entered once.
 class FolderFiles {
 public:
