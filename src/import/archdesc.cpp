@@ -139,7 +139,7 @@ std::string ShapeArchiveText(std::string text) {
 void AddArchiveDescription(const char* path, char** description, Logfile& log) {
     archive_description found = read_archive_description(path, maxdesclength);
     if (found.outcome == archive_description::failed) {
-        log.error((std::string("Error: ") + path + ": " + Printable(found.error)).c_str());
+        log.error((std::string(path) + ": " + Printable(found.error)).c_str());
         return;
     }
     if (found.outcome != archive_description::found) return;
