@@ -36,6 +36,7 @@ std::string Written(const std::vector<archivemember>& members, bool targz, const
         archive_write_set_options(writer, "zip:encryption=zipcrypt");
         archive_write_set_passphrase(writer, passphrase);
     }
+    archive_write_set_bytes_per_block(writer, 0);
     archive_write_open(writer, &out, nullptr, Collect, nullptr);
     for (const archivemember& member : members) {
         archive_entry* entry = archive_entry_new();

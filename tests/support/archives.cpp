@@ -37,6 +37,7 @@ std::string ZipArchive(const std::vector<archivemember>& members) {
     std::string out;
     archive* writer = archive_write_new();
     Check(writer, archive_write_set_format_zip(writer));
+    Check(writer, archive_write_set_bytes_per_block(writer, 0));  // no padding after the archive
     Check(writer, archive_write_open(writer, &out, nullptr, Collect, nullptr));
     for (const archivemember& member : members) {
         Check(writer, member.deflated ? archive_write_zip_set_compression_deflate(writer)

@@ -15,6 +15,7 @@ struct sampledrive {
 constexpr sampledrive sampledrives[] = {
     {'C', "bbs"},         {'E', "cd/comma"},   {'F', "cd/spaces"},
     {'G', "cd/nightowl"}, {'H', "cd/dirname"}, {'I', "cd/recursive"},
+    {'J', "cd/archives"},
 };
 
 void UnmapAll() {
