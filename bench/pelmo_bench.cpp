@@ -1,8 +1,9 @@
 // The import benchmark: a whole import of a large synthetic CD (formats 0
 // and 4, headless, log on) against the I/O floor, each run in a child
-// process (pelmo_bench_run) so that its peak memory is its own. After the
-// timed runs, the same import over CDs with twice the files shows whether
-// the peak stays flat.
+// process (pelmo_bench_run) so that its peak memory is its own; and the
+// archive description search (format 5) over 10,000 zips against format 4
+// over the same files listed in FILES.BBS. After the timed runs, the same
+// imports over CDs with twice the files show whether the peak stays flat.
 //
 //   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
 //
@@ -49,7 +50,8 @@ std::map<std::string, std::vector<measurement>> measured;
 long TotalFiles(synthcdshape shape) { return static_cast<long>(shape.directories) * shape.filesperdirectory; }
 
 fs::path CDFolder(synthcdshape shape) {
-    return options.work / ("cd-" + std::to_string(shape.directories) + "x" + std::to_string(shape.filesperdirectory));
+    return options.work / ((shape.archives ? "zips-" : "cd-") + std::to_string(shape.directories) + "x" +
+                           std::to_string(shape.filesperdirectory));
 }
 
 // Makes the CD once; later runs reuse it.
@@ -222,6 +224,18 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    // The archive description search: 10,000 zips with a FILE_ID.DIZ each
+    // in 100 folders, against format 4 reading the same descriptions from
+    // each folder's FILES.BBS.
+    synthcdshape zipshape{100, 100, true};
+    fs::path zips = EnsureCD(zipshape);
+    std::vector<kind> archivekinds = {{"zips_format4", ImportArguments(zips, 4)},
+                                      {"zips_format5", ImportArguments(zips, 5)}};
+    benchmark::RegisterBenchmark("archive_round",
+                                 [archivekinds](benchmark::State& state) { MeasureRounds(state, archivekinds); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -237,6 +251,12 @@ int main(int argc, char** argv) {
         morefilespeak = std::max(morefilespeak, RunChild(ImportArguments(EnsureCD(morefiles), format)).maxrsskb);
     }
 
+    synthcdshape morezipdirs{zipshape.directories * 2, zipshape.filesperdirectory, true};
+    synthcdshape morezipfiles{zipshape.directories, zipshape.filesperdirectory * 2, true};
+    long zippeak = PeakKB("zips_format5");
+    long morezipdirspeak = RunChild(ImportArguments(EnsureCD(morezipdirs), 5)).maxrsskb;
+    long morezipfilespeak = RunChild(ImportArguments(EnsureCD(morezipfiles), 5)).maxrsskb;
+
     double floortime = MedianSeconds("io_floor");
     long files = TotalFiles(options.shape);
     std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
@@ -248,6 +268,14 @@ int main(int argc, char** argv) {
                     static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
     std::printf("  peak with twice the directories %.2f MB, with twice the files per directory %.2f MB\n",
                 static_cast<double>(moredirspeak) / 1024.0, static_cast<double>(morefilespeak) / 1024.0);
+    long zipfiles = TotalFiles(zipshape);
+    std::printf("Archive descriptions, %d directories x %d zips (%ld files), median of %zu rounds:\n",
+                zipshape.directories, zipshape.filesperdirectory, zipfiles, measured["zips_format5"].size());
+    for (const char* name : {"zips_format4", "zips_format5"})
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
+                    static_cast<double>(zipfiles) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    std::printf("  format 5 peak with twice the directories %.2f MB, with twice the zips per directory %.2f MB\n",
+                static_cast<double>(morezipdirspeak) / 1024.0, static_cast<double>(morezipfilespeak) / 1024.0);
     std::puts("Targets:");
     bool met = true;
     met &= Verdict("format 0 import / I/O floor", MedianRatio("import_format0", "io_floor"), 1.5, "x");
@@ -257,5 +285,12 @@ int main(int argc, char** argv) {
                    100.0 * static_cast<double>(moredirspeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
     met &= Verdict("peak growth, twice the files per directory",
                    100.0 * static_cast<double>(morefilespeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
+    met &= Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"), 2.0,
+                   "x");
+    met &= Verdict("format 5 peak memory", static_cast<double>(zippeak) / 1024.0, 16.0, " MB");
+    met &= Verdict("format 5 peak growth, twice the directories",
+                   100.0 * static_cast<double>(morezipdirspeak - zippeak) / static_cast<double>(zippeak), 10.0, "%");
+    met &= Verdict("format 5 peak growth, twice the zips per directory",
+                   100.0 * static_cast<double>(morezipfilespeak - zippeak) / static_cast<double>(zippeak), 10.0, "%");
     return met ? 0 : 1;
 }

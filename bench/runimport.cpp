@@ -46,6 +46,9 @@ void WriteResult(const char* path, double seconds) {
 double RunImport(const std::string& cd, const std::string& out, int format, bool terminal) {
     genconfigstruct config = ImportConfig();
     node definition = SynthDefinition(format);
+    // The archive description search reads the descriptions inside the
+    // zips: with FILES.BBS named, the list would describe every file.
+    if (format == 5) definition.descfile[0] = 0;
     MapImportDrives(cd, out);
     if (terminal && !terminal_start()) {
         std::fputs("pelmo_bench_run: --terminal needs a terminal\n", stderr);

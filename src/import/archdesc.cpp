@@ -32,28 +32,29 @@ std::string ListedForm(const char* name) {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
 
-// One line of the text: tabs as spaces, other control characters out,
-// trailing blanks cut.
-std::string CleanLine(const char* from, const char* to) {
-    std::string line;
+// One line of the text into `line`: tabs as spaces, other control
+// characters out, trailing blanks cut.
+void CleanLine(const char* from, const char* to, std::string& line) {
+    line.clear();
     for (const char* c = from; c != to; ++c) {
         if (*c == '\t') line += ' ';
         else if (!IsControl(*c)) line += *c;
     }
     line.erase(line.find_last_not_of(' ') + 1);
-    return line;
 }
 
 // A line longer than a description line is wrapped as list descriptions
 // are; a shorter one keeps its spacing.
-std::string Wrapped(const std::string& line) {
-    if (line.size() <= wrapwidth) return line;
+void AppendWrapped(std::string& out, const std::string& line) {
+    if (line.size() <= wrapwidth) {
+        out += line;
+        return;
+    }
     char* buffer = dyn_alloc(line.size() + 1);
     std::memcpy(buffer, line.c_str(), line.size() + 1);
     ReformatDesc(&buffer);
-    std::string wrapped = buffer;
+    out += buffer;
     delete[] buffer;
-    return wrapped;
 }
 
 // The message of libarchive names things inside the archive: no control
@@ -107,8 +108,8 @@ folderfile* FolderFiles::take(const char* listedname) {
 bool HoldsFiles(const char* folder, const node& definition) {
     std::string pattern = std::string(folder) + "*.*";
     dos_ffblk entry;
-    for (int found = dos_findfirst(pattern.c_str(), &entry, 0); found == 0; found = dos_findnext(&entry))
-        if (!IsDescriptionList(entry.name, definition.descfile)) return true;
+    for (int found = dos_findfirst(pattern.c_str(), &entry, FA_NAMESONLY); found == 0; found = dos_findnext(&entry))
+        if ((entry.attrib & FA_DIREC) == 0 && !IsDescriptionList(entry.name, definition.descfile)) return true;
     return false;
 }
 
@@ -117,20 +118,21 @@ std::string ShapeArchiveText(std::string text) {
     if (read_as_utf8(text.data(), text.size(), false)) utf8_to_cp437(text);
     // Ctrl-Z ends a DOS text; what follows is the padding of old transfers.
     text.erase(std::min(text.find('\x1A'), text.size()));
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= text.size();) {
+    std::string shaped, line;
+    // Empty lines count only once a line with text follows them.
+    std::size_t blanks = 0;
+    for (std::size_t start = 0; start <= text.size() && shaped.size() < maxdesclength;) {
         std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        lines.push_back(Wrapped(CleanLine(text.data() + start, text.data() + end)));
+        CleanLine(text.data() + start, text.data() + end, line);
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
         start = end + 1;
-    }
-    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
-    auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return !line.empty(); });
-    std::string shaped;
-    for (auto line = first; line < last.base(); ++line) {
-        if (line != first) shaped += linebreak;
-        shaped += *line;
-        if (shaped.size() >= maxdesclength) break;
+        if (line.empty()) {
+            blanks += shaped.empty() ? 0 : 1;
+            continue;
+        }
+        if (!shaped.empty()) shaped.append(blanks + 1, linebreak);
+        blanks = 0;
+        AppendWrapped(shaped, line);
     }
     if (shaped.size() > maxdesclength) shaped.resize(maxdesclength);
     return shaped;

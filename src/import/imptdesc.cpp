@@ -458,8 +458,11 @@ void FileListImport::abandon() {
 int16_t FileListImport::run() {
     char listpath[80];
     ConstructFilename(area, definition, listpath);
-    bool utf8 = text_file_is_utf8(listpath);
-    DosTextInput list(listpath);
+    // A definition of the archive search may name no list at all.
+    bool haslist = folder == nullptr || definition.descfile[0] != 0;
+    bool utf8 = haslist && text_file_is_utf8(listpath);
+    DosTextInput list;
+    if (haslist) list.open(listpath);
     char* line = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 #include <memory>
+#include <utility>
 
 #include "platform/dosfs.h"
 
@@ -25,10 +26,11 @@ constexpr std::size_t blocksize = 16384;
 struct source {
     DosFile* file = nullptr;
     const char* memory = nullptr;
-    int64_t size = 0;
+    int64_t size = -1;  // a file's is asked for only when a reader seeks from the end
     int64_t position = 0;
     std::size_t given = 0;
     bool overlimit = false;
+    std::size_t peeked = 0;  // bytes of the first block read ahead, not handed over yet
     std::array<char, blocksize> block;
 };
 
@@ -40,17 +42,18 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
         return -1;
     }
     std::size_t wanted = std::min(blocksize, archivereadlimit - from.given);
-    wanted = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), from.size - from.position));
-    if (wanted == 0) return 0;
+    if (from.memory != nullptr)
+        wanted = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), from.size - from.position));
     std::size_t got = wanted;
-    if (from.memory != nullptr) {
+    if (from.peeked > 0) {
+        got = std::exchange(from.peeked, 0);
+        *out = from.block.data();
+    } else if (wanted == 0) {
+        return 0;
+    } else if (from.memory != nullptr) {
         *out = from.memory + from.position;
     } else {
         got = from.file->read(from.block.data(), wanted);
-        if (got == 0) {
-            archive_set_error(reader, EIO, "read error");
-            return -1;
-        }
         *out = from.block.data();
     }
     from.position += static_cast<int64_t>(got);
@@ -58,8 +61,17 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
     return static_cast<la_ssize_t>(got);
 }
 
+int64_t SizeOf(source& from) {
+    if (from.size < 0) from.size = from.file->length();
+    return from.size;
+}
+
+// A file may be sought past its end: the next read then finds nothing,
+// and the reader reports the archive cut short.
 bool MoveTo(source& from, int64_t target) {
-    target = std::clamp<int64_t>(target, 0, from.size);
+    target = std::max<int64_t>(target, 0);
+    if (from.memory != nullptr) target = std::min(target, from.size);
+    from.peeked = 0;
     if (from.file != nullptr && !from.file->seek(static_cast<long>(target))) return false;
     from.position = target;
     return true;
@@ -74,7 +86,7 @@ la_int64_t SkipBytes(archive*, void* data, la_int64_t request) {
 
 la_int64_t SeekTo(archive*, void* data, la_int64_t offset, int whence) {
     source& from = *static_cast<source*>(data);
-    int64_t base = whence == SEEK_CUR ? from.position : whence == SEEK_END ? from.size : 0;
+    int64_t base = whence == SEEK_CUR ? from.position : whence == SEEK_END ? SizeOf(from) : 0;
     if (!MoveTo(from, base + offset)) return ARCHIVE_FATAL;
     return from.position;
 }
@@ -84,24 +96,58 @@ struct reader_free {
 };
 using reader_ptr = std::unique_ptr<archive, reader_free>;
 
-// The archive kinds of the BBS scene that libarchive reads, and tar;
-// compressed streams only through the libraries built in (no helper
-// program is started for a file from a CD).
-reader_ptr NewReader() {
+// The archive kinds of the BBS scene that libarchive reads, and tar, told
+// apart by their first bytes. Only the reader of the kind the bytes name
+// is armed: arming all of them costs more than reading a small zip, and a
+// CD holds thousands. A file that starts as none of them (a picture, a
+// text, a DOS program, self-extracting ones included) is no archive.
+enum class kind { none, zip, lha, rar, sevenzip, cab, tar, compressed };
+
+bool StartsWith(const char* data, std::size_t length, std::size_t at, const char* magic, std::size_t size) {
+    return length >= at + size && std::memcmp(data + at, magic, size) == 0;
+}
+
+kind KindOfStart(const char* data, std::size_t length) {
+    if (StartsWith(data, length, 0, "PK\x03\x04", 4) || StartsWith(data, length, 0, "PK00PK\x03\x04", 8))
+        return kind::zip;
+    if (length >= 7 && data[2] == '-' && data[3] == 'l' && (data[4] == 'h' || data[4] == 'z') && data[6] == '-')
+        return kind::lha;
+    if (StartsWith(data, length, 0, "Rar!\x1A\x07", 6)) return kind::rar;
+    if (StartsWith(data, length, 0, "7z\xBC\xAF\x27\x1C", 6)) return kind::sevenzip;
+    if (StartsWith(data, length, 0, "MSCF\0\0\0\0", 8)) return kind::cab;
+    if (StartsWith(data, length, 257, "ustar", 5)) return kind::tar;
+    if (StartsWith(data, length, 0, "\x1F\x8B", 2) || StartsWith(data, length, 0, "BZh", 3) ||
+        StartsWith(data, length, 0, "\xFD" "7zXZ\0", 6) || StartsWith(data, length, 0, "\x5D\0\0", 3) ||
+        StartsWith(data, length, 0, "\x28\xB5\x2F\xFD", 4))
+        return kind::compressed;
+    return kind::none;
+}
+
+// Compressed streams only through the libraries built in: no helper
+// program is started for a file from a CD.
+reader_ptr NewReader(kind of) {
     reader_ptr reader(archive_read_new());
     archive* a = reader.get();
-    archive_read_support_format_zip_streamable(a);
-    archive_read_support_format_lha(a);
-    archive_read_support_format_rar(a);
-    archive_read_support_format_rar5(a);
-    archive_read_support_format_7zip(a);
-    archive_read_support_format_cab(a);
-    archive_read_support_format_tar(a);
-    archive_read_support_filter_gzip(a);
-    archive_read_support_filter_bzip2(a);
-    archive_read_support_filter_xz(a);
-    archive_read_support_filter_lzma(a);
-    archive_read_support_filter_zstd(a);
+    switch (of) {
+    case kind::zip: archive_read_support_format_zip_streamable(a); break;
+    case kind::lha: archive_read_support_format_lha(a); break;
+    case kind::rar:
+        archive_read_support_format_rar(a);
+        archive_read_support_format_rar5(a);
+        break;
+    case kind::sevenzip: archive_read_support_format_7zip(a); break;
+    case kind::cab: archive_read_support_format_cab(a); break;
+    case kind::compressed:
+        archive_read_support_filter_gzip(a);
+        archive_read_support_filter_bzip2(a);
+        archive_read_support_filter_xz(a);
+        archive_read_support_filter_lzma(a);
+        archive_read_support_filter_zstd(a);
+        archive_read_support_format_tar(a);
+        break;
+    case kind::tar: archive_read_support_format_tar(a); break;
+    case kind::none: break;
+    }
     return reader;
 }
 
@@ -205,7 +251,18 @@ archive_description search::failure() {
 }
 
 archive_description Read(source& from, std::size_t limit) {
-    reader_ptr reader = NewReader();
+    const char* start = from.memory;
+    std::size_t length = 0;
+    if (from.file != nullptr) {
+        // The first block is read once: to tell the kind, then by the reader.
+        from.peeked = length = from.file->read(from.block.data(), blocksize);
+        start = from.block.data();
+    } else {
+        length = static_cast<std::size_t>(std::min<int64_t>(from.size, blocksize));
+    }
+    kind of = KindOfStart(start, length);
+    if (of == kind::none) return {};
+    reader_ptr reader = NewReader(of);
     archive* a = reader.get();
     archive_read_set_read_callback(a, ReadBlock);
     archive_read_set_skip_callback(a, SkipBytes);
@@ -235,7 +292,6 @@ archive_description read_archive_description(const char* path, std::size_t limit
     // Not value-initialised: the block is filled before it is read.
     std::unique_ptr<source> from(new source);
     from->file = &file;
-    from->size = file.length();
     return Read(*from, limit);
 }
 
