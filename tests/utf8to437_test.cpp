@@ -109,3 +109,39 @@ TEST(Utf8To437, ReadsAFilesStartFromTheDrive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every description a CD gives comes in CP437 when its file is UTF-8: the
+// area descriptions of an area list, DIRNAME.TXT and a Night Owl text,
+// and the file descriptions of a list. Names stay the bytes they are; the
+// columns of a UTF-8 list count characters.
+TEST(Utf8To437, DescriptionsFromEveryListArriveInCp437) {
+    struct {
+        int16_t format;
+        const char* arealistname;
+        std::string arealist;
+    } cases[] = {
+        {0, "DIRS.TXT", "GAMES,Spi\xC3\xA9le \xE2\x80\x93 f\xC3\xBCr DOS\r\n"},
+        {3, "DIRNAME.TXT", "Spi\xC3\xA9le \xE2\x80\x93 f\xC3\xBCr DOS\r\n"},
+        {2, "TEXT/DIR1", "Spi\xC3\xA9le \xE2\x80\x93 f\xC3\xBCr DOS\r\nGames in folder GAMES\r\n"},
+    };
+    for (const auto& c : cases) {
+        CdImport rig;
+        rig.cd(c.arealistname, c.arealist);
+        rig.cd("DIRPATH.TXT", "\\GAMES\r\n");
+        rig.cd("TEXT/DIR2", "");
+        // Laid out in characters, as an editor of UTF-8 shows it: the
+        // description at column 14 after a name of 10 characters.
+        rig.cd("games/files.bbs", "R\xC3\xA9SUM\xC3\xA9.TXT   Caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D\r\n");
+        rig.cd("games/r\xC3\xA9sum\xC3\xA9.txt", "12345");
+        rig.run(c.format);
+        std::string fareas = rig.bbs("DATA/FAREAS.DAT");
+        ASSERT_EQ(fareas.size(), 411u) << c.format;
+        EXPECT_EQ(fareas.substr(0, 41), Pascal("Spi\x82le - f\x81r DOS", 40)) << c.format;
+        EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), FadRecord("R\xC3\xA9SUM\xC3\xA9.TXT", "Caf\x82 \"noir\"")) << c.format;
+        EXPECT_EQ(rig.bbs("FA/GAMES.FA").substr(19, 4), std::string("\x05\0\0\0", 4)) << c.format;
+    }
+}
+
+}  // namespace
