@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "platform/dosfs.h"
 #include "support/cdimport.h"
+#include "support/archives.h"
 #include "support/discbuild.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ void ClearBbs(CdImport& rig) {
     rig.log.open(&rig.config);
 }
 
-// The recursive search takes the directories in the order the drive gives
+// The recursive searches take the directories in the order the drive gives
 // them: a host folder's order is its own, a disc's is sorted by name. So
 // for that format the records and log lines are compared in sorted order.
 void SortForComparison(Written& written) {
@@ -99,7 +100,7 @@ void WriteCd(CdImport& rig) {
     rig.cd("pics/photo.gif", Gif(320, 200));
 }
 
-const std::vector<int16_t> formats = {0, 1, 2, 3, 4};
+const std::vector<int16_t> formats = {0, 1, 2, 3, 4, 5};
 
 void UseFormat(CdImport& rig, int16_t format) {
     std::strcpy(rig.definition.areafile, format == 1 ? "DIRS1.TXT" : "DIRS.TXT");
@@ -114,6 +115,9 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     CdImport rig;
     rig.config.gifspec = -1;
     WriteCd(rig);
+    // Read for its FILE_ID.DIZ by the archive search, through the image's
+    // own file streams.
+    rig.cd("games/galaxy.zip", ZipArchive({{"GALAXY.EXE", std::string(3000, 'g')}, {"FILE_ID.DIZ", "Galaxy\r\n"}}));
     std::map<int16_t, Written> fromfolder;
     for (int16_t format : formats) {
         UseFormat(rig, format);
@@ -123,6 +127,9 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     }
     EXPECT_NE(fromfolder[0].fafiles["PICS.FAD"].find("[320x200x256]"), std::string::npos);
     EXPECT_EQ(fromfolder[4].fareas.size(), 3 * arearecordsize);  // GAMES, PICS and UTIL\ARCHIVE
+    // The root, GAMES, PICS, TEXT and UTIL\ARCHIVE hold files.
+    EXPECT_EQ(fromfolder[5].fareas.size(), 5 * arearecordsize);
+    EXPECT_NE(fromfolder[5].fafiles["GAMES.FAD"].find("Galaxy"), std::string::npos);
 
     rig.cd("secret/files.bbs", "SECRET.ZIP   Hidden away\r\n");
     rig.cd("secret/secret.zip", "s");
@@ -139,7 +146,7 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
             rig.run(format);
             Written written = Collect(rig), folder = fromfolder[format];
             ClearBbs(rig);
-            if (format == 4) {
+            if (format >= 4) {
                 SortForComparison(written);
                 SortForComparison(folder);
             }
