@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "core/linklist.h"
 #include "core/pasfunc.h"
@@ -19,8 +18,15 @@ namespace {
 constexpr std::size_t wrapwidth = 45;
 constexpr char linebreak = '\r';
 
+// The directory search gives names in upper case; the definition's name
+// may have been typed in either.
 bool IsDescriptionList(const char* name, const char* descfile) {
-    return descfile[0] != 0 && strcasecmp(name, descfile) == 0;
+    if (descfile[0] == 0) return false;
+    while (*name != 0 && dos_upcase(*name) == dos_upcase(*descfile)) {
+        ++name;
+        ++descfile;
+    }
+    return *name == 0 && *descfile == 0;
 }
 
 std::string ListedForm(const char* name) {
