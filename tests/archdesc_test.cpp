@@ -162,3 +162,19 @@ TEST(ArchiveSearch, ShapesTheLinesOfADescriptionMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long name is entered by the alias DOS shows for it, and its archive is
+// read by that alias.
+TEST(ArchiveSearch, ALongNamedArchiveIsEnteredByItsAlias) {
+    CdImport rig;
+    const std::string zip = ZipArchive({{"FILE_ID.DIZ", "Space Invaders Deluxe\r\n"}});
+    rig.cd("games/space_invaders.zip", zip);
+    rig.run(5);
+    auto games = AreaFiles({{"SPACE_~1.ZIP", "Space Invaders Deluxe", zip.size()}});
+    EXPECT_EQ(rig.bbs("FA/GAMES.FA"), games.first);
+    EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), games.second);
+}
+
+}  // namespace

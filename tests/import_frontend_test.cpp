@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -198,10 +197,7 @@ TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
         pstringtoc(dlpath, area.dlpath);
         areas.push_back(std::string(name) + " " + dlpath);
     }
-    // The archive search's folders GAMES and UTILS come in the order the
-    // host lists them; GAMES.FA is E:'s already.
-    ASSERT_EQ(areas.size(), 14u);
-    std::sort(areas.end() - 2, areas.end());
+    // GAMES.FA is E:'s already when J: is imported.
     EXPECT_EQ(areas, (std::vector<std::string>{
                          "Games for DOS E:\\GAMES\\", "Archivers and packers E:\\UTIL\\ARCHIVE\\",
                          "Pictures, photos and drawings E:\\PICTURES\\", "Text files and documents F:\\DOCS\\",

@@ -93,13 +93,9 @@ FolderFiles::FolderFiles(const char* folder, const char* descfile) {
         std::memcpy(file.name, entry.name, sizeof file.name);
         file.size = entry.size;
         file.date = entry.time;
+        byname.emplace(ListedForm(entry.name), files.size());
         files.push_back(file);
     }
-    // By their DOS names, as a disc image lists them: the same CD as a
-    // folder and as an image gives the same entries in the same order.
-    std::sort(files.begin(), files.end(),
-              [](const folderfile& a, const folderfile& b) { return std::strcmp(a.name, b.name) < 0; });
-    for (std::size_t index = 0; index < files.size(); ++index) byname.emplace(ListedForm(files[index].name), index);
 }
 
 folderfile* FolderFiles::take(const char* listedname) {

@@ -31,8 +31,9 @@ struct folderfile {
     bool entered = false;
 };
 
-// The plain files of a folder, in the order of their names, without the
-// definition's description file; each is entered once.
+// The plain files of a folder, in the order of the directory search (by
+// their DOS names), without the definition's description file; each is
+// entered once.
 class FolderFiles {
 public:
     FolderFiles(const char* folder, const char* descfile);

@@ -1,12 +1,14 @@
 #include "import/areaflow.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 #include "ui/prtclrst.h"
 
 namespace {
@@ -22,6 +24,18 @@ void LogError(Logfile& log, const std::string& message) { log.error(message.c_st
 void ShowValue(const char* text, int16_t row) {
     std::string shown(text, strnlen(text, valuewidth));
     prtclrstr(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+}
+
+// The path with its last folder by the name the CD holds, upper-cased: an
+// area is named after a long folder name, not after the alias by which DOS
+// reaches it.
+std::string LongNamed(const char* path) {
+    std::string named = path;
+    std::string real = dos_real_name(path);
+    if (real.empty() || !dos_name_needs_alias(real)) return named;
+    if (!named.empty() && named.back() == '\\') named.pop_back();
+    std::size_t cut = named.find_last_of("\\:");
+    return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
 }
 
 }  // namespace
@@ -64,16 +78,19 @@ bool AreaFlow::append() {
     return false;
 }
 
-bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpath, genconfigstruct* config,
                       Logfile& log) {
     cstringtop(area.dlpath, "");
+    // Telegard opens the files by the names DOS shows on the CD.
+    std::string reached = dos_reached_path(givenpath);
+    const char* path = reached.empty() ? givenpath : reached.c_str();
     // A cut path would point Telegard at another folder.
     if (std::strlen(path) > maxdlpath) {
         LogError(log, std::string("Download Path Too Long: ") + path);
         return false;
     }
     char basename[9];
-    if (!MakeFileName(namepath, basename, &area, config)) {
+    if (!MakeFileName(LongNamed(namepath).c_str(), basename, &area, config)) {
         LogError(log, std::string("No Free Area File Name For ") + path);
         return false;
     }

@@ -101,6 +101,15 @@ void FreeBuffer(char** buffer) {
     *buffer = nullptr;
 }
 
+// The name by which DOS opens the area's file `name`, "" when the CD has
+// no such file.
+std::string AliasOnCD(const farearec& area, const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string reached = dos_reached_path((dlpath + name).c_str());
+    return reached.substr(reached.rfind('\\') + 1);
+}
+
 }  // namespace
 
 void VerifyLength(char* name) {
@@ -348,10 +357,16 @@ void FileListImport::startfile(const char* line) {
     record = fbrec{};
     InitFileRec(record, *config);
 
-    // Only the 12 characters of fbname are kept of a longer name.
+    // A name that DOS cannot open is the CD's long name of a file: the
+    // record holds the alias by which DOS opens it. Only the 12 characters
+    // of fbname are kept of a longer name.
+    std::size_t length = std::strcspn(line, " ");
+    std::string alias;
+    if (!dos_name_opens(std::string_view(line, length))) alias = AliasOnCD(area, std::string(line, length));
+    const char* given = alias.empty() ? line : alias.c_str();
     char name[fbnamelength + 1];
-    std::size_t length = std::min(std::strcspn(line, " "), fbnamelength);
-    std::memcpy(name, line, length);
+    length = std::min(alias.empty() ? length : alias.size(), fbnamelength);
+    std::memcpy(name, given, length);
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
