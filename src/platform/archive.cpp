@@ -26,7 +26,9 @@ constexpr std::size_t blocksize = 16384;
 struct source {
     DosFile* file = nullptr;
     const char* memory = nullptr;
-    int64_t size = -1;  // a file's is asked for only when a reader seeks from the end
+    // A file's is known once a read came short, or asked for when a reader
+    // seeks from the end.
+    int64_t size = -1;
     int64_t position = 0;
     std::size_t given = 0;
     bool overlimit = false;
@@ -42,7 +44,7 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
         return -1;
     }
     std::size_t wanted = std::min(blocksize, archivereadlimit - from.given);
-    if (from.memory != nullptr)
+    if (from.size >= 0)
         wanted = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), from.size - from.position));
     std::size_t got = wanted;
     if (from.peeked > 0) {
@@ -55,6 +57,8 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
     } else {
         got = from.file->read(from.block.data(), wanted);
         *out = from.block.data();
+        // A short read is the end: the size is known without asking.
+        if (got < wanted) from.size = from.position + static_cast<int64_t>(got);
     }
     from.position += static_cast<int64_t>(got);
     from.given += got;
@@ -66,11 +70,11 @@ int64_t SizeOf(source& from) {
     return from.size;
 }
 
-// A file may be sought past its end: the next read then finds nothing,
-// and the reader reports the archive cut short.
+// A file of a size not known yet may be sought past its end: the next read
+// then finds nothing, and the reader reports the archive cut short.
 bool MoveTo(source& from, int64_t target) {
     target = std::max<int64_t>(target, 0);
-    if (from.memory != nullptr) target = std::min(target, from.size);
+    if (from.size >= 0) target = std::min(target, from.size);
     from.peeked = 0;
     if (from.file != nullptr && !from.file->seek(static_cast<long>(target))) return false;
     from.position = target;
@@ -257,6 +261,7 @@ archive_description Read(source& from, std::size_t limit) {
         // The first block is read once: to tell the kind, then by the reader.
         from.peeked = length = from.file->read(from.block.data(), blocksize);
         start = from.block.data();
+        if (length < blocksize) from.size = static_cast<int64_t>(length);
     } else {
         length = static_cast<std::size_t>(std::min<int64_t>(from.size, blocksize));
     }
