@@ -116,7 +116,9 @@ TEST(DirsTxt, ShowsTheLineOnTheStatusWindow) {
         {"GAMES,Games, puzzles, cards..", ',', "Games, puzzles, cards.", "E:\\GAMES\\", "E:\\GAMES\\", "GAMES"},
         {"\\UTIL\\ARCHIVE     Archivers and packers", ' ', "Archivers and packers", "E:\\UTIL\\ARCHIVE\\",
          "E:\\UTIL\\ARCHIVE\\", "ARCHIVE"},
-        {"DIR\tTab", ' ', "", "E:\\DIR\tTAB\\", "E:\\DIR\tTAB\\", "DIR_TAB"},
+        // The list reader turns a tab into a space; a control character
+        // that still reaches a path leaves the area out.
+        {"DIR\tTab", ' ', "", "E:\\DIR TAB\\", "", ""},
         {std::string(39, 'T') + ",Dropped", ',', "Dropped", "", "", ""},
         {"\\" + std::string(36, 'S') + "\\,Thirty-eight", ',', "Thirty-eight", "E:\\" + std::string(36, 'S') + "\\",
          "E:\\" + std::string(36, 'S') + "\\", "SSSSSSSS"},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "support/sample.h"
 #include "support/screen.h"
 #include "support/waiting.h"
+#include "ui/border.h"
 
 namespace fs = std::filesystem;
 
@@ -262,22 +265,57 @@ TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {
     }
 }
 
-// However many definitions there are, each can be chosen.
+// However many definitions there are, each can be chosen: more than a
+// 16-bit count can number too.
 TEST_F(ImportFrontEnd, TheFormatListHoldsEveryDefinition) {
-    constexpr int definitions = 45;
-    {
-        std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
-        for (int i = 1; i <= definitions; ++i) {
-            node item{};
-            std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
-            out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+    for (int definitions : {45, 32770}) {
+        {
+            std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
+            for (int i = 1; i <= definitions; ++i) {
+                node item{};
+                std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
+                out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+            }
         }
+        keys script = Keys({down, enter});
+        for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
+        script.push_back(13);
+        RunUntilWaiting(script);
+        EXPECT_EQ(Trimmed(19, 22, 53), "Definition " + std::to_string(definitions));
     }
-    keys script = Keys({down, enter});
-    for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
-    script.push_back(13);
-    RunUntilWaiting(script);
-    EXPECT_EQ(Trimmed(19, 22, 53), "Definition 45");
+}
+
+// A drive mapped to a folder that is not there is listed as unavailable;
+// the log has the reason as a note from the start, and as an error when
+// that drive is imported.
+TEST_F(ImportFrontEnd, AnUnusableDriveIsListedAndItsReasonLogged) {
+    std::string missing = (sample.root() / "gone").string();
+    MapDrive('D', missing);
+    RunUntilWaiting(enter);
+    EXPECT_NE(WholeScreenText().find(" D: (Unavailable) "), std::string::npos);
+
+    RunToTheEnd(Keys({enter, down, enter, chooseFirstFormat, down, enter, down, enter}));
+    MapDrive('D', "");
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line.substr(0, line.find('\r')));
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("* Drive D: (PELMO_DRIVE_D=" + missing + ") cannot be used: " + missing + " does not exist"));
+    EXPECT_TRUE(has("* CD Drive: D:"));
+    EXPECT_TRUE(has("! Error: D: cannot be used: " + missing + " does not exist"));
+}
+
+// The log stays open through the indexer's run: its failure is logged.
+TEST_F(ImportFrontEnd, TheIndexersFailureReachesTheLog) {
+    fs::path script = sample.root() / "failing-indexer";
+    std::ofstream(script) << "#!/bin/sh\nexit 2\n";
+    fs::permissions(script, fs::perms::owner_all);
+    setenv("PELMO_INDEXER", script.c_str(), 1);
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("! Error: " + script.string() + " BUILD FILES ended with status 2\r\n"), std::string::npos)
+        << text;
 }
 
 TEST(ImportSelection, PrintConfigWipesTheEarlierText) {
@@ -291,6 +329,22 @@ TEST(ImportSelection, PrintConfigWipesTheEarlierText) {
     EXPECT_EQ(RowText(18, 22, 47), "D:" + std::string(24, ' '));
     EXPECT_EQ(RowText(19, 22, 48), "Short" + std::string(22, ' '));
     EXPECT_EQ(AttrAt(40, 19), 0x03);
+}
+
+// The selection window's frame stands at column 54: a format name longer
+// than its field of 27 cells is cut in front of it.
+TEST(ImportSelection, PrintConfigCutsALongFormatNameToItsField) {
+    ClearWholeScreen();
+    border(4, 17, 50, 3, "", -1, 11, 0, 14, 1);
+    node definition{};
+    std::string name = std::string(27, 'F') + std::string(22, 'x');
+    std::strcpy(definition.formatname, name.c_str());
+    node* format = &definition;
+    PrintConfig('E', &format);
+    EXPECT_EQ(RowText(19, 22, 53), std::string(27, 'F') + std::string(5, ' '));
+    EXPECT_EQ(AttrAt(48, 19), 0x03);
+    EXPECT_EQ(AttrAt(49, 19), 0x0B) << "the window's own blank, not the value's";
+    EXPECT_EQ(CharAt(54, 19), 179) << "the frame";
 }
 
 TEST(ImportSelection, DriveTexts) {

@@ -159,12 +159,12 @@ void AddArchiveDescription(const char* path, char** description, Logfile& log) {
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     snode* list = WalkCD(drive);
     AreaTotals totals;
-    bool imported = ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, importarchives);
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, importarchives);
     DestroyList(&list);
-    if (imported) log.cdsum(totals.areas, totals.files, totals.bytes);
+    log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
+int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                        Logfile& log) {
     char folder[sizeof area.dlpath];
     pstringtoc(folder, area.dlpath);

@@ -16,7 +16,7 @@
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log);
 
 // The files of one folder's area: the import of AreaFlow::finish.
-int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
+int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                        Logfile& log);
 
 // Whether the folder holds a plain file other than the definition's

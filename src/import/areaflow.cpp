@@ -22,8 +22,15 @@ void LogError(Logfile& log, const std::string& message) { log.error(message.c_st
 
 // A value longer than its field would run over the window's frame.
 void ShowValue(const char* text, int16_t row) {
-    std::string shown(text, strnlen(text, valuewidth));
-    prtclrstr(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+    std::string shown(text);
+    blankcontrols(shown.data());
+    prtclrfield(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+}
+
+bool HoldsControls(const char* text) {
+    for (; *text != 0; ++text)
+        if (iscontrol(*text)) return true;
+    return false;
 }
 
 // The path with its last folder by the name the CD holds, upper-cased: an
@@ -84,6 +91,12 @@ bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpat
     // Telegard opens the files by the names DOS shows on the CD.
     std::string reached = dos_reached_path(givenpath);
     const char* path = reached.empty() ? givenpath : reached.c_str();
+    // No DOS program can open such a path; the log shows each control
+    // character as a "?".
+    if (HoldsControls(path)) {
+        LogError(log, std::string("Control Character In Download Path: ") + path);
+        return false;
+    }
     // A cut path would point Telegard at another folder.
     if (std::strlen(path) > maxdlpath) {
         LogError(log, std::string("Download Path Too Long: ") + path);
@@ -104,6 +117,7 @@ std::string SetAreaName(farearec& area, const char* text) {
     pstringtoc(prefix, area.name);
     std::size_t room = (sizeof area.name - 1) - std::strlen(prefix);
     std::string kept(text, strnlen(text, room));
+    blankcontrols(kept.data());
     cstringtop(area.name, (prefix + kept).c_str());
     return kept;
 }

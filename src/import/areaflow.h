@@ -12,10 +12,11 @@
 #include "import/logfunc.h"
 #include "platform/dosfs.h"
 
-// The counters of one CD.
+// The counters of one CD, wide enough for any count of records a disk
+// can hold.
 struct AreaTotals {
-    int32_t areas = 0;
-    int32_t files = 0;
+    int64_t areas = 0;
+    int64_t files = 0;
     int64_t bytes = 0;
 };
 
@@ -24,6 +25,8 @@ class AreaFlow {
 public:
     // Opens FAREAS.DAT in Telegard's data path; logs an error line when it
     // cannot be opened, and then nothing may be imported (isopen() false).
+    // The reader still writes its CD summary: the log of a run always
+    // ends with one.
     AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals);
     bool isopen() const { return fareas.is_open(); }
 
@@ -34,7 +37,7 @@ public:
     // Imports the area's files and appends its record when its list gave
     // any lines and every write reached the disk. The archive description
     // search imports a folder's files its own way.
-    using fileimport = int16_t (*)(genconfigstruct* config, farearec& area, node& definition, int32_t& files,
+    using fileimport = int16_t (*)(genconfigstruct* config, farearec& area, node& definition, int64_t& files,
                                    int64_t& bytes, Logfile& log);
     void finish(fileimport import);
     void finish();

@@ -95,7 +95,7 @@ void CopyEntry(listentry& entry, const std::string& text) {
     entry[length] = '\0';
 }
 
-int16_t PickFromList(const char* title, listentry* entries, int16_t count) {
+int64_t PickFromList(const char* title, listentry* entries, int64_t count) {
     return picklist(20, title, entries, count, 7, 0, 14, 1, 1, 7, 11, 0);
 }
 
@@ -126,7 +126,8 @@ void DrawImportWindows() {
 void ConfigImportBackground() { ConfigBackground(); }
 
 // A selection wipes the longer "No Current ..." text before it: the field
-// is filled with spaces to that text's width.
+// is filled with spaces to that text's width. A longer format name is cut
+// there, in front of the window's frame.
 void PrintConfig(char drive, node** format) {
     if (drive == nodrive) {
         prtclrstr("No Current Drive Selection", 22, 18, 0, 3, 0);
@@ -137,7 +138,7 @@ void PrintConfig(char drive, node** format) {
     if (*format == nullptr)
         prtclrstr("No Current Format Selection", 22, 19, 0, 3, 0);
     else
-        prtclrstr((*format)->formatname, 22, 19, 27, 3, 0);
+        prtclrfield((*format)->formatname, 22, 19, 27, 3, 0);
 }
 
 std::string CreateDrvStr(int drive, int network) {
@@ -145,30 +146,40 @@ std::string CreateDrvStr(int drive, int network) {
     return text + (network != 0 ? ": (Network)" : ":");
 }
 
+namespace {
+
+// A drive that the set-up names but that cannot be used is offered all the
+// same, marked, so that choosing it shows the reason in the log.
+std::string DriveEntry(int drive, int network) {
+    return CreateDrvStr(drive, network) + (DriveUnavailable(drive) ? " (Unavailable)" : "");
+}
+
+}  // namespace
+
 char SelectDrive() {
     int16_t table[drivecount][2] = {};
     drivelist(table);
     listentry entries[drivecount];
     int16_t count = 0;
     for (int drive = 0; drive < drivecount; ++drive)
-        if (table[drive][0] == -1) CopyEntry(entries[count++], CreateDrvStr(drive, table[drive][1]));
+        if (table[drive][0] == -1) CopyEntry(entries[count++], DriveEntry(drive, table[drive][1]));
     if (count == 0) return nodrive;
-    int16_t choice = PickFromList("Select CD-Rom Drive", entries, count);
+    int64_t choice = PickFromList("Select CD-Rom Drive", entries, count);
     return choice < 0 ? nodrive : entries[choice][0];
 }
 
 void SelectFormat(node** head, node** format) {
-    int16_t count = 0;
+    int64_t count = 0;
     ListCount(head, &count);
     if (count <= 0) return;
     // Sized to the list, however many definitions the sysop has made.
     auto entries = std::make_unique<listentry[]>(static_cast<std::size_t>(count));
     node* definition = *head;
-    for (int16_t i = 0; i < count; ++i, definition = definition->next) CopyEntry(entries[i], definition->formatname);
-    int16_t choice = PickFromList("CD-Rom Format Definitions", entries.get(), count);
+    for (int64_t i = 0; i < count; ++i, definition = definition->next) CopyEntry(entries[i], definition->formatname);
+    int64_t choice = PickFromList("CD-Rom Format Definitions", entries.get(), count);
     if (choice < 0) return;
     definition = *head;
-    for (int16_t i = 0; i < choice; ++i) definition = definition->next;
+    for (int64_t i = 0; i < choice; ++i) definition = definition->next;
     *format = definition;
 }
 
@@ -180,6 +191,7 @@ void ImportProgram() {
     CreateList(&definitions);
     LoadConfig(&config, &definitions);
     log.open(&config);
+    LogDriveSetup(log);
     ConfigImportBackground();
     menustruct menu[importmenuitems];
     InitImportMenu(menu);
@@ -214,13 +226,14 @@ void ImportProgram() {
     }
 
     DestroyList(&definitions);
-    log.close();
     t_clrscr();
     t_normalcursor();
+    // The log stays open through the indexer run, which logs its outcome.
     if (config.runindex == -1 && imported) {
-        IndexBuild(&config);
+        IndexBuild(&config, log);
     } else {
         DisplayInfo();
         t_gotoxy(0, 3);
     }
+    log.close();
 }

@@ -50,9 +50,9 @@ void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& 
     AreaTotals totals;
     char root[4] = {drive, ':', '\\', 0};
     recsrch(root, &list);
-    bool imported = impt(drive, config, definition, log, totals, list);
+    impt(drive, config, definition, log, totals, list);
     DestroyList(&list);
-    if (imported) log.cdsum(totals.areas, totals.files, totals.bytes);
+    log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
 void recsrch(const char* directory, snode** list) {
@@ -70,20 +70,18 @@ bool HoldsDescriptionList(const char* folder, const node& definition) {
 
 }  // namespace
 
-bool impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
-    return ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, importfiles);
+void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, importfiles);
 }
 
-bool ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
                    snode* list, areatest isarea, AreaFlow::fileimport import) {
     AreaFlow flow(drive, config, definition, log, totals);
-    if (!flow.isopen()) return false;
-    for (snode* element = list; element != nullptr; element = element->next) {
+    for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         if (!isarea(element->path, definition)) continue;
         GetRecursiveInfo(element->path, flow.begin(), config, log);
         flow.finish(import);
     }
-    return true;
 }
 
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log) {

@@ -11,12 +11,12 @@ void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& 
 // are not followed, and directories whose path would not fit an element
 // are passed over.
 void recsrch(const char* directory, snode** list);
-// The area flow over the list: false when FAREAS.DAT could not be opened.
-bool impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
+// The area flow over the list.
+void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
 // The same with the choice of folders and the import of their files left
 // to the caller: every folder of the list that `isarea` takes becomes an
 // area named after it, its files imported by `import`.
 using areatest = bool (*)(const char* folder, const node& definition);
-bool ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
                    snode* list, areatest isarea, AreaFlow::fileimport import);
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);
