@@ -55,6 +55,8 @@ class ImportFrontEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearWholeScreen();
+        // The sixth sample CD, on J: as scripts/run-sample.sh maps it.
+        MapDrive('J', (sample.root() / "cd" / "archives").string());
         record = (sample.root() / "indexer-runs.txt").string();
         RecordInto(record);
         setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);

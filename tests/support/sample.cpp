@@ -15,7 +15,6 @@ struct sampledrive {
 constexpr sampledrive sampledrives[] = {
     {'C', "bbs"},         {'E', "cd/comma"},   {'F', "cd/spaces"},
     {'G', "cd/nightowl"}, {'H', "cd/dirname"}, {'I', "cd/recursive"},
-    {'J', "cd/archives"},
 };
 
 void UnmapAll() {

@@ -1,6 +1,6 @@
 // The bundled sample (examples/) in a scratch copy: drive C: is its BBS
 // folder (C:\TG with CONFIG.TG, C:\PELMO with PELMO.CFG and CDDEFS.CFG),
-// drives E: to J: its six CDs, and the current directory is C:\PELMO. No
+// drives E: to I: its five CDs, and the current directory is C:\PELMO. No
 // other drive letter is mapped while it lives.
 #pragma once
 
