@@ -7,12 +7,19 @@
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
 #include "core/init.h"
+#include "filebase/arealist.h"
+#include "filebase/remove.h"
+#include "filebase/verify.h"
 #include "import/import.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
     SaveArguments(argc, argv);
     int16_t code = ParseCommandLine();
+    // The file-base switches print plain lines and draw no screen.
+    if (code == commandlist) return ListAreas(stdout, stderr);
+    if (code == commandverify) return VerifyAreas(stdout, stderr);
+    if (code == commandremove) return RemoveAreas(argc - 2, argv + 2, stdout, stderr);
     bool frontend = code == commandconfig || code == commandimport;
     // The two front ends are full-screen dialogues: without a terminal they
     // could only hang or draw garbage, so they refuse at once.

@@ -39,6 +39,9 @@ int16_t ParseCommandLine() {
     if (std::strcmp(argument, "/C") == 0) return commandconfig;
     if (std::strcmp(argument, "/I") == 0) return commandimport;
     if (std::strcmp(argument, "/?") == 0) return commandhelp;
+    if (std::strcmp(argument, "/L") == 0) return commandlist;
+    if (std::strcmp(argument, "/V") == 0) return commandverify;
+    if (std::strcmp(argument, "/R") == 0) return commandremove;
     return commandunknown;
 }
 
@@ -54,7 +57,10 @@ void DisplayCommandLine() {
     WriteRow(4, "   /?     Syntax Help");
     WriteRow(5, "   /C     Run Configuration Program");
     WriteRow(6, "   /I     Import CDs");
-    t_gotoxy(0, 8);
+    WriteRow(7, "   /L     List The File Areas");
+    WriteRow(8, "   /V     Check The File Base");
+    WriteRow(9, "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
+    t_gotoxy(0, 11);
 }
 
 // --- Configuration files ------------------------------------------------------

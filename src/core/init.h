@@ -7,7 +7,15 @@ inline constexpr char pelmoversion[] = "1.00";
 inline constexpr char pelmoauthor[] = "the PELMO team";
 
 // Command codes of ParseCommandLine.
-enum : int16_t { commandunknown = 0, commandhelp = 1, commandconfig = 2, commandimport = 3 };
+enum : int16_t {
+    commandunknown = 0,
+    commandhelp = 1,
+    commandconfig = 2,
+    commandimport = 3,
+    commandlist = 5,
+    commandverify = 6,
+    commandremove = 7,
+};
 
 // The process's argument vector, saved by main for ParseCommandLine.
 void SaveArguments(int argc, char** argv);

@@ -94,6 +94,25 @@ void Logfile::areasum(const unsigned char* name, int32_t files, int64_t bytes) {
     line("+ Bytes Imported:   " + std::to_string(bytes));
 }
 
+void Logfile::removeinfo(const char* target) {
+    if (loggeneral == 0 || isopen == 0) return;
+    line(std::string("* Remove Areas Of: ") + target);
+}
+
+void Logfile::arearemoved(std::string name, const std::string& dlpath, int32_t files) {
+    if (logarea == 0 || isopen == 0) return;
+    strippipes(name.data());
+    line("+ Area Removed: " + std::string(name.c_str()));
+    line("+ Area Path:    " + dlpath);
+    line("+ Files Removed:  " + std::to_string(files));
+}
+
+void Logfile::removesum(int32_t areas, int32_t files) {
+    if (logcd == 0 || isopen == 0) return;
+    line("- Total Number of Areas Removed: " + std::to_string(areas));
+    line("- Total Number of Files Removed: " + std::to_string(files));
+}
+
 void strippipes(char* string) {
     std::size_t length = std::strlen(string);
     std::size_t kept = 0;
