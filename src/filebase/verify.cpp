@@ -113,6 +113,7 @@ void Checker::sharedname(std::size_t number, const farearec& record) {
 }
 
 void Checker::downloadpath(const farearec& record) {
+    if (record.dlpath[0] >= sizeof record.dlpath) return;  // named as a broken field already
     std::string path = FieldText(record.dlpath);
     std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
     while (start < path.size()) {
