@@ -63,8 +63,6 @@ bool PlainDosBaseName(const std::string& name) {
            std::all_of(name.begin(), name.end(), dos_valid_name_character);
 }
 
-bool SameBaseName(const std::string& one, const std::string& other) { return DosUpper(one) == DosUpper(other); }
-
 std::string AreaFile(const farearec& area, const char* extension) {
     return FieldText(area.falocation) + BaseName(area) + extension;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/exitstatus.h"
@@ -88,7 +89,8 @@ bool ReplaceFareas(const FileBaseSetup& setup, const std::string& bytes, Logfile
 // The .FA and .FAD of a removed area go, unless a remaining area shares
 // them. A base name that is not a plain DOS name (a damaged or hostile
 // record) could lead out of the FA folder: such files are never touched.
-void DeleteAreaFiles(const NumberedArea& removed, const std::vector<farearec>& kept, std::FILE* out, Logfile& log) {
+void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::string>& keptnames, std::FILE* out,
+                     Logfile& log) {
     const farearec& area = *removed.area;
     std::string base = BaseName(area);
     if (!PlainDosBaseName(base)) {
@@ -96,9 +98,7 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::vector<farearec>& k
                    "\" Is Not A Plain DOS Name").c_str());
         return;
     }
-    bool shared = std::any_of(kept.begin(), kept.end(),
-                              [&](const farearec& other) { return SameBaseName(BaseName(other), base); });
-    if (shared) {
+    if (keptnames.contains(DosUpper(base))) {
         std::fprintf(out, "Kept %s and .FAD: a remaining area uses the base name %s\n",
                      cp437_output_text(AreaFile(area, ".FA")).c_str(), cp437_output_text(base).c_str());
         return;
@@ -170,13 +170,15 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     if (!ReplaceFareas(setup, FareasBytes(kept, image.tail), log)) return exitimporterrors;
     std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
                  setup.fareas.c_str(), setup.datapath.c_str(), backupname);
+    std::unordered_set<std::string> keptnames;
+    for (const farearec& area : kept) keptnames.insert(DosUpper(BaseName(area)));
     int32_t files = 0;
     for (const NumberedArea& removed : chosen) {
         long records = std::max(FileRecordCount(*removed.area), 0L);
         files += static_cast<int32_t>(records);
         log.arearemoved(FieldText(removed.area->name), FieldText(removed.area->dlpath),
                         static_cast<int32_t>(records));
-        DeleteAreaFiles(removed, kept, out, log);
+        DeleteAreaFiles(removed, keptnames, out, log);
     }
     log.removesum(static_cast<int32_t>(chosen.size()), files);
     log.close();
