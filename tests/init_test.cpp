@@ -31,6 +31,8 @@ TEST(CommandLine, SwitchTable) {
         {{"pelmo", "C"}, commandunknown},   {{"pelmo", "-I"}, commandunknown},
         {{"pelmo", "/C2"}, commandunknown}, {{"pelmo", "/C "}, commandunknown},
         {{"pelmo", "/C", "/I"}, commandconfig},
+        {{"pelmo", "/L"}, commandlist},     {{"pelmo", "/v"}, commandverify},
+        {{"pelmo", "/r", "E:\\"}, commandremove}, {{"pelmo", "/LV"}, commandunknown},
     };
     for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments), c.code) << c.arguments.back();
 }
@@ -59,11 +61,15 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(4), "   /?     Syntax Help");
     EXPECT_EQ(row(5), "   /C     Run Configuration Program");
     EXPECT_EQ(row(6), "   /I     Import CDs");
-    EXPECT_EQ(row(7), "");
+    EXPECT_EQ(row(7), "   /L     List The File Areas");
+    EXPECT_EQ(row(8), "   /V     Check The File Base");
+    EXPECT_EQ(row(9), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
+    EXPECT_EQ(row(10), "");
     EXPECT_EQ(AttrAt(0, 0), 7);
     EXPECT_EQ(AttrAt(3, 4), 7);
+    EXPECT_EQ(AttrAt(3, 9), 7);
     EXPECT_EQ(video_cursor_x(), 0);
-    EXPECT_EQ(video_cursor_y(), 8);
+    EXPECT_EQ(video_cursor_y(), 11);
 }
 
 // --- Configuration files -------------------------------------------------------
