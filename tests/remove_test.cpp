@@ -212,9 +212,9 @@ std::string LargeFareas(std::size_t areas) {
     std::string bytes;
     bytes.reserve(areas * sizeof(farearec));
     for (std::size_t index = 0; index < areas; ++index) {
-        char base[9];
-        std::snprintf(base, sizeof base, "A%07zu", index);
-        farearec area = MakeArea("Area " + std::to_string(index), base, "E:\\" + std::string(base) + "\\",
+        std::string number = std::to_string(index);
+        std::string base = "A" + std::string(7 - number.size(), '0') + number;
+        farearec area = MakeArea("Area " + number, base, "E:\\" + base + "\\",
                                  index % 2 == 0 ? "BIGCD" : "KEPTCD", 0x08);
         bytes.append(reinterpret_cast<const char*>(&area), sizeof area);
     }

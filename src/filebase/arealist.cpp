@@ -69,11 +69,7 @@ int ListAreas(std::FILE* out, std::FILE* err) {
     FileBaseSetup setup;
     if (int status = OpenFileBase(setup, RunLock::shared, err); status >= 0) return status;
     FareasImage image;
-    if (!ReadFareas(setup.fareas, image)) {
-        std::fprintf(err, "pelmo: cannot read %s\n", setup.fareas.c_str());
-        return exitbadarguments;
-    }
-    if (!image.present) std::fprintf(err, "pelmo: %s does not exist yet: no file areas\n", setup.fareas.c_str());
+    if (int status = ReadFileBase(setup, image, true, err); status >= 0) return status;
     std::vector<NumberedArea> numbered;
     for (std::size_t index = 0; index < image.areas.size(); ++index) numbered.push_back({index + 1, &image.areas[index]});
     PrintAreaTable(numbered, out);

@@ -6,6 +6,7 @@
 #include "core/tgfunc.h"
 #include "filebase/fareas.h"
 #include "import/miscfunc.h"
+#include "platform/outputtext.h"
 
 namespace {
 
@@ -28,7 +29,17 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     setup.datapath = GetTGDataPath(setup.config.tgconfig);
     setup.fareas = setup.datapath + fareasname;
     if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
-    std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n", setup.datapath.c_str(),
-                 runlockname);
+    std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
+                 cp437_output_text(setup.datapath).c_str(), runlockname);
     return exitbadarguments;
+}
+
+int ReadFileBase(const FileBaseSetup& setup, FareasImage& image, bool notemissing, std::FILE* err) {
+    std::string shown = cp437_output_text(setup.fareas);
+    if (!ReadFareas(setup.fareas, image)) {
+        std::fprintf(err, "pelmo: cannot read %s\n", shown.c_str());
+        return exitbadarguments;
+    }
+    if (!image.present && notemissing) std::fprintf(err, "pelmo: %s does not exist yet: no file areas\n", shown.c_str());
+    return -1;
 }

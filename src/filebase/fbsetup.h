@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "filebase/fareas.h"
 #include "platform/runlock.h"
 
 struct FileBaseSetup {
@@ -21,3 +22,8 @@ struct FileBaseSetup {
 // shared lock that cannot be made (a folder that cannot be written, or
 // none at all) does not stop a reader: nothing can write there either.
 int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err);
+
+// Reads FAREAS.DAT. Returns -1 when read (a missing file is an empty
+// image, noted on err when `notemissing`), else the exit status, with the
+// reason on err.
+int ReadFileBase(const FileBaseSetup& setup, FareasImage& image, bool notemissing, std::FILE* err);

@@ -138,10 +138,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     FileBaseSetup setup;
     if (int status = OpenFileBase(setup, RunLock::exclusive, err); status >= 0) return status;
     FareasImage image;
-    if (!ReadFareas(setup.fareas, image)) {
-        std::fprintf(err, "pelmo: cannot read %s\n", setup.fareas.c_str());
-        return exitbadarguments;
-    }
+    if (int status = ReadFileBase(setup, image, false, err); status >= 0) return status;
 
     std::vector<NumberedArea> chosen;
     std::vector<farearec> kept;
@@ -160,7 +157,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     // at the end as they were, for the sysop to look at.
     if (!image.tail.empty())
         std::fprintf(err, "pelmo: %s ends in %zu bytes of a cut-off record; they stay at its end\n",
-                     setup.fareas.c_str(), image.tail.size());
+                     cp437_output_text(setup.fareas).c_str(), image.tail.size());
 
     Logfile log;
     echotarget = err;
@@ -169,7 +166,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     log.removeinfo(order.target.c_str());
     if (!ReplaceFareas(setup, FareasBytes(kept, image.tail), log)) return exitimporterrors;
     std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
-                 setup.fareas.c_str(), setup.datapath.c_str(), backupname);
+                 cp437_output_text(setup.fareas).c_str(), cp437_output_text(setup.datapath).c_str(), backupname);
     std::unordered_set<std::string> keptnames;
     for (const farearec& area : kept) keptnames.insert(DosUpper(BaseName(area)));
     int32_t files = 0;
