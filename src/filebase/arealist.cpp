@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t columncount = 7;
 using tablerow = std::array<std::string, columncount>;
 
-constexpr tablerow header = {"Area", "Base name", "Download path", "CD label", "Files", "Made by", "Description"};
+const tablerow header = {"Area", "Base name", "Download path", "CD label", "Files", "Made by", "Description"};
 // Numbers line up on the right, text on the left.
 constexpr std::array<bool, columncount> rightaligned = {true, false, false, false, true, false, false};
 
