@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cstringtop(area.name, "Fuzzed area");
     cstringtop(area.filename, "AREA");
     cstringtop(area.dlpath, "E:\\AREA\\");
-    int32_t files = 0;
+    int64_t files = 0;
     int64_t bytes = 0;
     Logfile log(&config);
     importfiles(&config, area, definition, files, bytes, log);

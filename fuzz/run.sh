@@ -11,15 +11,21 @@ seconds=${1:-20}
 shift || true
 build=$root/build/fuzz
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPELMO_FUZZ=ON -DPELMO_TESTS=OFF >/dev/null
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
   targets=()
   for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+# The build's output is shown only when it fails.
+mkdir -p "$build"
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPELMO_FUZZ=ON -DPELMO_TESTS=OFF && cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"; } \
+  >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  echo "the fuzz targets' build FAILED"
+  exit 1
+fi
 
 declare -A running
 for target in "${targets[@]}"; do

@@ -1,22 +1,51 @@
 #!/usr/bin/env bash
 # Builds PELMO and runs every test: once in a plain build with warnings as
-# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
-set -euo pipefail
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the fuzz targets. It reports briefly: for each suite, ctest's closing line
+# and every failure in full; a build's output only when the build fails.
+# Everything a suite printed stays in its build folder (build.log,
+# ctest.log). Every suite runs, and the exit status is 1 when any failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test
+scripts/deps.sh test || exit 1
 
 jobs=$(nproc)
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DPELMO_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+failed=()
+
+# ctest's output without the start line and the result line of each test
+# that passed: what is left is each failure with its output, and the
+# closing lines.
+failures_and_closing() {
+  grep -Ev '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^Test project |^Internal ctest' |
+    cat -s | sed '/./,$!d'
 }
 
-echo "== tests =="
-run_suite build/test
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+run_suite() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name =="
+  mkdir -p "$dir"
+  if ! { cmake -S . -B "$dir" -G Ninja -DPELMO_WERROR=ON "$@" && cmake --build "$dir" -j "$jobs"; } \
+    >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log"
+    echo "$name: the build FAILED"
+    failed+=("$name")
+    return
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$dir/ctest.log" 2>&1 || failed+=("$name")
+  failures_and_closing <"$dir/ctest.log"
+}
+
+run_suite tests build/test
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/asan -DPELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  run_suite "tests under AddressSanitizer and UndefinedBehaviorSanitizer" build/asan \
+  -DPELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) =="
-fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}"
+fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}" || failed+=("fuzz targets")
+
+echo "=="
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "All suites passed."

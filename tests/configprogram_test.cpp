@@ -695,6 +695,48 @@ TEST_F(CDDefChooserTest, BrowseListHoldsEveryDefinition) {
     EXPECT_EQ(ShownName(), "CD 2");
 }
 
+// More definitions than a 16-bit count can number, loaded from a
+// CDDEFS.CFG: the view counter counts on past 32,767 and the browse list
+// picks beyond it.
+TEST_F(CDDefChooserTest, CountsPastSixteenBits) {
+    constexpr int many = 32770;
+    {
+        std::string file;
+        for (int i = 1; i <= many; ++i) {
+            nodedata item{};
+            std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
+            file.append(reinterpret_cast<const char*>(&item), nodedatasize);
+        }
+        scratch.write("CDDEFS.CFG", file);
+    }
+    genconfigstruct config{};
+    LoadConfig(&config, &defs.head);
+    ASSERT_EQ(defs.names().size(), static_cast<std::size_t>(many));
+
+    struct Case {
+        keys script;
+        std::string view;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{}, "View 1/32770", "Definition 1"},
+        {end, "View 32770/32770", "Definition 32770"},
+        {end + Times(left, 3), "View 32767/32770", "Definition 32767"},
+        {end + Times(left, 2), "View 32768/32770", "Definition 32768"},
+        {f5 + Times(down, 2) + enter, "View 3/32770", "Definition 3"},
+        {f5 + Times(down, 32768) + enter, "View 32769/32770", "Definition 32769"},
+        {end + f5 + esc, "View 32770/32770", "Definition 32770"},
+    };
+    for (const Case& c : cases) {
+        Midway(c.script);
+        EXPECT_EQ(View(), c.view);
+        EXPECT_EQ(ShownName(), c.shown);
+    }
+    Midway(f5 + Times(down, 32768));
+    EXPECT_EQ(ValueAt(22, 20, 45), "Definition 32769") << "the bar on the last row of the list";
+    EXPECT_EQ(AttrAt(22, 20), barattr);
+}
+
 TEST_F(CDDefChooserTest, FieldEditorsOfADefinition) {
     defs.add("Alpha");
     std::string name(49, 'n');

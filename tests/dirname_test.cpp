@@ -28,16 +28,19 @@ TEST(DirName, PairsTheLinesOfBothFiles) {
     EXPECT_EQ(log[9], "- Total Number of Areas Imported: 2");
 }
 
-TEST(DirName, APairEndsWhereEitherFileHasNoLineFeed) {
+// The pairs stop at the shorter file; a last line without its line feed
+// is a line of its pair.
+TEST(DirName, ThePairsEndWithTheShorterFile) {
     CdImport rig;
     std::strcpy(rig.config.descprefix, "1234567890123456789");
-    rig.cd("DIRNAME.TXT", std::string(30, 'n') + "\r\nSecond\r\nThird\r\n");
+    rig.cd("DIRNAME.TXT", std::string(30, 'n') + "\r\nSecond\r\nThird\r\nFourth\r\n");
     rig.cd("DIRPATH.TXT", "\\A\r\n\\B\r\n\\C");
     for (const char* folder : {"a", "b", "c"}) rig.cd(std::string(folder) + "/files.bbs", "X.ZIP        x\r\n");
     rig.run(3);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"),
               AreaRecord({"1234567890123456789" + std::string(21, 'n'), "A", "E:\\A\\"}) +
-                  AreaRecord({"1234567890123456789Second", "B", "E:\\B\\"}));
+                  AreaRecord({"1234567890123456789Second", "B", "E:\\B\\"}) +
+                  AreaRecord({"1234567890123456789Third", "C", "E:\\C\\"}));
 }
 
 }  // namespace

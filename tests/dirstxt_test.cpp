@@ -89,10 +89,13 @@ TEST(DirsTxt, AnAreaWhoseFilesCannotBeCreatedIsLeftOut) {
 
 TEST(DirsTxt, LinesThatGiveNoUsableAreaAreDropped) {
     CdImport rig;
-    std::string fits(36, 'F'), toolong(37, 'L');
+    // 36 characters of 8.3 names: a long name would be reached by a
+    // shorter alias.
+    std::string fits = "FFFFFFFF.FFF\\FFFFFFFF.FFF\\FFFFFFFF.F", toolong(37, 'L');
+    std::string fitsfolder = "FFFFFFFF.FFF/FFFFFFFF.FFF/FFFFFFFF.F";
     rig.cd("DIRS.TXT", ",,,\r\n" + std::string(39, 'T') + ",Too long a token\r\n" + toolong +
                            ",Path of 41\r\nA/../../X,Climbs out\r\n" + fits + ",Fits\r\nLAST,No line feed");
-    rig.cd(fits + "/files.bbs", "A.ZIP        a\r\n");
+    rig.cd(fitsfolder + "/files.bbs", "A.ZIP        a\r\n");
     rig.run(0);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Fits", "FFFFFFFF", "E:\\" + fits + "\\"}));
     std::vector<std::string> log = rig.loglines();
@@ -113,7 +116,9 @@ TEST(DirsTxt, ShowsTheLineOnTheStatusWindow) {
         {"GAMES,Games, puzzles, cards..", ',', "Games, puzzles, cards.", "E:\\GAMES\\", "E:\\GAMES\\", "GAMES"},
         {"\\UTIL\\ARCHIVE     Archivers and packers", ' ', "Archivers and packers", "E:\\UTIL\\ARCHIVE\\",
          "E:\\UTIL\\ARCHIVE\\", "ARCHIVE"},
-        {"DIR\tTab", ' ', "", "E:\\DIR\tTAB\\", "E:\\DIR\tTAB\\", "DIR_TAB"},
+        // The list reader turns a tab into a space; a control character
+        // that still reaches a path leaves the area out.
+        {"DIR\tTab", ' ', "", "E:\\DIR TAB\\", "", ""},
         {std::string(39, 'T') + ",Dropped", ',', "Dropped", "", "", ""},
         {"\\" + std::string(36, 'S') + "\\,Thirty-eight", ',', "Thirty-eight", "E:\\" + std::string(36, 'S') + "\\",
          "E:\\" + std::string(36, 'S') + "\\", "SSSSSSSS"},

@@ -48,19 +48,6 @@ void ClearBbs(CdImport& rig) {
     rig.log.open(&rig.config);
 }
 
-// The recursive search takes the directories in the order the drive gives
-// them: a host folder's order is its own, a disc's is sorted by name. So
-// for that format the records and log lines are compared in sorted order.
-void SortForComparison(Written& written) {
-    std::vector<std::string> records;
-    for (std::size_t at = 0; at + arearecordsize <= written.fareas.size(); at += arearecordsize)
-        records.push_back(written.fareas.substr(at, arearecordsize));
-    std::sort(records.begin(), records.end());
-    written.fareas.clear();
-    for (const std::string& record : records) written.fareas += record;
-    std::sort(written.log.begin(), written.log.end());
-}
-
 // The label of every area record; `blank` clears it in place.
 std::vector<std::string> Labels(std::string& fareas, bool blank) {
     std::vector<std::string> labels;
@@ -137,12 +124,10 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
             SCOPED_TRACE(image.filename().string() + " format " + std::to_string(format));
             UseFormat(rig, format);
             rig.run(format);
+            // The recursive search takes a folder's entries in the order
+            // of their DOS names, as the image holds them: the same order.
             Written written = Collect(rig), folder = fromfolder[format];
             ClearBbs(rig);
-            if (format == 4) {
-                SortForComparison(written);
-                SortForComparison(folder);
-            }
             std::string folderfareas = folder.fareas;
             std::vector<std::string> folderlabels = Labels(folderfareas, true);
             std::vector<std::string> imagelabels = Labels(written.fareas, true);

@@ -134,14 +134,21 @@ TEST_F(DriveTest, SearchAttributes) {
     scratch.write("cd/toolongname.txt", "");
     scratch.write("cd/sub/a.txt", "");
     scratch.write("cd/.git/a.txt", "");
+    scratch.write("cd/c++", "");
+    scratch.write("cd/a,b", "");
     using names = std::vector<std::string>;
-    EXPECT_EQ(Search("E:\\*.*", 0), (names{"FILES.BBS", "README.TXT"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_DIREC), (names{"FILES.BBS", "README.TXT", "SUB"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN), (names{".HIDDEN", "FILES.BBS", "README.TXT"}));
-    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN | FA_DIREC), (names{".GIT", ".HIDDEN", "FILES.BBS", "README.TXT", "SUB"}));
-    EXPECT_EQ(Search("E:\\*.TXT", 0), (names{"README.TXT"}));
+    // Long names by DOSBox's aliases (a dot file's extension is too long
+    // for DOS too); names DOS refuses (a comma) passed over.
+    EXPECT_EQ(Search("E:\\*.*", 0), (names{"C++", "FILES.BBS", "LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_DIREC),
+              (names{"C++", "FILES.BBS", "LONGFI~1.TXT", "README.TXT", "SUB", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN),
+              (names{"C++", "FILES.BBS", "HIDDEN~1", "LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.*", FA_HIDDEN | FA_DIREC),
+              (names{".GIT", "C++", "FILES.BBS", "HIDDEN~1", "LONGFI~1.TXT", "README.TXT", "SUB", "TOOLON~1.TXT"}));
+    EXPECT_EQ(Search("E:\\*.TXT", 0), (names{"LONGFI~1.TXT", "README.TXT", "TOOLON~1.TXT"}));
     EXPECT_EQ(Search("e:\\read?e.*", 0), (names{"README.TXT"}));
-    EXPECT_EQ(Search("E:\\*", FA_DIREC), (names{"SUB"})) << "no dot: names without extension";
+    EXPECT_EQ(Search("E:\\*", FA_DIREC), (names{"C++", "SUB"})) << "no dot: names without extension";
     EXPECT_EQ(Search("E:\\*.*", FA_LABEL), names{}) << "a plain folder has no label";
     EXPECT_EQ(Search("E:\\NOPE\\*.*", 0), names{});
     EXPECT_EQ(Search("F:\\*.*", 0), names{});
@@ -153,6 +160,42 @@ TEST_F(DriveTest, SearchAttributes) {
     ASSERT_EQ(dos_findfirst("E:\\SUB", &block, FA_DIREC), 0);
     EXPECT_EQ(block.attrib & FA_DIREC, FA_DIREC);
     EXPECT_EQ(dos_volume_label(4), "");
+}
+
+// A component is found by its name, by the alias DOS shows for it, or by
+// its 8.3 cut; the path DOS reaches it by keeps what DOS can open as given.
+TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
+    scratch.write("cd/Utilities/readme first.txt", "1");
+    scratch.write("cd/WIN95_UT/setup.exe", "2");
+    scratch.write("cd/games/doom.zip", "3");
+    scratch.write("cd/a,b long name/x.txt", "4");
+    struct Case {
+        const char* path;
+        const char* host;     // "" when not found
+        const char* reached;  // as DOS reaches it
+        const char* real;     // the last component's name on the drive
+    };
+    const std::vector<Case> cases = {
+        {"E:\\UTILITIES\\README FIRST.TXT", "cd/Utilities/readme first.txt", "E:\\UTILIT~1\\README~1.TXT",
+         "readme first.txt"},
+        {"e:\\utilit~1\\readme~1.txt", "cd/Utilities/readme first.txt", "e:\\utilit~1\\readme~1.txt",
+         "readme first.txt"},
+        {"E:\\UTILIT~1\\", "cd/Utilities", "E:\\UTILIT~1\\", "Utilities"},
+        {"E:\\WIN95_UTILITIES\\SETUP.EXE", "cd/WIN95_UT/setup.exe", "E:\\WIN95_UT\\SETUP.EXE", "setup.exe"},
+        {"E:\\games\\doom.zip", "cd/games/doom.zip", "E:\\games\\doom.zip", "doom.zip"},
+        {"E:\\GAMES\\DOOM.ZIPPED", "cd/games/doom.zip", "E:\\GAMES\\DOOM.ZIP", "doom.zip"},
+        {"E:\\A,B LONG NAME\\", "cd/a,b long name", "", "a,b long name"},
+        {"E:\\UTILIT~2\\", "", "", ""},
+        {"E:\\GAMES\\QUAKE.ZIP", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_host_path(c.path), *c.host == 0 ? std::string() : host(c.host)) << c.path;
+        EXPECT_EQ(dos_reached_path(c.path), c.reached) << c.path;
+        EXPECT_EQ(dos_real_name(c.path), c.real) << c.path;
+        uint32_t size = 0;
+        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && fs::is_regular_file(host(c.host)))
+            << c.path;
+    }
 }
 
 TEST_F(DriveTest, TextModeInput) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cstring>
 #include <filesystem>
@@ -54,11 +55,32 @@ TEST(ReformatDesc, WrapsWordsAtFortyFiveColumns) {
         {Word(45, 'x') + " y", Word(45, 'x') + "\ry"},
         {"x " + Word(50, 'L') + " y z", "x\r" + Word(50, 'L') + "\ry z"},
         {a + " " + b + "  " + Word(3, 'c') + " " + a, a + " " + b + " " + Word(3, 'c') + "\r" + a},
-        {"  one   two\tthree  ", "one two\tthree"},
+        // Tabs and other control characters separate words as spaces do.
+        {"  one   two\tthree  ", "one two three"},
+        {"a\t\tb \t c\x1B[1m\x07", "a b c [1m"},
+        {"\t\x07", ""},
+        {Word(15, 'p') + " " + Word(15, 'q') + "\t" + Word(16, 'r') + "\x7F" + Word(3, 's'),
+         Word(15, 'p') + " " + Word(15, 'q') + "\r" + Word(16, 'r') + " " + Word(3, 's')},
         {"     ", ""},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text), c.expected) << c.text;
+}
+
+// The test for text that is single-spaced already looks at sixteen bytes
+// at a time: a tab or a second space anywhere, in a block or after the
+// last one, still makes the text collapse.
+TEST(ReformatDesc, FindsEverySeparatorToCollapseWhereverItStands) {
+    const std::string words = "ab cd ef gh ij kl mn op qr st uv wx yz 01 23";
+    ASSERT_EQ(Wrapped(words), words);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at] != ' ') continue;
+        std::string tabbed = words, doubled = words;
+        tabbed[at] = '\t';
+        doubled.insert(at, " ");
+        EXPECT_EQ(Wrapped(tabbed), words) << at;
+        EXPECT_EQ(Wrapped(doubled), words) << at;
+    }
 }
 
 TEST(GetDesc, TakesThePartFromTheColumnAndJoinsWithASpace) {
@@ -133,7 +155,7 @@ protected:
 
     CdImport rig;
     farearec area{};
-    int32_t files = 10;
+    int64_t files = 10;
     int64_t bytes = 5000;
 };
 
@@ -167,7 +189,8 @@ TEST_F(FileListImport, ListsWithoutFileLinesWriteNothing) {
         {"heading only", "Heading\r\nHeading\r\n"},
         {"missing list", ""},
         {"empty lines after the heading", "Heading\r\nHeading\r\n\r\n\n\r\n"},
-        {"a last line without line feed", "Heading\r\nHeading\r\nFOO.ZIP      never seen"},
+        {"a last heading line without line feed", "Heading\r\nHeading"},
+        {"Ctrl-Z after the heading", "Heading\r\nHeading\r\n\x1A" "FOO.ZIP      after the end\r\n"},
         {"carriage returns only", "Heading\rHeading\rFOO.ZIP      one\rBAR.ZIP      two\r"},
     };
     for (const Case& c : cases) {
@@ -198,6 +221,78 @@ TEST_F(FileListImport, OddBytesInTheListNeverOverflowAField) {
     EXPECT_EQ(log[1], "! Error: File Not Found: E:\\GAMES\\VERYLONGNAME");
     EXPECT_EQ(log[2], "! Error: File Not Found: E:\\GAMES\\C.ZIP");
     EXPECT_EQ(log[4], "+ Files Imported:   4");
+}
+
+// One file's entry as the list should give it.
+struct Entry {
+    std::string fbname, description;
+    int32_t size = 0, date = 0;
+};
+
+// The .FA and .FAD bytes of the entries, in order.
+std::pair<std::string, std::string> Written(const std::vector<Entry>& entries) {
+    std::string fa, fad;
+    for (const Entry& e : entries) {
+        fa += FaRecord(e.fbname, static_cast<int32_t>(fad.size()), static_cast<int16_t>(e.description.size()), e.size,
+                       e.date);
+        fad += FadRecord(e.fbname, e.description);
+    }
+    return {fa, fad};
+}
+
+// FILES.BBS as real CDs have it, laid out with tabs: the columns of the
+// definition (14 and 31 here) would cut such lines in the wrong places.
+TEST_F(FileListImport, TabsLayOutAListWhateverItsColumnsSay) {
+    rig.cd("games/foo.zip", std::string(10, 'f'));
+    rig.cd("games/bar.zip", std::string(20, 'b'));
+    const Entry foo{"FOO     .ZIP", "", 10, filetime}, bar{"BAR     .ZIP", "", 20, filetime};
+    auto with = [](Entry entry, const std::string& description) {
+        entry.description = description;
+        return entry;
+    };
+    struct Case { const char* name; std::string list; std::vector<Entry> entries; };
+    const std::vector<Case> cases = {
+        {"a tab after the name", "FOO.ZIP\tA game\r\n", {with(foo, "A game")}},
+        {"tabs and spaces after the name", "FOO.ZIP \t \tA game\r\nBAR.ZIP\t\tBar\r\n",
+         {with(foo, "A game"), with(bar, "Bar")}},
+        {"spaces only: the column", "FOO.ZIP  12K A game\r\n", {with(foo, "A game")}},
+        {"tab-indented continuation lines", "FOO.ZIP\tA game\r\n\tof tabs\r\n\t\t  and more\r\n",
+         {with(foo, "A game of tabs and more")}},
+        {"spaces then a tab", "FOO.ZIP\tA game\r\n   \tmore\r\n", {with(foo, "A game more")}},
+        {"space-indented continuation: the column", "FOO.ZIP\tA\r\n    cut" + std::string(23, ' ') + "more\r\n",
+         {with(foo, "A more")}},
+        {"tabs inside a description", "FOO.ZIP\tA\tgame\t\twith tabs\t\r\n", {with(foo, "A game with tabs")}},
+        {"a tab ends a long name", "VERYLONGNAME.ZIP\tlong\r\n", {{"VERYLONGNAME", "long"}}},
+        {"a line of tabs only", "FOO.ZIP\tA game\r\n\t\t\r\nBAR.ZIP\tBar\r\n", {with(foo, "A game"), with(bar, "Bar")}},
+        {"other control characters", "FOO.ZIP\tRed \x1B[31mtext\x07\r\n\x0C\r\nBAR\x01.ZIP      x\r\n",
+         {with(foo, "Red [31mtext"), {"BAR         ", ".ZIP x"}}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(rig.bbspath("FA/GAMES.FA"));
+        std::filesystem::remove(rig.bbspath("FA/GAMES.FAD"));
+        rig.cd("games/files.bbs", c.list);
+        EXPECT_EQ(Import(), -1) << c.name;
+        auto [fa, fad] = Written(c.entries);
+        EXPECT_EQ(Fa(), fa) << c.name;
+        EXPECT_EQ(Fad(), fad) << c.name;
+    }
+    std::string log = rig.bbs("pelmo.log");
+    for (char c : log) EXPECT_TRUE(c == '\r' || c == '\n' || !iscontrol(c)) << static_cast<int>(c);
+}
+
+// DOS file sizes go up to 4 GB: one of 3 GB (sparse on the CD folder) is
+// counted as such, and its record holds those 32 bits as they are.
+TEST_F(FileListImport, AFileOfThreeGigabytesCountsWhole) {
+    constexpr uint32_t big = 3000000000u;
+    rig.cd("games/big.iso", "");
+    std::filesystem::resize_file(rig.cdpath("games/big.iso"), big);
+    utimbuf times{filetime, filetime};
+    utime(rig.cdpath("games/big.iso").c_str(), &times);
+    rig.cd("games/files.bbs", "BIG.ISO      A disc\r\n");
+    EXPECT_EQ(Import(), -1);
+    EXPECT_EQ(Fa(), FaRecord("BIG     .ISO", 0, 6, static_cast<int32_t>(big)));
+    EXPECT_EQ(bytes, 5000 + int64_t{big});
+    EXPECT_EQ(rig.loglines().back(), "+ Bytes Imported:   3000000000");
 }
 
 TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {

@@ -17,6 +17,7 @@
 #include "support/sample.h"
 #include "support/screen.h"
 #include "support/waiting.h"
+#include "ui/border.h"
 
 namespace fs = std::filesystem;
 
@@ -260,22 +261,24 @@ TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {
     }
 }
 
-// However many definitions there are, each can be chosen.
+// However many definitions there are, each can be chosen: more than a
+// 16-bit count can number too.
 TEST_F(ImportFrontEnd, TheFormatListHoldsEveryDefinition) {
-    constexpr int definitions = 45;
-    {
-        std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
-        for (int i = 1; i <= definitions; ++i) {
-            node item{};
-            std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
-            out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+    for (int definitions : {45, 32770}) {
+        {
+            std::ofstream out(sample.pelmo() / "CDDEFS.CFG", std::ios::binary);
+            for (int i = 1; i <= definitions; ++i) {
+                node item{};
+                std::snprintf(item.formatname, sizeof item.formatname, "Definition %d", i);
+                out.write(reinterpret_cast<const char*>(&item), nodedatasize);
+            }
         }
+        keys script = Keys({down, enter});
+        for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
+        script.push_back(13);
+        RunUntilWaiting(script);
+        EXPECT_EQ(Trimmed(19, 22, 53), "Definition " + std::to_string(definitions));
     }
-    keys script = Keys({down, enter});
-    for (int i = 1; i < definitions; ++i) script.insert(script.end(), down.begin(), down.end());
-    script.push_back(13);
-    RunUntilWaiting(script);
-    EXPECT_EQ(Trimmed(19, 22, 53), "Definition 45");
 }
 
 TEST(ImportSelection, PrintConfigWipesTheEarlierText) {
@@ -289,6 +292,22 @@ TEST(ImportSelection, PrintConfigWipesTheEarlierText) {
     EXPECT_EQ(RowText(18, 22, 47), "D:" + std::string(24, ' '));
     EXPECT_EQ(RowText(19, 22, 48), "Short" + std::string(22, ' '));
     EXPECT_EQ(AttrAt(40, 19), 0x03);
+}
+
+// The selection window's frame stands at column 54: a format name longer
+// than its field of 27 cells is cut in front of it.
+TEST(ImportSelection, PrintConfigCutsALongFormatNameToItsField) {
+    ClearWholeScreen();
+    border(4, 17, 50, 3, "", -1, 11, 0, 14, 1);
+    node definition{};
+    std::string name = std::string(27, 'F') + std::string(22, 'x');
+    std::strcpy(definition.formatname, name.c_str());
+    node* format = &definition;
+    PrintConfig('E', &format);
+    EXPECT_EQ(RowText(19, 22, 53), std::string(27, 'F') + std::string(5, ' '));
+    EXPECT_EQ(AttrAt(48, 19), 0x03);
+    EXPECT_EQ(AttrAt(49, 19), 0x0B) << "the window's own blank, not the value's";
+    EXPECT_EQ(CharAt(54, 19), 179) << "the frame";
 }
 
 TEST(ImportSelection, DriveTexts) {

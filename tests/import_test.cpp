@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "config/menuinit.h"
+#include "core/init.h"
 #include "import/import.h"
+#include "import/recusiv.h"
 #include "support/cdimport.h"
 #include "support/screen.h"
 #include "ui/border.h"
@@ -65,20 +68,28 @@ TEST(Import, AnUnknownFormatReadsNothing) {
     EXPECT_FALSE(std::filesystem::exists(rig.bbspath("DATA/FAREAS.DAT")));
 }
 
-TEST(Import, WithoutFareasNothingIsWritten) {
+// Nothing is written without FAREAS.DAT, and the run's log still ends
+// with the CD summary of nothing imported, after the error, in every
+// format.
+TEST(Import, WithoutFareasNothingIsWrittenButTheSummary) {
     CdImport rig;
     OneAreaCd(rig);
     rig.cd("a/files.bbs", "A.ZIP        a\r\n");
+    rig.cd("DIRNAME.TXT", "Games\r\n");
+    rig.cd("DIRPATH.TXT", "\\GAMES\r\n");
+    rig.cd("text/dir1", "Games\r\na b c GAMES\r\n");
+    rig.cd("text/index", "");
     std::filesystem::remove_all(rig.bbspath("DATA"));
-    for (int16_t format : {int16_t{0}, int16_t{4}}) {
+    std::vector<std::string> expected;
+    for (int16_t format = 0; format <= 4; ++format) {
         rig.run(format);
         EXPECT_TRUE(std::filesystem::is_empty(rig.bbspath("FA"))) << format;
+        expected.insert(expected.end(), {"* CD Drive: E:", std::string("* CD Format: ") + formatnames[format],
+                                         "! Error: Unable To Open C:\\DATA\\FAREAS.DAT",
+                                         "- Total Number of Areas Imported: 0", "- Total Number of Files Imported: 0",
+                                         "- Total Number of Bytes Imported: 0"});
     }
-    std::vector<std::string> log = rig.loglines();
-    EXPECT_EQ(log, (std::vector<std::string>{"* CD Drive: E:", "* CD Format: Directory Name, Area Description",
-                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT", "* CD Drive: E:",
-                                             "* CD Format: Recursive Description Search",
-                                             "! Error: Unable To Open C:\\DATA\\FAREAS.DAT"}));
+    EXPECT_EQ(rig.loglines(), expected);
 }
 
 // A file size limit makes the record's write stop part way, as a full
@@ -104,6 +115,96 @@ TEST(Import, FareasOnlyEverHoldsWholeRecords) {
     EXPECT_EQ(log[5], "! Error: Unable To Write C:\\DATA\\FAREAS.DAT");
     EXPECT_EQ(log[6], "- Total Number of Areas Imported: 0");
     EXPECT_EQ(log[7], "- Total Number of Files Imported: 0");
+}
+
+// Every list of every format and the description lists, ending in each
+// way a CD's text files end: the last line without its line end is read
+// like the others, and nothing after a Ctrl-Z is.
+TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
+    struct Ending { const char* name; std::string bytes; };
+    const Ending endings[] = {
+        {"CR LF", "\r\n"},
+        {"no line end", ""},
+        {"Ctrl-Z", "\x1A"},
+        {"Ctrl-Z and more", "\x1A" "JUNK.ZIP     never read\r\n"},
+    };
+    for (const Ending& ending : endings) {
+        for (int16_t format = 0; format <= 4; ++format) {
+            CdImport rig;
+            const std::string& end = ending.bytes;
+            rig.cd("games/files.bbs", "DOOM.ZIP     Doom\r\nQUAKE.ZIP    Quake" + end);
+            rig.cd("util/files.bbs", "ARJ.EXE      Arj\r\n" + std::string(30, ' ') + "archiver" + end);
+            rig.cd("games/doom.zip", std::string(10, 'd'));
+            rig.cd("games/quake.zip", std::string(20, 'q'));
+            rig.cd("util/arj.exe", std::string(30, 'a'));
+            rig.cd("DIRS.TXT", std::string(format == 0 ? "GAMES,Games\r\nUTIL,Utilities" : "GAMES Games\r\nUTIL Utilities") +
+                                   end);
+            rig.cd("text/dir1", "Games\r\na b c GAMES" + end);
+            rig.cd("text/dir2", "Utilities\r\na b c UTIL" + end);
+            rig.cd("text/index", "the one other file");
+            rig.cd("DIRNAME.TXT", "Games\r\nUtilities" + end);
+            rig.cd("DIRPATH.TXT", "\\GAMES\r\n\\UTIL" + end);
+            rig.run(format);
+
+            std::string why = std::string(ending.name) + ", format " + std::to_string(format);
+            EXPECT_EQ(rig.bbs("FA/GAMES.FA"), FaRecord("DOOM    .ZIP", 0, 4, 10) + FaRecord("QUAKE   .ZIP", 17, 5, 20))
+                << why;
+            EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), FadRecord("DOOM    .ZIP", "Doom") + FadRecord("QUAKE   .ZIP", "Quake"))
+                << why;
+            EXPECT_EQ(rig.bbs("FA/UTIL.FAD"), FadRecord("ARJ     .EXE", "Arj archiver")) << why;
+            // The recursive search names its areas after their folders, in
+            // the order it finds them.
+            if (format != 4) {
+                EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Games", "GAMES", "E:\\GAMES\\"}) +
+                                                          AreaRecord({"Utilities", "UTIL", "E:\\UTIL\\"}))
+                    << why;
+            }
+            std::vector<std::string> log = rig.loglines();
+            ASSERT_GE(log.size(), 3u) << why;
+            EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                      (std::vector<std::string>{"- Total Number of Areas Imported: 2",
+                                                "- Total Number of Files Imported: 3",
+                                                "- Total Number of Bytes Imported: 60"}))
+                << why;
+        }
+    }
+}
+
+// Tabs and other control characters in the area lists: a tab separates
+// like a space, and none of them reaches FAREAS.DAT, the .FA and .FAD or
+// the log.
+TEST(Import, NoControlCharacterOfAListReachesTheRecordsOrTheLog) {
+    struct Case { int16_t format; std::vector<std::pair<std::string, std::string>> lists; std::string name; };
+    const std::vector<Case> cases = {
+        {0, {{"DIRS.TXT", "GAMES,\tGames\x07\r\n"}}, "Games"},
+        {1, {{"DIRS.TXT", "GAMES\tGames\x1B\r\n"}}, "Games"},
+        {2, {{"text/dir1", "\tGames\x0C\r\na\tb\tc\tGAMES\r\n"}, {"text/index", ""}}, "Games"},
+        {3, {{"DIRNAME.TXT", "Games\x1B[1m\r\n"}, {"DIRPATH.TXT", "\\GAMES\r\n"}}, "Games [1m"},
+    };
+    for (const Case& c : cases) {
+        CdImport rig;
+        rig.cd("games/files.bbs", "DOOM.ZIP\tDoom\x1B[5m\r\n");
+        rig.cd("games/doom.zip", "doom");
+        for (const auto& [file, bytes] : c.lists) rig.cd(file, bytes);
+        rig.run(c.format);
+        EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({c.name, "GAMES", "E:\\GAMES\\"})) << c.format;
+        EXPECT_EQ(rig.bbs("FA/GAMES.FAD"), FadRecord("DOOM    .ZIP", "Doom [5m")) << c.format;
+        EXPECT_EQ(rig.loglines()[2], "+ Area Description: " + c.name) << c.format;
+    }
+}
+
+// A folder whose name holds a control character (a folder drive's host
+// can hold one) cannot be opened by DOS: it gives no area, the log shows
+// the character as a "?" and the screen as a space.
+TEST(Import, AFolderNameWithAControlCharacterGivesNoArea) {
+    CdImport rig;
+    ClearWholeScreen();
+    farearec area{};
+    InitArea(&rig.config, &area);
+    GetRecursiveInfo("E:\\BAD\x1B\\", area, &rig.config, rig.log);
+    EXPECT_EQ(area.dlpath[0], 0);
+    EXPECT_EQ(rig.loglines(), std::vector<std::string>{"! Error: Control Character In Download Path: E:\\BAD?\\"});
+    EXPECT_EQ(RowText(7, 22, 30), "E:\\BAD \\ ");
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ protected:
         for (const char* variable : {"TELEGARD", "BBS", "TG"}) unsetenv(variable);
         DestroyList(&head);
     }
-    int16_t Count() {
-        int16_t count = 0;
+    int64_t Count() {
+        int64_t count = 0;
         ListCount(&head, &count);
         return count;
     }

@@ -31,7 +31,7 @@ TEST(LinkList, InsertLinksBothWaysAndTakesTheElement) {
     EXPECT_EQ(head->next, second);
     EXPECT_EQ(second->prev, head);
     EXPECT_EQ(second->next, nullptr);
-    int16_t count = -1;
+    int64_t count = -1;
     ListCount(&head, &count);
     EXPECT_EQ(count, 2);
     DestroyList(&head);
@@ -53,7 +53,7 @@ TEST(LinkList, CopyNodeAppendsACopyAndPointsAtIt) {
     }
     node* item = head;
     CopyNode(&head, &item);
-    int16_t count = 0;
+    int64_t count = 0;
     ListCount(&head, &count);
     EXPECT_EQ(count, 4);
     EXPECT_NE(item, head);

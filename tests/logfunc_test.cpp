@@ -170,3 +170,26 @@ TEST_F(LogTest, ErrorsAreCountedAndEchoedWithOrWithoutALog) {
                          "* Drive F: is not available: /media/missing: No such file or directory\r\n"
                          "! Error: File Not Found: E:\\GAMES\\X.ZIP\r\n");
 }
+
+// A name from a CD may hold control characters; on the sysop's terminal
+// they would act. In the log and its echo each stands as a "?".
+TEST_F(LogTest, ControlCharactersStandAsQuestionMarks) {
+    echoed.clear();
+    Logfile log;
+    log.echo = Echo;
+    log.open(&config);
+    log.error("File Not Found: E:\\\x1B[2J\\A\tB.ZIP");
+    log.note("Drive F: is not available: /media/cd\x07");
+    unsigned char name[41];
+    cstringtop(name, "Games\x1B[31m");
+    log.areasum(name, 1, 2);
+    log.close();
+    EXPECT_EQ(echoed, (std::vector<std::string>{"! Error: File Not Found: E:\\?[2J\\A?B.ZIP",
+                                                "* Drive F: is not available: /media/cd?"}));
+    EXPECT_EQ(Log(), header +
+                         "! Error: File Not Found: E:\\?[2J\\A?B.ZIP\r\n"
+                         "* Drive F: is not available: /media/cd?\r\n"
+                         "+ Area Description: Games?[31m\r\n"
+                         "+ Files Imported:   1\r\n"
+                         "+ Bytes Imported:   2\r\n");
+}

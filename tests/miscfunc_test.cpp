@@ -9,6 +9,7 @@
 
 #include "core/pasfunc.h"
 #include "platform/clock.h"
+#include "support/discbuild.h"
 #include "support/drives.h"
 
 namespace {
@@ -60,6 +61,52 @@ TEST_F(MiscTest, GetlineTextModeExamples) {
     getline(missing, buffer);
     EXPECT_STREQ(buffer, "");
     EXPECT_TRUE(missing.eof());
+}
+
+// The lines each reader gives until it says there is none left.
+std::vector<std::string> GetlineLines(const char* path) {
+    DosTextInput in(path);
+    std::vector<std::string> lines;
+    for (char buffer[80]; getline(in, buffer);) lines.emplace_back(buffer);
+    return lines;
+}
+
+std::vector<std::string> DyngetlineLines(const char* path) {
+    DosTextInput in(path);
+    std::vector<std::string> lines;
+    char* line = nullptr;
+    while (dyngetline(in, &line)) lines.emplace_back(line);
+    delete[] line;
+    return lines;
+}
+
+TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
+    struct Case { std::string bytes; std::vector<std::string> lines; };
+    // Longer than the stream's 16 KB buffer, so that its end is met in a
+    // second fill.
+    std::string beyond(20000, 'w');
+    std::vector<Case> cases = {
+        {"AB\nCD", {"AB", "CD"}},
+        {"AB\r\nCD\r\n", {"AB", "CD"}},
+        {"AB\n\n", {"AB", ""}},
+        {"AB\n\r\n", {"AB", ""}},
+        {"AB\n\r", {"AB"}},
+        {"", {}},
+        {"\x1A", {}},
+        {"AB\r\n\x1A", {"AB"}},
+        {"AB\r\nC\x1A" "DE\n", {"AB", "C"}},
+        {beyond, {beyond}},
+        {"\n" + beyond + "\x1A", {"", beyond}},
+    };
+    for (const Case& c : cases) {
+        drives.write("cd/list.txt", c.bytes);
+        std::vector<std::string> cut;
+        for (const std::string& line : c.lines) cut.push_back(line.substr(0, 79));
+        EXPECT_EQ(GetlineLines("E:\\LIST.TXT"), cut) << c.bytes.substr(0, 20);
+        EXPECT_EQ(DyngetlineLines("E:\\LIST.TXT"), c.lines) << c.bytes.substr(0, 20);
+    }
+    EXPECT_TRUE(GetlineLines("E:\\MISSING.TXT").empty());
+    EXPECT_TRUE(DyngetlineLines("E:\\MISSING.TXT").empty());
 }
 
 TEST_F(MiscTest, DyngetlineGrowsInStepsOfAHundred) {
@@ -137,6 +184,25 @@ TEST_F(MiscTest, FileCountAndFileexist) {
     EXPECT_EQ(fileexist("E:\\GAMES\\NONE.ZIP"), 0);
     EXPECT_EQ(GetVolumeLabel('E'), "") << "a plain folder has no label";
     EXPECT_EQ(GetVolumeLabel('Q'), "");
+}
+
+// The label goes into every area record: a control character that an
+// image's volume identifier holds stands as a space.
+TEST(VolumeLabel, AControlCharacterOfAnImagesLabelIsASpace) {
+    ScratchDir scratch;
+    scratch.write("tree/README.TXT", "read me");
+    std::filesystem::path iso = scratch.path() / "cd.iso";
+    ASSERT_TRUE(MakeIso(scratch.path() / "tree", iso, "ABCXDEF"));
+    std::string bytes = ReadBytes(iso);
+    constexpr std::size_t volumeid = 16 * 2048 + 40;
+    ASSERT_EQ(bytes.substr(volumeid, 7), "ABCXDEF");
+    bytes[volumeid + 3] = '\x1B';
+    WriteBytes(iso, bytes);
+    setenv("PELMO_DRIVE_E", iso.c_str(), 1);
+    dos_reset();
+    EXPECT_EQ(GetVolumeLabel('E'), "ABC DEF");
+    unsetenv("PELMO_DRIVE_E");
+    dos_reset();
 }
 
 TEST_F(MiscTest, CheckfilenameNameTable) {

@@ -63,16 +63,26 @@ TEST(NightOwl, TextFileNamesCountOnPastThreeDigits) {
     }
 }
 
-TEST(NightOwl, ShowsTheAreaAndCutsANameThatDoesNotFit) {
+// Row 6 shows the area's whole line, as far as its field of 47 cells
+// goes, however much of it the name keeps behind the prefix.
+TEST(NightOwl, ShowsTheWholeLineAndCutsANameThatDoesNotFit) {
     CdImport rig;
     std::string longline(60, 'n');
+    std::string line45 = std::string(20, 'a') + std::string(25, 'b');
     rig.cd("text/dir1", "  Windows utilities  \r\na   b   c   WINUTIL\r\n");
     rig.cd("text/dir2", longline + "\r\na b c X\r\n");
-    struct Case { const char* file; std::string name, path; };
-    std::vector<Case> cases = {{"E:\\TEXT\\DIR1", "Windows utilities", "E:\\WINUTIL\\"},
-                               {"E:\\TEXT\\DIR2", std::string(40, 'n'), "E:\\X\\"}};
+    rig.cd("text/dir3", line45 + "\r\na\tb\tc\tY");
+    rig.cd("text/dir4", line45 + "\r\na b c\r\n");
+    struct Case { const char* file; std::string prefix, name, shown, path; };
+    std::vector<Case> cases = {
+        {"E:\\TEXT\\DIR1", "", "Windows utilities", "Windows utilities", "E:\\WINUTIL\\"},
+        {"E:\\TEXT\\DIR2", "", std::string(40, 'n'), std::string(47, 'n'), "E:\\X\\"},
+        {"E:\\TEXT\\DIR3", "CD-ROM: ", "CD-ROM: " + line45.substr(0, 32), line45, "E:\\Y\\"},
+        {"E:\\TEXT\\DIR4", "CD-ROM: ", "CD-ROM: " + line45.substr(0, 32), line45, ""},
+    };
     for (const Case& c : cases) {
         ClearWholeScreen();
+        std::strcpy(rig.config.descprefix, c.prefix.c_str());
         farearec area{};
         InitArea(&rig.config, &area);
         GetAreaInfo(c.file, 'E', area, rig.log);
@@ -81,8 +91,9 @@ TEST(NightOwl, ShowsTheAreaAndCutsANameThatDoesNotFit) {
         EXPECT_EQ(text, c.name);
         pstringtoc(text, area.dlpath);
         EXPECT_EQ(text, c.path);
-        EXPECT_EQ(RowText(6, 22, 68), c.name + std::string(47 - c.name.size(), ' '));
-        EXPECT_EQ(RowText(7, 22, 68), c.path + std::string(47 - c.path.size(), ' '));
+        EXPECT_EQ(RowText(6, 22, 68), c.shown + std::string(47 - c.shown.size(), ' ')) << c.file;
+        EXPECT_EQ(RowText(7, 22, 68), c.path + std::string(47 - c.path.size(), ' ')) << c.file;
+        EXPECT_EQ(CharAt(69, 6), ' ') << "nothing past the field";
     }
 }
 

@@ -62,7 +62,7 @@ bool SameScreen(const std::vector<textcell>& a, const std::vector<textcell>& b) 
     return std::memcmp(a.data(), b.data(), a.size() * sizeof(textcell)) == 0;
 }
 
-int16_t Pick(const char* title, entrylist& list, const keys& script, int16_t x = 20) {
+int64_t Pick(const char* title, entrylist& list, const keys& script, int16_t x = 20) {
     kbd_script(script);
     return picklist(x, title, list.entries.get(), list.count, 7, 0, 14, 1, 1, 7, 11, 0);
 }

@@ -135,6 +135,14 @@ const damagecase damagecases[] = {
      "area 6 LONG: warning: download path F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\ holds \"A.LIST\", a "
      "name DOS could not open\n"
      "6 areas checked: 0 errors, 3 warnings\n"},
+    {"a download path with a character DOS refuses",
+     [](TwoCdBbs& bbs) {
+         Append(bbs, MakeArea("Odd names", "ODD", "F:\\A,B\\C++\\", "", 0));
+         bbs.write("bbs/FA/ODD.FA", "");
+     },
+     0,
+     "area 6 ODD: warning: download path F:\\A,B\\C++\\ holds \"A,B\", a name DOS could not open\n"
+     "6 areas checked: 0 errors, 1 warning\n"},
     {"a file gone from the CD in its drive",
      [](TwoCdBbs& bbs) {
          fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));

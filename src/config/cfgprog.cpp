@@ -255,8 +255,8 @@ namespace {
 struct chooser {
     node** list;
     node* current;
-    int16_t count;
-    int16_t view;
+    int64_t count;
+    int64_t view;
     menustruct* menu;
     SavedArea* blankform;
 
@@ -419,9 +419,9 @@ void PrintCDDefStatusLine() {
     }
 }
 
-void PrintView(int16_t view, int16_t count) {
-    char text[24];
-    std::snprintf(text, sizeof text, "View %d/%d", view, count);
+void PrintView(int64_t view, int64_t count) {
+    char text[48];
+    std::snprintf(text, sizeof text, "View %lld/%lld", static_cast<long long>(view), static_cast<long long>(count));
     prtclrstr(text, 2, 4, 0, yellow, blue);
 }
 
@@ -452,7 +452,7 @@ void CDDefs(node** current, menustruct* menu) {
     }
 }
 
-void SearchCDDefs(node** list, node** current, int16_t* view) {
+void SearchCDDefs(node** list, node** current, int64_t* view) {
     SavedArea saved(25, 12, 31, 3);
     border(25, 12, 30, 2, "Search", -1, lightcyan, black, yellow, blue);
     prtclrstr("Search For:", 26, 12, 0, lightgrey, black);
@@ -461,7 +461,7 @@ void SearchCDDefs(node** list, node** current, int16_t* view) {
 
     // Every search starts again at the first definition.
     if (pattern[0] != '\0') {
-        int16_t position = 1;
+        int64_t position = 1;
         for (node* definition = *list; definition != nullptr; definition = definition->next, ++position) {
             char name[sizeof definition->formatname];
             std::snprintf(name, sizeof name, "%s", definition->formatname);
@@ -476,20 +476,20 @@ void SearchCDDefs(node** list, node** current, int16_t* view) {
     saved.restore();
 }
 
-void BrowseCDDefs(node** list, node** current, int16_t count, int16_t* view) {
+void BrowseCDDefs(node** list, node** current, int64_t count, int64_t* view) {
     // As many rows as there are definitions, however many that is.
-    std::unique_ptr<listentry[]> names(new listentry[count]);
-    int16_t filled = 0;
+    std::unique_ptr<listentry[]> names(new listentry[static_cast<std::size_t>(count)]);
+    int64_t filled = 0;
     for (node* definition = *list; filled < count && definition != nullptr; definition = definition->next)
         std::snprintf(names[filled++], sizeof names[0], "%s", definition->formatname);
 
-    int16_t chosen = picklist(20, "Nodelist Definitions", names.get(), filled, lightgrey, black, yellow, blue, blue,
+    int64_t chosen = picklist(20, "Nodelist Definitions", names.get(), filled, lightgrey, black, yellow, blue, blue,
                               lightgrey, lightcyan, black);
     if (chosen < 0) return;
     node* definition = *list;
-    for (int16_t i = 0; i < chosen; ++i) definition = definition->next;
+    for (int64_t i = 0; i < chosen; ++i) definition = definition->next;
     *current = definition;
-    *view = static_cast<int16_t>(chosen + 1);
+    *view = chosen + 1;
 }
 
 // --- Saving the configuration ---------------------------------------------------

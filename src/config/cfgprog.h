@@ -25,14 +25,14 @@ void FileSetup(genconfigstruct* config);
 // The CD format definitions editor, until Esc or until the list is empty.
 void CDDefChooser(node** list);
 void PrintCDDefStatusLine();
-void PrintView(int16_t view, int16_t count);
+void PrintView(int64_t view, int64_t count);
 // The field menu on one definition.
 void CDDefs(node** current, menustruct* menu);
 // Asks for a text and makes the first definition whose name holds it
 // current; its position becomes the view number.
-void SearchCDDefs(node** list, node** current, int16_t* view);
+void SearchCDDefs(node** list, node** current, int64_t* view);
 // Picks a definition by name from a list of the first `count` names.
-void BrowseCDDefs(node** list, node** current, int16_t count, int16_t* view);
+void BrowseCDDefs(node** list, node** current, int64_t count, int64_t* view);
 
 // Writes PELMO.CFG, then CDDEFS.CFG (removed when the list is empty).
 // Returns the names of the files that could not be written, so that the

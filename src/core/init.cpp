@@ -143,6 +143,10 @@ void LoadDefinitions(node** head) {
     DosFile file;
     if (!file.open(definitionsfile, "rb")) return;
     long count = file.length() / static_cast<long>(nodedatasize);
+    // Appended below the last one read, so that loading does not walk the
+    // whole list for every definition of a long file.
+    node* last = *head;
+    while (last != nullptr && last->next != nullptr) last = last->next;
     for (long i = 0; i < count; ++i) {
         node* definition = NewNode();
         if (file.read(definition, nodedatasize) != nodedatasize) {
@@ -150,7 +154,9 @@ void LoadDefinitions(node** head) {
             return;
         }
         TerminateTexts(definition);
-        Insert(head, &definition);
+        node* added = definition;
+        Insert(last != nullptr ? &last : head, &definition);
+        last = added;
     }
 }
 

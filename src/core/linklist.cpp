@@ -68,7 +68,7 @@ void Insert(snode** head, snode** item) {
     *item = nullptr;
 }
 
-void ListCount(node** head, int16_t* count) {
+void ListCount(node** head, int64_t* count) {
     *count = 0;
     for (node* element = *head; element != nullptr; element = element->next) ++*count;
 }

@@ -14,7 +14,9 @@ void DestroyList(snode** head);
 // Appends *item at the end and takes it over: *item becomes null.
 void Insert(node** head, node** item);
 void Insert(snode** head, snode** item);
-void ListCount(node** head, int16_t* count);
+// Counts of definitions are 64-bit, as every count of records read from a
+// file: CDDEFS.CFG may hold more than a 16-bit count can number.
+void ListCount(node** head, int64_t* count);
 // Appends a copy of *item at the end and points *item at the copy.
 void CopyNode(node** head, node** item);
 

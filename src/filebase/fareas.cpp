@@ -13,11 +13,6 @@ constexpr std::size_t longestbasename = 8;
 
 }  // namespace
 
-std::string DosUpper(std::string text) {
-    for (char& c : text) c = dos_upcase(c);
-    return text;
-}
-
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     DosFile file;
     if (!file.open(path.c_str(), "rb")) return false;

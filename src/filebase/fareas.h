@@ -43,8 +43,6 @@ std::string BaseName(const farearec& area);
 // A base name that names a file in the FA folder and nowhere else: one to
 // eight characters DOS allows in a name, so no separator, dot or drive.
 bool PlainDosBaseName(const std::string& name);
-// A name in DOS upper case, as DOS compares names.
-std::string DosUpper(std::string text);
 // The area's .FA or .FAD file: falocation and the base name joined as
 // they are, as Telegard joins them.
 std::string AreaFile(const farearec& area, const char* extension);

@@ -12,6 +12,7 @@
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "platform/dosfs.h"
+#include "platform/dosname.h"
 #include "platform/durable.h"
 #include "platform/outputtext.h"
 #include "platform/ttyprompt.h"
@@ -32,7 +33,7 @@ struct removeorder {
 bool ParseArguments(int count, char** arguments, removeorder& order) {
     bool havetarget = false;
     for (int index = 0; index < count; ++index) {
-        std::string argument = DosUpper(arguments[index]);
+        std::string argument = dos_upper(arguments[index]);
         if (argument == "/Y") {
             order.yes = true;
         } else if (!havetarget && !argument.empty()) {
@@ -51,8 +52,8 @@ bool ParseArguments(int count, char** arguments, removeorder& order) {
 
 bool Matches(const farearec& area, const removeorder& order) {
     if (!MadeByPelmo(area)) return false;
-    if (!order.path) return DosUpper(FieldText(area.cdlabel)) == order.target;
-    return DosUpper(FieldText(area.dlpath)).starts_with(order.target);
+    if (!order.path) return dos_upper(FieldText(area.cdlabel)) == order.target;
+    return dos_upper(FieldText(area.dlpath)).starts_with(order.target);
 }
 
 std::string Plural(std::size_t count, const char* word) {
@@ -98,7 +99,7 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::
                    "\" Is Not A Plain DOS Name").c_str());
         return;
     }
-    if (keptnames.contains(DosUpper(base))) {
+    if (keptnames.contains(dos_upper(base))) {
         std::fprintf(out, "Kept %s and .FAD: a remaining area uses the base name %s\n",
                      cp437_output_text(AreaFile(area, ".FA")).c_str(), cp437_output_text(base).c_str());
         return;
@@ -168,16 +169,15 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
                  cp437_output_text(setup.fareas).c_str(), cp437_output_text(setup.datapath).c_str(), backupname);
     std::unordered_set<std::string> keptnames;
-    for (const farearec& area : kept) keptnames.insert(DosUpper(BaseName(area)));
-    int32_t files = 0;
+    for (const farearec& area : kept) keptnames.insert(dos_upper(BaseName(area)));
+    int64_t files = 0;
     for (const NumberedArea& removed : chosen) {
         long records = std::max(FileRecordCount(*removed.area), 0L);
-        files += static_cast<int32_t>(records);
-        log.arearemoved(FieldText(removed.area->name), FieldText(removed.area->dlpath),
-                        static_cast<int32_t>(records));
+        files += records;
+        log.arearemoved(FieldText(removed.area->name), FieldText(removed.area->dlpath), records);
         DeleteAreaFiles(removed, keptnames, out, log);
     }
-    log.removesum(static_cast<int32_t>(chosen.size()), files);
+    log.removesum(static_cast<int64_t>(chosen.size()), files);
     log.close();
     std::fflush(out);
     if (setup.config.runindex == -1) IndexBuild(&setup.config);

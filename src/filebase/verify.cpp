@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "filebase/fbsetup.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
+#include "platform/dosname.h"
 #include "platform/outputtext.h"
 
 namespace {
@@ -32,16 +32,6 @@ constexpr fieldlimit stringfields[] = {
 // Where a description record of the .FAD begins: the file's name as a
 // length-prefixed string, as the import writes it before the text.
 std::size_t HeaderLength(const fbrec& record) { return 1u + record.fbname[0]; }
-
-// A name DOS can only reach by a short alias, which a download path never
-// holds: one with a space, more than 8 characters before its first dot or
-// more than 3 after it.
-bool NeedsShortAlias(std::string_view name) {
-    std::size_t dot = name.find('.');
-    std::size_t stem = dot == std::string_view::npos ? name.size() : dot;
-    std::size_t extension = dot == std::string_view::npos ? 0 : name.size() - dot - 1;
-    return name.find(' ') != std::string_view::npos || stem > 8 || extension > 3;
-}
 
 class Checker {
 public:
@@ -106,7 +96,7 @@ void Checker::fields(const farearec& record) {
 }
 
 void Checker::sharedname(std::size_t number, const farearec& record) {
-    auto [first, added] = firstuse.try_emplace(DosUpper(BaseName(record)), number);
+    auto [first, added] = firstuse.try_emplace(dos_upper(BaseName(record)), number);
     if (!added)
         warning("shares its base name with area " + std::to_string(first->second) + " (both use " +
                 AreaFile(record, ".FA") + ")");
@@ -120,7 +110,7 @@ void Checker::downloadpath(const farearec& record) {
         std::size_t end = path.find('\\', start);
         if (end == std::string::npos) end = path.size();
         std::string component = path.substr(start, end - start);
-        if (NeedsShortAlias(component))
+        if (!component.empty() && !dos_name_opens(component))
             warning("download path " + path + " holds \"" + component + "\", a name DOS could not open");
         start = end + 1;
     }
@@ -177,7 +167,7 @@ void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
     if (files.empty() || label.empty() || path.size() < 2 || path[1] != ':') return;
     char letter = dos_upcase(path[0]);
     if (letter < 'A' || letter > 'Z' || !dos_drive_exists(letter - 'A')) return;
-    if (DosUpper(GetVolumeLabel(letter)) != DosUpper(label)) return;
+    if (dos_upper(GetVolumeLabel(letter)) != dos_upper(label)) return;
     for (std::size_t index = 0; index < files.size(); ++index) {
         std::string name = RecordFileName(files[index]);
         uint32_t size = 0;

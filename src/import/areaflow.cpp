@@ -1,12 +1,14 @@
 #include "import/areaflow.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 #include "ui/prtclrst.h"
 
 namespace {
@@ -20,8 +22,27 @@ void LogError(Logfile& log, const std::string& message) { log.error(message.c_st
 
 // A value longer than its field would run over the window's frame.
 void ShowValue(const char* text, int16_t row) {
-    std::string shown(text, strnlen(text, valuewidth));
-    prtclrstr(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+    std::string shown(text);
+    blankcontrols(shown.data());
+    prtclrfield(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+}
+
+bool HoldsControls(const char* text) {
+    for (; *text != 0; ++text)
+        if (iscontrol(*text)) return true;
+    return false;
+}
+
+// The path with its last folder by the name the CD holds, upper-cased: an
+// area is named after a long folder name, not after the alias by which DOS
+// reaches it.
+std::string LongNamed(const char* path) {
+    std::string named = path;
+    std::string real = dos_real_name(path);
+    if (real.empty() || !dos_name_needs_alias(real)) return named;
+    if (!named.empty() && named.back() == '\\') named.pop_back();
+    std::size_t cut = named.find_last_of("\\:");
+    return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
 }
 
 }  // namespace
@@ -62,16 +83,25 @@ bool AreaFlow::append() {
     return false;
 }
 
-bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpath, genconfigstruct* config,
                       Logfile& log) {
     cstringtop(area.dlpath, "");
+    // Telegard opens the files by the names DOS shows on the CD.
+    std::string reached = dos_reached_path(givenpath);
+    const char* path = reached.empty() ? givenpath : reached.c_str();
+    // No DOS program can open such a path; the log shows each control
+    // character as a "?".
+    if (HoldsControls(path)) {
+        LogError(log, std::string("Control Character In Download Path: ") + path);
+        return false;
+    }
     // A cut path would point Telegard at another folder.
     if (std::strlen(path) > maxdlpath) {
         LogError(log, std::string("Download Path Too Long: ") + path);
         return false;
     }
     char basename[9];
-    if (!MakeFileName(namepath, basename, &area, config)) {
+    if (!MakeFileName(LongNamed(namepath).c_str(), basename, &area, config)) {
         LogError(log, std::string("No Free Area File Name For ") + path);
         return false;
     }
@@ -85,6 +115,7 @@ std::string SetAreaName(farearec& area, const char* text) {
     pstringtoc(prefix, area.name);
     std::size_t room = (sizeof area.name - 1) - std::strlen(prefix);
     std::string kept(text, strnlen(text, room));
+    blankcontrols(kept.data());
     cstringtop(area.name, (prefix + kept).c_str());
     return kept;
 }

@@ -12,10 +12,11 @@
 #include "import/logfunc.h"
 #include "platform/dosfs.h"
 
-// The counters of one CD.
+// The counters of one CD, wide enough for any count of records a disk
+// can hold.
 struct AreaTotals {
-    int32_t areas = 0;
-    int32_t files = 0;
+    int64_t areas = 0;
+    int64_t files = 0;
     int64_t bytes = 0;
 };
 
@@ -24,6 +25,8 @@ class AreaFlow {
 public:
     // Opens FAREAS.DAT in Telegard's data path; logs an error line when it
     // cannot be opened, and then nothing may be imported (isopen() false).
+    // The reader still writes its CD summary: the log of a run always
+    // ends with one.
     AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals);
     bool isopen() const { return fareas.is_open(); }
 

@@ -15,12 +15,12 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        if (!flow.isopen()) return;
         char nameline[80], pathline[80];
-        for (;;) {
-            getline(names, nameline);
-            getline(paths, pathline);
-            if (names.eof() || names.fail() || paths.eof() || paths.fail()) break;
+        while (flow.isopen()) {
+            // Both lines are read each time, so that the pairs stay matched.
+            bool named = getline(names, nameline);
+            bool pathed = getline(paths, pathline);
+            if (!named || !pathed) break;
             GetDirNameAreaInfo(nameline, pathline, drive, flow.begin(), config, log);
             flow.finish();
         }

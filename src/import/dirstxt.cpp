@@ -21,10 +21,9 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        if (!flow.isopen()) return;
         char line[80];
         for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
-        for (getline(list, line); !list.eof() && !list.fail(); getline(list, line)) {
+        while (flow.isopen() && getline(list, line)) {
             GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log);
             flow.finish();
         }

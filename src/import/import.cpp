@@ -93,7 +93,7 @@ void CopyEntry(listentry& entry, const std::string& text) {
     entry[length] = '\0';
 }
 
-int16_t PickFromList(const char* title, listentry* entries, int16_t count) {
+int64_t PickFromList(const char* title, listentry* entries, int64_t count) {
     return picklist(20, title, entries, count, 7, 0, 14, 1, 1, 7, 11, 0);
 }
 
@@ -124,7 +124,8 @@ void DrawImportWindows() {
 void ConfigImportBackground() { ConfigBackground(); }
 
 // A selection wipes the longer "No Current ..." text before it: the field
-// is filled with spaces to that text's width.
+// is filled with spaces to that text's width. A longer format name is cut
+// there, in front of the window's frame.
 void PrintConfig(char drive, node** format) {
     if (drive == nodrive) {
         prtclrstr("No Current Drive Selection", 22, 18, 0, 3, 0);
@@ -135,7 +136,7 @@ void PrintConfig(char drive, node** format) {
     if (*format == nullptr)
         prtclrstr("No Current Format Selection", 22, 19, 0, 3, 0);
     else
-        prtclrstr((*format)->formatname, 22, 19, 27, 3, 0);
+        prtclrfield((*format)->formatname, 22, 19, 27, 3, 0);
 }
 
 std::string CreateDrvStr(int drive, int network) {
@@ -151,22 +152,22 @@ char SelectDrive() {
     for (int drive = 0; drive < drivecount; ++drive)
         if (table[drive][0] == -1) CopyEntry(entries[count++], CreateDrvStr(drive, table[drive][1]));
     if (count == 0) return nodrive;
-    int16_t choice = PickFromList("Select CD-Rom Drive", entries, count);
+    int64_t choice = PickFromList("Select CD-Rom Drive", entries, count);
     return choice < 0 ? nodrive : entries[choice][0];
 }
 
 void SelectFormat(node** head, node** format) {
-    int16_t count = 0;
+    int64_t count = 0;
     ListCount(head, &count);
     if (count <= 0) return;
     // Sized to the list, however many definitions the sysop has made.
     auto entries = std::make_unique<listentry[]>(static_cast<std::size_t>(count));
     node* definition = *head;
-    for (int16_t i = 0; i < count; ++i, definition = definition->next) CopyEntry(entries[i], definition->formatname);
-    int16_t choice = PickFromList("CD-Rom Format Definitions", entries.get(), count);
+    for (int64_t i = 0; i < count; ++i, definition = definition->next) CopyEntry(entries[i], definition->formatname);
+    int64_t choice = PickFromList("CD-Rom Format Definitions", entries.get(), count);
     if (choice < 0) return;
     definition = *head;
-    for (int16_t i = 0; i < choice; ++i) definition = definition->next;
+    for (int64_t i = 0; i < choice; ++i) definition = definition->next;
     *format = definition;
 }
 

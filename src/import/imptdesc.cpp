@@ -99,6 +99,15 @@ void FreeBuffer(char** buffer) {
     *buffer = nullptr;
 }
 
+// The name by which DOS opens the area's file `name`, "" when the CD has
+// no such file.
+std::string AliasOnCD(const farearec& area, const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string reached = dos_reached_path((dlpath + name).c_str());
+    return reached.substr(reached.rfind('\\') + 1);
+}
+
 }  // namespace
 
 void VerifyLength(char* name) {
@@ -139,14 +148,18 @@ void imptchecklength(char** buffer, const char* text) {
 
 namespace {
 
-// The words of a text single-spaced, without spaces at either end, as the
-// wrapping takes them; returns the length written.
+// What separates words: a space, and any control character of a CD's
+// text (a tab among them), which no .FAD may hold. The terminator is one.
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }
+
+// The words of a text single-spaced, without separators at either end, as
+// the wrapping takes them; returns the length written.
 std::size_t CollapseSpaces(const char* text, char* out) {
     char* start = out;
     for (const char* next = text; *next != 0; ++next) {
-        if (*next != ' ') {
+        if (!IsSeparator(*next)) {
             *out++ = *next;
-        } else if (out != start && next[1] != ' ' && next[1] != 0) {
+        } else if (out != start && next[1] != 0 && !IsSeparator(next[1])) {
             *out++ = ' ';
         }
     }
@@ -154,8 +167,39 @@ std::size_t CollapseSpaces(const char* text, char* out) {
     return static_cast<std::size_t>(out - start);
 }
 
+constexpr std::size_t markblock = 16;
+
+// Whether the text is single-spaced words already: no control character,
+// no two spaces in a row, no space at either end. Every description of a
+// CD is asked, so its bytes are tested sixteen at a step.
 bool SingleSpaced(const char* text, std::size_t length) {
-    return length == 0 || (text[0] != ' ' && text[length - 1] != ' ' && std::strstr(text, "  ") == nullptr);
+    if (length == 0) return true;
+    if (text[0] == ' ' || text[length - 1] == ' ') return false;
+    // Marks, in each of the 16 places, whether the byte there is a control
+    // character or a space followed by a space; block[16] is read as the
+    // last byte's successor. A loop of a fixed count into an array of this
+    // function's own, which the compiler turns into a few vector operations.
+    unsigned char marks[markblock] = {};
+    auto MarkSeparatorRuns = [&marks](const char* block) {
+        for (std::size_t j = 0; j < markblock; ++j) {
+            auto c = static_cast<unsigned char>(block[j]);
+            auto next = static_cast<unsigned char>(block[j + 1]);
+            marks[j] |= static_cast<unsigned char>((c < 32) | (c == 127) | ((c == ' ') & (next == ' ')));
+        }
+    };
+    std::size_t at = 0;
+    // text[length] is the terminator: each block's successor byte is there.
+    for (; at + markblock <= length; at += markblock) MarkSeparatorRuns(text + at);
+    if (at < length) {
+        // The last bytes in a block of their own, filled with a letter.
+        char last[markblock + 1];
+        std::memset(last, 'x', sizeof last);
+        std::memcpy(last, text + at, length - at);
+        MarkSeparatorRuns(last);
+    }
+    unsigned char found = 0;
+    for (unsigned char mark : marks) found |= mark;
+    return found == 0;
 }
 
 // Turns into line breaks the spaces after which the next word would pass
@@ -198,6 +242,8 @@ void ReformatDesc(char** buffer) {
     // of a first word longer than a line finds its room. Text that is
     // already single-spaced, as the collected parts mostly are, is copied
     // whole; the breaks are then found line by line, not word by word.
+    // Other text is collapsed first, its tabs and other control characters
+    // read as spaces.
     char* words = output + 1;
     if (SingleSpaced(text, length)) {
         std::memcpy(words, text, length + 1);
@@ -213,16 +259,19 @@ void ReformatDesc(char** buffer) {
     *buffer = output;
 }
 
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
-                int32_t& cdfiles, int64_t& cdbytes) {
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
+                int64_t& cdfiles, int64_t& cdbytes) {
     ReformatDesc(buffer);
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
+    // The record holds the size in 32 bits, as a DOS file's size is: a
+    // file of 2 GB or more counts as the size it has, not as a negative one.
+    auto size = static_cast<uint32_t>(record.filesize);
     ++areafiles;
-    areabytes += record.filesize;
+    areabytes += size;
     ++cdfiles;
-    cdbytes += record.filesize;
+    cdbytes += size;
     PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
@@ -240,7 +289,7 @@ void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
 
 }  // namespace
 
-void PrintStatInfo(int32_t areafiles, int64_t areabytes, int32_t cdfiles, int64_t cdbytes) {
+void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
     PrintCount(areafiles, " files", 29, 9);
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
@@ -275,7 +324,7 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int32_t& files, int64_t& bytes,
+    FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
                    Logfile& logfile)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
     ~FileListImport() { FreeBuffer(&description); }
@@ -285,7 +334,7 @@ public:
 private:
     bool readline(DosTextInput& list, char** line);
     bool openfiles();
-    void startfile(const char* line);
+    void startfile(const char* line, std::size_t namelength);
     bool finishfile();
     bool closefiles();
     void abandon();
@@ -293,7 +342,7 @@ private:
     genconfigstruct* config;
     farearec& area;
     node& definition;
-    int32_t& cdfiles;
+    int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
 
@@ -302,15 +351,36 @@ private:
     bool filesopen = false, pending = false, linesread = false;
     fbrec record{};
     char* description = nullptr;
-    int32_t areafiles = 0;
+    int64_t areafiles = 0;
     int64_t areabytes = 0;
 };
+
+// The length of a file name at the start of a line. The blanks of a
+// description list are the space and every control character: a tab (or
+// another) ends a file name and starts a continuation line as a space does.
+std::size_t NameLength(const char* line) {
+    std::size_t length = 0;
+    while (!IsSeparator(line[length])) ++length;
+    return length;
+}
+
+// Where the description part starts (counted from 1) when it follows the
+// run of blanks at `from`, else `column`: a list that puts a tab (or
+// another control character) there is laid out with tabs, not in columns,
+// and its text starts after the run, whatever the definition's column
+// says.
+int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
+    static_assert(maxlinelength < INT16_MAX, "a column past the line fits 16 bits");
+    std::size_t end = from + std::strspn(line + from, " ");
+    if (line[end] == 0 || !iscontrol(line[end])) return column;
+    while (line[end] != 0 && IsSeparator(line[end])) ++end;
+    return static_cast<int16_t>(end + 1);
+}
 
 // The next line that holds anything; false at the end of the list.
 bool FileListImport::readline(DosTextInput& list, char** line) {
     for (;;) {
-        dyngetline(list, line);
-        if (list.eof() || list.fail()) return false;
+        if (!dyngetline(list, line)) return false;
         // An empty line names no file and continues no description.
         if ((*line)[0] != 0) return true;
     }
@@ -324,15 +394,20 @@ bool FileListImport::openfiles() {
     return true;
 }
 
-void FileListImport::startfile(const char* line) {
+void FileListImport::startfile(const char* line, std::size_t namelength) {
     pending = true;
     record = fbrec{};
     InitFileRec(record, *config);
 
-    // Only the 12 characters of fbname are kept of a longer name.
+    // A name that DOS cannot open is the CD's long name of a file: the
+    // record holds the alias by which DOS opens it. Only the 12 characters
+    // of fbname are kept of a longer name.
+    std::string alias;
+    if (!dos_name_opens(std::string_view(line, namelength))) alias = AliasOnCD(area, std::string(line, namelength));
+    const char* given = alias.empty() ? line : alias.c_str();
     char name[fbnamelength + 1];
-    std::size_t length = std::min(std::strcspn(line, " "), fbnamelength);
-    std::memcpy(name, line, length);
+    std::size_t length = std::min(alias.empty() ? namelength : alias.size(), fbnamelength);
+    std::memcpy(name, given, length);
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
@@ -396,11 +471,14 @@ int16_t FileListImport::run() {
             FreeBuffer(&line);
             return 0;
         }
-        int16_t column = definition.extdescpos;
-        if (line[0] != ' ') {
+        int16_t column;
+        if (IsSeparator(line[0])) {
+            column = DescColumn(line, 0, definition.extdescpos);
+        } else {
             if (pending && !(written = finishfile())) break;
-            startfile(line);
-            column = definition.descpos;
+            std::size_t name = NameLength(line);
+            startfile(line, name);
+            column = DescColumn(line, name, definition.descpos);
         }
         GetDesc(&line, column, &description);
     }
@@ -418,7 +496,7 @@ int16_t FileListImport::run() {
 
 }  // namespace
 
-int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log).run();
 }

@@ -52,15 +52,15 @@ void ReformatDesc(char** buffer);
 // write failed.
 // The counters are wider than the 16-bit counts and 32-bit byte totals of
 // old: a CD image of today holds more files and bytes than those can count.
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int32_t& areafiles, int64_t& areabytes,
-                int32_t& cdfiles, int64_t& cdbytes);
-void PrintStatInfo(int32_t areafiles, int64_t areabytes, int32_t cdfiles, int64_t cdbytes);
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
+                int64_t& cdfiles, int64_t& cdbytes);
+void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes);
 
 // --- File list import -----------------------------------------------------
 void GetDesc(char** line, int16_t column, char** description);
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
-int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int32_t& files, int64_t& bytes,
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log);
 
 // --- Picture information --------------------------------------------------

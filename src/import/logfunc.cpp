@@ -51,13 +51,25 @@ void Logfile::close() {
     isopen = 0;
 }
 
+namespace {
+
+// A log is read on a terminal: a control character in a name from a CD
+// would act there. Each stands as a "?".
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (iscontrol(c)) c = '?';
+    return text;
+}
+
+}  // namespace
+
 void Logfile::line(const std::string& text) {
-    *this << text << "\r\n";
+    *this << Printable(text) << "\r\n";
     flush();
 }
 
 void Logfile::error(const char* message) {
-    std::string text = std::string("! Error: ") + message;
+    std::string text = Printable(std::string("! Error: ") + message);
     ++errors;
     if (echo != nullptr) echo(text);
     if (logerrors == 0 || isopen == 0) return;
@@ -65,7 +77,7 @@ void Logfile::error(const char* message) {
 }
 
 void Logfile::note(const char* message) {
-    std::string text = std::string("* ") + message;
+    std::string text = Printable(std::string("* ") + message);
     if (echo != nullptr) echo(text);
     if (loggeneral == 0 || isopen == 0) return;
     line(text);
@@ -77,14 +89,14 @@ void Logfile::cdinfo(char drive, int format) {
     line(std::string("* CD Format: ") + formatname(format));
 }
 
-void Logfile::cdsum(int32_t areas, int32_t files, int64_t bytes) {
+void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
     if (logcd == 0 || isopen == 0) return;
     line("- Total Number of Areas Imported: " + std::to_string(areas));
     line("- Total Number of Files Imported: " + std::to_string(files));
     line("- Total Number of Bytes Imported: " + std::to_string(bytes));
 }
 
-void Logfile::areasum(const unsigned char* name, int32_t files, int64_t bytes) {
+void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     if (logarea == 0 || isopen == 0) return;
     char text[256];
     pstringtoc(text, name);
@@ -99,7 +111,7 @@ void Logfile::removeinfo(const char* target) {
     line(std::string("* Remove Areas Of: ") + target);
 }
 
-void Logfile::arearemoved(std::string name, const std::string& dlpath, int32_t files) {
+void Logfile::arearemoved(std::string name, const std::string& dlpath, int64_t files) {
     if (logarea == 0 || isopen == 0) return;
     strippipes(name.data());
     line("+ Area Removed: " + std::string(name.c_str()));
@@ -107,7 +119,7 @@ void Logfile::arearemoved(std::string name, const std::string& dlpath, int32_t f
     line("+ Files Removed:  " + std::to_string(files));
 }
 
-void Logfile::removesum(int32_t areas, int32_t files) {
+void Logfile::removesum(int64_t areas, int64_t files) {
     if (logcd == 0 || isopen == 0) return;
     line("- Total Number of Areas Removed: " + std::to_string(areas));
     line("- Total Number of Files Removed: " + std::to_string(files));

@@ -23,14 +23,14 @@ public:
     // cannot be used); it is not an error of the import.
     void note(const char* message);
     void cdinfo(char drive, int format);
-    void cdsum(int32_t areas, int32_t files, int64_t bytes);
+    void cdsum(int64_t areas, int64_t files, int64_t bytes);
     // name is the length-prefixed name of a farearec.
-    void areasum(const unsigned char* name, int32_t files, int64_t bytes);
+    void areasum(const unsigned char* name, int64_t files, int64_t bytes);
     // The lines of pelmo /R: what it was asked to remove ("* "), each area
     // taken out of FAREAS.DAT ("+ ") and the totals ("- ").
     void removeinfo(const char* target);
-    void arearemoved(std::string name, const std::string& dlpath, int32_t files);
-    void removesum(int32_t areas, int32_t files);
+    void arearemoved(std::string name, const std::string& dlpath, int64_t files);
+    void removesum(int64_t areas, int64_t files);
 
     int16_t isopen = 0;
     char logpath[50] = {};

@@ -19,13 +19,19 @@ void skip_rest_of_line(DosTextInput& stream, bool& ended) {
     while (!ended) stream.getlinepart(rest, sizeof rest, ended);
 }
 
+// After a read of `length` characters: the stream at its end with nothing
+// read means the text was over before the line began.
+bool LineRead(const DosTextInput& stream, std::size_t length) { return length > 0 || !stream.eof(); }
+
 }  // namespace
 
-void getline(DosTextInput& stream, char* buffer) {
+bool getline(DosTextInput& stream, char* buffer) {
     bool ended = false;
     std::size_t length = stream.getlinepart(buffer, linebuffer - 1, ended);
     skip_rest_of_line(stream, ended);
     buffer[length] = '\0';
+    blankcontrols(buffer);
+    return LineRead(stream, length);
 }
 
 char* dyn_alloc(std::size_t size) {
@@ -77,7 +83,7 @@ void checklength(char** buffer) { make_room(buffer); }
 // stored: a NUL byte in the line would hide the rest of the line from
 // strlen, and the line would run past the block. The characters come in
 // runs up to the next growth, not one call each.
-void dyngetline(DosTextInput& stream, char** buffer) {
+bool dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
     std::size_t size = make_room(buffer);
     bool ended = false;
@@ -89,6 +95,12 @@ void dyngetline(DosTextInput& stream, char** buffer) {
     }
     skip_rest_of_line(stream, ended);
     (*buffer)[length] = '\0';
+    return LineRead(stream, length);
+}
+
+void blankcontrols(char* string) {
+    for (; *string != '\0'; ++string)
+        if (iscontrol(*string)) *string = ' ';
 }
 
 void trimstr(char* string) {
@@ -117,16 +129,17 @@ std::string GetVolumeLabel(char drive) {
     dos_ffblk block;
     if (dos_findfirst(pattern.c_str(), &block, FA_LABEL) != 0) return "";
     removedot(block.name);
+    // An image's volume identifier is the CD's own text, and goes into
+    // every area record.
+    blankcontrols(block.name);
     return std::string(block.name).substr(0, 11);
 }
 
-int16_t FileCount(const char* directory) {
+int64_t FileCount(const char* directory) {
     std::string pattern = std::string(directory) + "*.*";
-    int16_t count = 0;
+    int64_t count = 0;
     dos_ffblk block;
-    for (int found = dos_findfirst(pattern.c_str(), &block, 0); found == 0 && count < INT16_MAX;
-         found = dos_findnext(&block))
-        ++count;
+    for (int found = dos_findfirst(pattern.c_str(), &block, 0); found == 0; found = dos_findnext(&block)) ++count;
     return count;
 }
 

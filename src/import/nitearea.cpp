@@ -41,14 +41,13 @@ bool IsPlainName(const std::string& word) {
 void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     char textdirectory[16];
     std::snprintf(textdirectory, sizeof textdirectory, "%c:\\TEXT\\", drive);
-    int areacount = FileCount(textdirectory) - 1;
+    int64_t areacount = FileCount(textdirectory) - 1;
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);
-        if (!flow.isopen()) return;
-        for (int i = 0; i < areacount; ++i) {
+        for (int64_t i = 0; flow.isopen() && i < areacount; ++i) {
             char textfile[80];
-            CreateFileName(textdirectory, textfile, static_cast<int16_t>(i));
+            CreateFileName(textdirectory, textfile, i);
             GetAreaInfo(textfile, drive, flow.begin(), log);
             flow.finish();
         }
@@ -56,8 +55,8 @@ void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfil
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-void CreateFileName(const char* textdirectory, char* result, int16_t index) {
-    std::snprintf(result, 80, "%sDIR%d", textdirectory, index + 1);
+void CreateFileName(const char* textdirectory, char* result, int64_t index) {
+    std::snprintf(result, 80, "%sDIR%lld", textdirectory, static_cast<long long>(index + 1));
 }
 
 void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
@@ -70,7 +69,10 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     char line[80];
     getline(text, line);
     trimstr(line);
-    std::string kept = SetAreaName(area, line);
+    SetAreaName(area, line);
+    // Row 6 shows the whole line as far as its field goes, also when the
+    // name keeps only its start.
+    std::string description = line;
 
     getline(text, line);
     std::string directory = FourthWord(line);
@@ -81,11 +83,11 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     // folder.
     if (!IsPlainName(directory) || !IsPlainName(basename) || basename.size() > maxbasename) {
         log.error((std::string("No Valid Area Directory In ") + file).c_str());
-        ShowAreaTexts(kept.c_str(), "");
+        ShowAreaTexts(description.c_str(), "");
         return;
     }
     std::string path = std::string(1, drive) + ":\\" + directory + "\\";
     cstringtop(area.dlpath, path.c_str());
     cstringtop(area.filename, basename.c_str());
-    ShowAreaTexts(kept.c_str(), path.c_str());
+    ShowAreaTexts(description.c_str(), path.c_str());
 }

@@ -49,9 +49,9 @@ void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& 
     AreaTotals totals;
     char root[4] = {drive, ':', '\\', 0};
     recsrch(root, &list);
-    bool imported = impt(drive, config, definition, log, totals, list);
+    impt(drive, config, definition, log, totals, list);
     DestroyList(&list);
-    if (imported) log.cdsum(totals.areas, totals.files, totals.bytes);
+    log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
 void recsrch(const char* directory, snode** list) {
@@ -60,16 +60,14 @@ void recsrch(const char* directory, snode** list) {
     Walk(directory, list, &last);
 }
 
-bool impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
+void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
     AreaFlow flow(drive, config, *definition, log, totals);
-    if (!flow.isopen()) return false;
-    for (snode* element = list; element != nullptr; element = element->next) {
+    for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         std::string listpath = std::string(element->path) + definition->descfile;
         if (fileexist(listpath.c_str()) == 0) continue;
         GetRecursiveInfo(element->path, flow.begin(), config, log);
         flow.finish();
     }
-    return true;
 }
 
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log) {

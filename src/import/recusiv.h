@@ -11,6 +11,6 @@ void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& 
 // are not followed, and directories whose path would not fit an element
 // are passed over.
 void recsrch(const char* directory, snode** list);
-// The area flow over the list: false when FAREAS.DAT could not be opened.
-bool impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
+// The area flow over the list.
+void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);

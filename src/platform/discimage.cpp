@@ -256,6 +256,18 @@ struct DiscImage::state {
     void note(const std::string& problem) {
         if (pending.empty()) pending = hostpath + ": " + problem;
     }
+    // Names longer than 8.3 (an image made with -l, or ISO level 2 and
+    // up) are cut to 8.3 here, but DOS cannot open them by either name:
+    // the first one met is named, once for the image.
+    bool longnamenoted = false;
+    void note_long_name(std::string_view recorded, const std::string& shown) {
+        std::string name(recorded.substr(0, recorded.find(';')));
+        if (longnamenoted || !dos_name_needs_alias(name)) return;
+        longnamenoted = true;
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';  // none reaches the log
+        note("name " + shown + name + " is longer than 8.3, and DOS cannot open it");
+    }
     bool inside(uint32_t extent, uint32_t size) const {
         uint64_t end = uint64_t{extent} + blocks_for(size);
         return end <= sectors->blocks() && (size > 0 || extent <= sectors->blocks());
@@ -324,6 +336,7 @@ bool DiscImage::state::parse_block(const unsigned char* block, const std::string
         at += length;
         if (record.filename.len == 1 && (name[0] == 0 || name[0] == 1)) continue;  // "." and ".."
         if (record.file_flags & ISO_ASSOCIATED) continue;
+        note_long_name(std::string_view(name, record.filename.len), shown);
         DiscEntry entry = record_entry(record, name);
         if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
         if (entry.directory && entry.extent == into.extent) {

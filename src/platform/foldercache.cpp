@@ -16,11 +16,6 @@ std::string path_join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string dos_upper(std::string text) {
-    for (char& c : text) c = dos_upcase(c);
-    return text;
-}
-
 namespace {
 
 // FNV-1a over the upper-case form, so that names that fold alike meet.
@@ -40,6 +35,7 @@ bool folds_alike(std::string_view a, std::string_view b) {
 }  // namespace
 
 void folder_listing::add(folder_entry entry) {
+    named = false;
     if (settled && !entries.empty() && (entries.size() + 1) * 2 <= slots.size()) {
         // A name added to a listing in use (a file this program made): into
         // the table as it stands, so that the next lookup does not index
@@ -145,6 +141,54 @@ const folder_entry* folder_listing::best_match(std::string_view name) const {
     return best;
 }
 
+void folder_listing::name_all() const {
+    if (named) return;
+    settle();
+    named = true;
+    dosnames.assign(entries.size(), std::string());
+    order.resize(entries.size());
+    aliasentries.clear();
+    dos_alias_numbering numbering;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        order[index] = static_cast<uint32_t>(index);
+        const std::string& name = entries[index].name;
+        if (!aliased) {
+            dosnames[index] = dos_upper(name);
+            continue;
+        }
+        // DOSBox gives an alias to a name that an earlier entry already
+        // shows, as a host that tells case apart may hold two of them.
+        bool taken = false;
+        if (!dos_name_needs_alias(name))
+            each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
+        dosnames[index] = numbering.shown(name, taken);
+        if (numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name))
+            aliasentries.push_back(static_cast<uint32_t>(index));
+    }
+    auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
+    std::stable_sort(aliasentries.begin(), aliasentries.end(), byname);
+    if (aliased) std::stable_sort(order.begin(), order.end(), byname);
+}
+
+const std::string& folder_listing::dos_name(const folder_entry& entry) const {
+    name_all();
+    return dosnames[static_cast<std::size_t>(&entry - entries.data())];
+}
+
+const folder_entry* folder_listing::by_alias(std::string_view name) const {
+    name_all();
+    std::string wanted = dos_upper(std::string(name));
+    auto found = std::lower_bound(aliasentries.begin(), aliasentries.end(), wanted,
+                                  [this](uint32_t entry, const std::string& text) { return dosnames[entry] < text; });
+    if (found == aliasentries.end() || dosnames[*found] != wanted) return nullptr;
+    return &entries[*found];
+}
+
+const folder_entry& folder_listing::listed(std::size_t position) const {
+    name_all();
+    return entries[order[position]];
+}
+
 namespace {
 
 folder_stamp stamp_from(const struct stat& status) {
@@ -184,6 +228,12 @@ folder_entry entry_of(const std::string& hostfolder, const dirent* item, unsigne
     return entry;
 }
 
+// Whether a name may move the number of an alias that DOSBox gives a
+// folder: it has one itself, or it looks like one.
+bool counts_for_aliases(const char* name) {
+    return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name);
+}
+
 // A host folder's entries, or its folders alone. The stamp is taken from
 // the folder opened for reading, so that it is the stamp of the very folder
 // read.
@@ -197,12 +247,14 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     }
     *stamp = stamp_from(status);
     auto entries = std::make_shared<folder_listing>();
+    entries->show_aliases();
     while (const dirent* item = ::readdir(folder)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
         unsigned char type = type_of(hostfolder, item);
         // A walk for folders passes over the files (and the links, which
-        // it does not follow) without making entries.
-        if (foldersonly && type != DT_DIR) continue;
+        // it does not follow) without making entries; only a file that
+        // takes part in the numbering of the folders' aliases is kept.
+        if (foldersonly && type != DT_DIR && !counts_for_aliases(item->d_name)) continue;
         entries->add(entry_of(hostfolder, item, type));
     }
     ::closedir(folder);

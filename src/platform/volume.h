@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dosname.h"
+
 struct folder_entry {
     std::string name;     // the real name, as the volume holds it
     bool folder = false;  // a folder (for a link: its target is one)
@@ -44,6 +46,19 @@ public:
     std::size_t size() const;
     const folder_entry& at(std::size_t index) const;
 
+    // A host folder's listing: names DOS could not hold are shown by the
+    // aliases DOSBox gives them, and a directory search lists the entries
+    // in the order of the names DOS shows. Without it the names are shown
+    // upper-cased, in the order they were added (a disc's own order).
+    void show_aliases() { aliased = true; }
+    // The name DOS shows for an entry of this listing: its alias, or its
+    // name upper-cased.
+    const std::string& dos_name(const folder_entry& entry) const;
+    // The entry shown by this alias (either case), null when none is.
+    const folder_entry* by_alias(std::string_view name) const;
+    // The entry at `position` in the order a directory search lists them.
+    const folder_entry& listed(std::size_t position) const;
+
 private:
     struct slot {
         uint32_t hash = 0;
@@ -59,12 +74,19 @@ private:
     template <typename Visit>
     void each_folding(std::string_view name, Visit visit) const;
 
+    // The DOS names and the search order, made when first asked for: the
+    // import's lookups of its files by name need neither.
+    void name_all() const;
+
     mutable std::vector<folder_entry> entries;
+    mutable std::vector<std::string> dosnames;     // by entry
+    mutable std::vector<uint32_t> order;           // entry numbers in search order
+    mutable std::vector<uint32_t> aliasentries;    // entries shown by an alias, by alias
+    mutable bool named = false;
+    bool aliased = false;
     mutable std::vector<slot> slots;  // a power of two, at most half full
     mutable bool settled = false;
 };
-
-std::string dos_upper(std::string text);
 
 // A name inside a folder: a volume's inner path ("" its root) or a host
 // folder ("/" the host's root) followed by "/" and the name.

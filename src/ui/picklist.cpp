@@ -13,7 +13,7 @@ namespace {
 // At most this many entries are shown at once; longer lists scroll.
 constexpr int16_t shownentries = 19;
 
-int16_t TextWidth(const char* title, const listentry* entries, int16_t count) {
+int16_t TextWidth(const char* title, const listentry* entries, int64_t count) {
     size_t longest = LongestEntry(entries, count);
     size_t titlelength = std::strlen(title);
     return static_cast<int16_t>(titlelength > longest ? titlelength + 3 : longest);
@@ -22,7 +22,7 @@ int16_t TextWidth(const char* title, const listentry* entries, int16_t count) {
 
 }  // namespace
 
-int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count, int16_t fgcolor,
+int64_t picklist(int16_t x, const char* title, listentry* entries, int64_t count, int16_t fgcolor,
                  int16_t bgcolor, int16_t titlefgcolor, int16_t titlebgcolor, int16_t hifgcolor,
                  int16_t hibgcolor, int16_t framefgcolor, int16_t framebgcolor) {
     int16_t width = TextWidth(title, entries, count);
@@ -30,16 +30,17 @@ int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count
     // that would run past column 79 is not drawn at all.
     if (screencolumns - x < width + 5) return -1;
 
-    int16_t rows = static_cast<int16_t>(count + 1);
-    int16_t current = 0;
-    int16_t first = 0;
-    int16_t last = static_cast<int16_t>(count - 1);
+    int64_t current = 0;
+    int64_t first = 0;
+    int64_t last = count - 1;
+    int16_t rows = 1;
     int16_t top = 11;
-    if (rows > shownentries + 1) {
+    if (count > shownentries) {
         top = 1;
         rows = shownentries + 2;
         last = shownentries - 1;
-    } else if (rows > 1) {
+    } else if (count > 0) {
+        rows = static_cast<int16_t>(count + 1);
         top = static_cast<int16_t>(11 - rows / 2);
     }
 
@@ -78,9 +79,9 @@ int16_t picklist(int16_t x, const char* title, listentry* entries, int16_t count
     }
 }
 
-void printlistrange(listentry* entries, int16_t width, int16_t x, int16_t y, int16_t current, int16_t first,
-                    int16_t last, int16_t fgcolor, int16_t bgcolor, int16_t hifgcolor, int16_t hibgcolor) {
-    for (int16_t i = first; i <= last; ++i) {
+void printlistrange(listentry* entries, int16_t width, int16_t x, int16_t y, int64_t current, int64_t first,
+                    int64_t last, int16_t fgcolor, int16_t bgcolor, int16_t hifgcolor, int16_t hibgcolor) {
+    for (int64_t i = first; i <= last; ++i) {
         bool highlighted = i == current;
         printlistitem(entries[i], width, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1 + (i - first)),
                       highlighted ? hifgcolor : fgcolor, highlighted ? hibgcolor : bgcolor);
@@ -95,8 +96,8 @@ void printlistitem(const char* string, int16_t width, int16_t x, int16_t y, int1
     for (int i = static_cast<int>(std::strlen(string)); i <= width; ++i) sputc(cursor, ' ', attrib);
 }
 
-std::size_t LongestEntry(const listentry* entries, int16_t count) {
+std::size_t LongestEntry(const listentry* entries, int64_t count) {
     std::size_t longest = 0;
-    for (int16_t i = 0; i < count; ++i) longest = std::max(longest, std::strlen(entries[i]));
+    for (int64_t i = 0; i < count; ++i) longest = std::max(longest, std::strlen(entries[i]));
     return longest;
 }

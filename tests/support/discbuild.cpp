@@ -26,10 +26,12 @@ unsigned char bcd(unsigned value) { return static_cast<unsigned char>((value / 1
 }  // namespace
 
 bool MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso, const std::string& label,
-             const std::vector<std::string>& hidden, const std::string& zone) {
+             const std::vector<std::string>& hidden, const std::string& zone,
+             const std::vector<std::string>& options) {
     std::string command = zone.empty() ? "" : "TZ=" + quoted(zone) + " ";
     command += "genisoimage -quiet -o " + quoted(iso.string()) + " -V " + quoted(label);
     for (const std::string& name : hidden) command += " -hidden " + quoted(name);
+    for (const std::string& option : options) command += " " + quoted(option);
     command += " " + quoted(tree.string()) + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }

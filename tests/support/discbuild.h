@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-// genisoimage -o iso -V label (-hidden name)... tree; false when it failed.
-// `zone`, when not empty, is the TZ under which the dates are recorded.
+// genisoimage -o iso -V label (-hidden name)... (option)... tree; false
+// when it failed. `zone`, when not empty, is the TZ under which the dates
+// are recorded.
 bool MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso, const std::string& label,
-             const std::vector<std::string>& hidden = {}, const std::string& zone = "");
+             const std::vector<std::string>& hidden = {}, const std::string& zone = "",
+             const std::vector<std::string>& options = {});
 
 // Writes `iso` as raw 2352-byte sectors of mode 1 (user data at 16) or mode
 // 2 form 1 (at 24) into base.bin, and base.cue naming it as `binname`

@@ -1,0 +1,307 @@
+#include "platform/dosfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "platform/doslocate.h"
+#include "platform/dospath.h"
+#include "platform/foldercache.h"
+
+using namespace doslayer;
+
+namespace {
+
+// The folder of the last file whose size and date were asked for: an import
+// asks for a CD's files folder by folder, and finding the folder again for
+// every file was most of the cost of the question.
+struct folderhint {
+    std::string dosfolder;  // as asked, up to its last backslash
+    found_entry folder;
+    std::shared_ptr<const folder_listing> listing;
+};
+
+folderhint& last_folder() {
+    static folderhint hint;
+    return hint;
+}
+
+}  // namespace
+
+void dos_forget_file_folder() { last_folder() = {}; }
+
+namespace {
+
+// A plain file in the hinted folder, by the cached listing; null when the
+// hint does not fit or the answer is not plain (a link, a folder), so that
+// the whole path is looked up.
+const folder_entry* find_in_last_folder(std::string_view path) {
+    std::size_t slash = last_separator(path);
+    if (slash == std::string_view::npos) return nullptr;
+    folderhint& hint = last_folder();
+    std::string_view dosfolder = path.substr(0, slash + 1);
+    if (dosfolder != hint.dosfolder) {
+        hint = {};
+        found_entry folder;
+        if (!find_path(std::string(dosfolder).c_str(), &folder) || !folder.folder) return nullptr;
+        std::shared_ptr<const folder_listing> listing = folder.where->list(folder.inner);
+        if (listing == nullptr) return nullptr;
+        hint = {std::string(dosfolder), folder, listing};
+    }
+    const folder_entry* found = entry_named(*hint.listing, path.substr(slash + 1));
+    if (found == nullptr || found->link || found->folder) {
+        hint = {};  // perhaps the folder changed: it is found afresh next time
+        return nullptr;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
+    entry_info info;
+    // The import asks this for every file of a CD: the stat of the entry
+    // shows that what the cached listings say is still so.
+    bool found = false;
+    {
+        folder_cache::trusting quick(host_folders());
+        const folder_entry* entry = find_in_last_folder(path);
+        const found_entry& folder = last_folder().folder;
+        found = entry != nullptr && folder.where->info_in(folder.inner, entry->name, &info);
+    }
+    found_entry entry;
+    if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
+    if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
+    if (mtime != nullptr) *mtime = clamp_time(info.mtime);
+    return true;
+}
+
+bool dos_file_readable(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    if (!host.empty()) return ::access(host.c_str(), R_OK) == 0;
+    return entry.where->open_read(entry.inner) != nullptr;
+}
+
+bool dos_remove(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    if (host.empty() || ::unlink(host.c_str()) != 0) return false;
+    host_folders().forget(host_folder_of(host));
+    return true;
+}
+
+// --- Text input -------------------------------------------------------------------
+
+struct DosTextInput::source {
+    std::unique_ptr<byte_reader> reader;
+    std::array<char, 16384> buffer;
+    std::size_t position = 0;
+    std::size_t filled = 0;
+};
+
+DosTextInput::DosTextInput() = default;
+DosTextInput::DosTextInput(const char* path) { open(path); }
+DosTextInput::~DosTextInput() = default;
+
+bool DosTextInput::open(const char* path) {
+    close();
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);
+    if (reader == nullptr) return false;
+    // Not value-initialised: clearing the 16 KB buffer for every list
+    // opened cost more than reading a small list.
+    input.reset(new source);
+    input->reader = std::move(reader);
+    ateof = failed = false;
+    return true;
+}
+
+void DosTextInput::close() {
+    input.reset();
+    ateof = failed = true;
+}
+
+bool DosTextInput::is_open() const { return input != nullptr; }
+
+bool DosTextInput::get(char& character) {
+    while (!ateof && !failed) {
+        if (input->position == input->filled) {
+            long got = input->reader->read(input->buffer.data(), input->buffer.size());
+            if (got <= 0) break;
+            input->position = 0;
+            input->filled = static_cast<std::size_t>(got);
+        }
+        char c = input->buffer[input->position++];
+        if (c == '\r') continue;
+        if (c == 26) break;  // Ctrl-Z ends the text, whatever follows
+        character = c;
+        return true;
+    }
+    // The end, a read error and a file that never opened all read as the
+    // end, so that no reading loop can wait on a stream that gives nothing.
+    ateof = failed = true;
+    return false;
+}
+
+namespace {
+
+// The first `wanted` in [from, to), else `to`: by the library's search,
+// which costs far less per byte than a test of every byte.
+const char* find_in(const char* from, const char* to, char wanted) {
+    const void* found = std::memchr(from, wanted, static_cast<std::size_t>(to - from));
+    return found != nullptr ? static_cast<const char*>(found) : to;
+}
+
+// Copies [from, to) without its CRs; returns the count copied. A DOS line
+// holds one, just in front of its line feed.
+std::size_t copy_without_cr(const char* from, const char* to, char* out) {
+    char* start = out;
+    while (from != to) {
+        const char* cr = find_in(from, to, '\r');
+        std::memcpy(out, from, static_cast<std::size_t>(cr - from));
+        out += cr - from;
+        from = cr == to ? to : cr + 1;
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
+std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ended) {
+    std::size_t stored = 0;
+    ended = false;
+    while (stored < room) {
+        if (ateof || failed || input->position == input->filled) {
+            char c;
+            if (!get(c) || c == '\n') {
+                ended = true;
+                return stored;
+            }
+            buffer[stored++] = c;
+            continue;
+        }
+        // The bytes already buffered, up to the line feed or a Ctrl-Z,
+        // without a call for each.
+        const char* data = input->buffer.data();
+        const char* next = data + input->position;
+        const char* last = next + std::min(input->filled - input->position, room - stored);
+        const char* stop = find_in(next, find_in(next, last, '\n'), 26);
+        stored += copy_without_cr(next, stop, buffer + stored);
+        input->position = static_cast<std::size_t>(stop - data);
+        if (stop == last) continue;
+        ended = true;
+        if (*stop == 26) {
+            input->position = input->filled;  // Ctrl-Z ends the text
+            ateof = failed = true;
+        } else {
+            ++input->position;
+        }
+        return stored;
+    }
+    return stored;
+}
+
+// --- Binary files -----------------------------------------------------------------
+
+DosFile::~DosFile() { close(); }
+
+bool DosFile::open(const char* dospath, const char* mode) {
+    close();
+    std::string_view how(mode);
+    std::string host;
+    if (how == "rb") {
+        found_entry entry;
+        if (!find_file(dospath, &entry)) return false;
+        host = entry.where->host_path(entry.inner);
+        if (host.empty()) return open_volume_stream(entry.where->open_stream(entry.inner), dospath);
+    } else if (how == "wb" || how == "ab") {
+        host = dos_host_path_for_create(dospath);
+    } else {
+        return false;
+    }
+    if (host.empty()) return false;
+    std::string folder = host_folder_of(host);
+    folder_stamp before;
+    bool hadstamp = folder_stamp_of(folder, &before);
+    handle = std::fopen(host.c_str(), mode);
+    if (handle == nullptr) return false;
+    writing = how != "rb";
+    path = dospath;
+    end = 0;
+    if (writing) {
+        // An import appends a CD's files to its .FA and .FAD files in
+        // small pieces: a larger buffer makes fewer, larger writes.
+        constexpr std::size_t buffersize = 32768;
+        writebuffer = std::make_unique_for_overwrite<char[]>(buffersize);
+        std::setvbuf(handle, writebuffer.get(), _IOFBF, buffersize);
+        struct stat status;
+        if (how == "ab" && ::fstat(fileno(handle), &status) == 0) end = static_cast<long>(status.st_size);
+        std::string name = host.substr(host.rfind('/') + 1);
+        if (hadstamp) host_folders().note_created(folder, name, before);
+        else host_folders().forget(folder);
+    }
+    return true;
+}
+
+bool DosFile::open_volume_stream(std::FILE* stream, const char* dospath) {
+    handle = stream;
+    if (handle == nullptr) return false;
+    writing = false;
+    path = dospath;
+    end = 0;
+    return true;
+}
+
+std::size_t DosFile::read(void* buffer, std::size_t count) {
+    if (handle == nullptr) return 0;
+    return std::fread(buffer, 1, count, handle);
+}
+
+bool DosFile::seek(long offset) { return handle != nullptr && std::fseek(handle, offset, SEEK_SET) == 0; }
+
+bool DosFile::write(const void* buffer, std::size_t count) {
+    if (handle == nullptr || !writing) return false;
+    std::size_t written = std::fwrite(buffer, 1, count, handle);
+    end += static_cast<long>(written);
+    return written == count;
+}
+
+bool DosFile::flush() { return handle != nullptr && std::fflush(handle) == 0 && std::ferror(handle) == 0; }
+
+long DosFile::length() {
+    if (handle == nullptr) return 0;
+    if (writing) return end;
+    struct stat status;
+    if (::fstat(fileno(handle), &status) == 0) return static_cast<long>(status.st_size);
+    // A stream of a disc image has no descriptor: its length is its end.
+    long here = std::ftell(handle);
+    long size = std::fseek(handle, 0, SEEK_END) == 0 ? std::ftell(handle) : 0;
+    std::fseek(handle, here, SEEK_SET);
+    return size < 0 ? 0 : size;
+}
+
+bool DosFile::truncate(long size) {
+    if (handle == nullptr || !writing || std::fflush(handle) != 0) return false;
+    if (::ftruncate(fileno(handle), size) != 0) return false;
+    end = size;
+    std::clearerr(handle);  // what failed before the cut is gone with it
+    return std::fseek(handle, size, SEEK_SET) == 0;
+}
+
+bool DosFile::close() {
+    if (handle == nullptr) return true;
+    bool written = !writing || (std::fflush(handle) == 0 && std::ferror(handle) == 0);
+    bool closed = std::fclose(handle) == 0;
+    handle = nullptr;
+    writebuffer.reset();
+    writing = false;
+    return written && closed;
+}

@@ -1,0 +1,90 @@
+// Files on the drives: their size and time, DOS text input and binary
+// files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// Lets go the folder that the file services keep at hand between two
+// questions about files in it.
+void dos_forget_file_folder();
+
+// Size and modification time (seconds since 1970) of an existing file.
+bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
+// Whether the file can be opened for reading; nothing is created.
+bool dos_file_readable(const char* path);
+bool dos_remove(const char* path);
+
+// A text input stream in DOS text mode: every carriage return is dropped, a
+// byte 26 ends the file as if the file ended there. A read that meets the
+// end sets both eof and fail, as the standard streams do; a read error and
+// a file that did not open count the same way (ended and failed from the
+// start), so that every reading loop ends. Reads go through a buffer.
+class DosTextInput {
+public:
+    DosTextInput();
+    explicit DosTextInput(const char* path);
+    ~DosTextInput();
+    DosTextInput(const DosTextInput&) = delete;
+    DosTextInput& operator=(const DosTextInput&) = delete;
+
+    bool open(const char* path);
+    void close();
+    bool is_open() const;
+    bool eof() const { return ateof; }
+    bool fail() const { return failed; }
+    // Reads one character; false (and eof / fail set) when none is left.
+    bool get(char& character);
+    // Reads the characters of a line, the same ones get() would give, into
+    // `buffer` until a line feed (consumed, not stored), the end, or `room`
+    // characters stored; `ended` tells whether the line is over. Returns how
+    // many were stored. Lines of a CD's lists are read through this: a call
+    // for each character cost more than the rest of an import.
+    std::size_t getlinepart(char* buffer, std::size_t room, bool& ended);
+
+private:
+    struct source;
+    std::unique_ptr<source> input;
+    bool ateof = true;
+    bool failed = true;
+};
+
+// A binary file: "rb" read, "wb" create or empty, "ab" append (created when
+// missing, every write at the end). Writes are buffered and their results
+// checked; flush() reports whether everything written so far reached the
+// file.
+class DosFile {
+public:
+    DosFile() = default;
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    bool open(const char* path, const char* mode);
+    bool is_open() const { return handle != nullptr; }
+    // The full name it was opened with.
+    const std::string& name() const { return path; }
+    std::size_t read(void* buffer, std::size_t count);
+    bool seek(long offset);
+    // Appends or writes count bytes; false when they could not all be taken.
+    bool write(const void* buffer, std::size_t count);
+    bool flush();
+    // The file's length, counting what is still buffered.
+    long length();
+    // Cuts the file back to `size` bytes (after a failed append).
+    bool truncate(long size);
+    // Closes; false when buffered data could not be written.
+    bool close();
+
+private:
+    bool open_volume_stream(std::FILE* stream, const char* dospath);
+
+    std::FILE* handle = nullptr;
+    std::unique_ptr<char[]> writebuffer;  // a written file's, larger than stdio's own
+    std::string path;
+    bool writing = false;
+    long end = 0;  // where the next write lands, buffered bytes counted
+};

@@ -1,0 +1,60 @@
+// The rules of DOS file names as a DOS program inside DOSBox meets them:
+// which characters a name may hold, which names a program can open, how
+// DOS cuts a longer name to 8.3 before it looks, and which short alias
+// DOSBox shows for a host name that DOS could not hold.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+// DOS upper case: the letters a to z become capitals, every other byte
+// stays as it is (names, paths and typed settings alike).
+inline char dos_upcase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline void dos_upcase(char* text) {
+    for (; *text != '\0'; ++text) *text = dos_upcase(*text);
+}
+std::string dos_upper(std::string text);
+
+// Whether the character may stand in a name this program makes (a .FA
+// base name, a typed setting): letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).
+bool dos_valid_name_character(char c);
+
+// Whether a DOS program can open a file or folder of this name (one path
+// component, either case): up to 8 characters, optionally a dot and up to
+// 3 more, each one a valid name character or "+". DOS refuses the rest
+// (a second dot, a space, , ; = [ ] " and bytes from 128 up).
+bool dos_name_opens(std::string_view name);
+
+// Whether DOSBox shows a host name by a short alias: the name holds a
+// space, its part before the first dot is longer than 8 or its part after
+// the first dot is longer than 3.
+bool dos_name_needs_alias(std::string_view hostname);
+
+// The name as DOS cuts it before it looks it up: the part before the first
+// dot to 8 characters, the part after it to 3 (WIN95_UTILITIES to
+// WIN95_UT, readme_first.text to readme_f.tex).
+std::string dos_cut_name(std::string_view name);
+
+// The names DOSBox shows for one host folder's entries, given in the order
+// the host lists them (readdir's order), as DOSBox numbers its aliases:
+// README~1.TXT, README~2.TXT, UTILIT~1, the number counted per prefix.
+// A name that needs no alias is shown upper-cased, unless an alias given
+// before is that very name; then it gets an alias of its own.
+class dos_alias_numbering {
+public:
+    // The name shown for the next entry. `taken` tells whether an earlier
+    // entry of the folder is shown under this name's upper-case form (a
+    // host that tells case apart may hold readme.txt and README.TXT).
+    std::string shown(std::string_view hostname, bool taken = false);
+    // Whether an alias given so far is `name` (upper case).
+    bool gave(std::string_view name) const;
+
+private:
+    std::string alias_for(std::string_view hostname);
+    std::size_t number_for(const std::string& name) const;
+
+    std::map<std::string, std::size_t, std::less<>> aliases;  // alias -> its number
+};

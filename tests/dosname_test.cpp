@@ -1,0 +1,120 @@
+// The DOS name rules, and the names a folder with long names shows, checked
+// against the real DOSBox.
+#include "platform/dosname.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "support/dosboxrun.h"
+#include "support/scratch.h"
+
+namespace {
+
+TEST(DosName, WhichNamesNeedAnAliasAndWhichDosOpens) {
+    struct Case {
+        const char* name;
+        bool alias, opens;
+    };
+    const std::vector<Case> cases = {
+        {"README.TXT", false, true},       {"readme.txt", false, true},     {"UTILITIES", true, false},
+        {"WIN95_UT", false, true},         {"readme_first.txt", true, false}, {"my file.txt", true, false},
+        {"a.longext", true, false},        {"ABCDEFGH.TXT", false, true},   {"ABCDEFGHI.TXT", true, false},
+        {"C++", false, true},              {"UTILIT~1", false, true},       {".hidden", true, false},
+        {".git", false, false},            {"x.y.z", false, false},         {"A,B", false, false},
+        {"A[B]", false, false},            {"A;B", false, false},           {"A\xE9" "B", false, false},
+        {"A.TXT.", true, false},           {"", false, false},              {"A.", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_name_needs_alias(c.name), c.alias) << c.name;
+        EXPECT_EQ(dos_name_opens(c.name), c.opens) << c.name;
+    }
+}
+
+TEST(DosName, CutsAsDosDoesBeforeItLooks) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"WIN95_UTILITIES", "WIN95_UT"}, {"readme_first.text", "readme_f.tex"}, {"README.TXT", "README.TXT"},
+        {"GAMES", "GAMES"},              {"A.", "A"},                           {"ABCDEFGHIJ.", "ABCDEFGH"},
+    };
+    for (const auto& [name, cut] : cases) EXPECT_EQ(dos_cut_name(name), cut) << name;
+}
+
+// What the real DOSBox showed for these names in this order of readdir: the
+// number counts per prefix, a name that an alias given before holds gets
+// one of its own, and a name given as it is may repeat a later alias.
+TEST(DosName, NumbersAliasesAsDosboxDoes) {
+    const std::vector<std::pair<const char*, const char*>> shown = {
+        {".hidden", "HIDDEN~1"},
+        {"README~1.TXT", "README~1.TXT"},
+        {"C++", "C++"},
+        {"UTILITIES", "UTILIT~1"},
+        {"UTILIT~1", "UTILIT~2"},
+        {"readme_first.txt", "README~1.TXT"},
+        {"WIN95 UTILS", "WIN95U~1"},
+        {"deep", "DEEP"},
+        {"x.y.z", "X.Y.Z"},
+        {"utilities_more", "UTILIT~3"},
+        {"abc.defg", "ABC~1.DEF"},
+        {"my file.txt", "MYFILE~1.TXT"},
+        {"WIN95_UTILITIES", "WIN95_~1"},
+        {"readme_second.txt", "README~2.TXT"},
+        {"a.longext", "A~1.LON"},
+        {"ab.", "AB"},
+    };
+    dos_alias_numbering numbering;
+    for (const auto& [name, alias] : shown) EXPECT_EQ(numbering.shown(name), alias) << name;
+    EXPECT_EQ(numbering.shown("readme.txt", true), "README~3.TXT") << "taken by an earlier entry";
+}
+
+TEST(DosName, NumbersPastNineCutTheNameFurther) {
+    dos_alias_numbering numbering;
+    std::vector<std::string> aliases;
+    for (int n = 1; n <= 12; ++n) aliases.push_back(numbering.shown("longname_" + std::to_string(n) + ".txt"));
+    EXPECT_EQ(aliases, (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT", "LONGNA~4.TXT",
+                                                 "LONGNA~5.TXT", "LONGNA~6.TXT", "LONGNA~7.TXT", "LONGNA~8.TXT",
+                                                 "LONGNA~9.TXT", "LONGN~10.TXT", "LONGN~11.TXT", "LONGN~12.TXT"}));
+}
+
+// A folder of long names (and folders of them), each file holding its own
+// host name: the names PELMO's directory search shows, opened in DOSBox,
+// give back exactly those files, so PELMO numbers them as DOSBox does in
+// whatever order this host lists them.
+TEST(DosName, AliasesOpenTheSameFilesInDosbox) {
+    ScratchDir scratch;
+    std::vector<std::string> names = {"UTILITIES.TXT", "Utilities Extra.txt", "readme first.txt", "a.longext",
+                                      "my file name.doc", "plain.txt", "C++", "x"};
+    for (int n = 1; n <= 11; ++n) names.push_back("longname_" + std::to_string(n) + ".txt");
+    for (const std::string& name : names) scratch.write("cd/" + name, name);
+    for (const char* folder : {"Long Folder One", "long_folder_two", "LONGFOLDER"})
+        scratch.write("cd/" + std::string(folder) + "/NAME.TXT", folder);
+    setenv("PELMO_DRIVE_E", (scratch.path() / "cd").c_str(), 1);
+    dos_reset();
+
+    std::vector<std::string> batch, expected;
+    dos_ffblk block;
+    for (int found = dos_findfirst("E:\\*.*", &block, FA_DIREC); found == 0; found = dos_findnext(&block)) {
+        std::string shown = std::string("E:\\") + block.name + ((block.attrib & FA_DIREC) != 0 ? "\\NAME.TXT" : "");
+        batch.push_back("TYPE " + shown + " >> C:\\OUT.TXT");
+        batch.push_back("ECHO. >> C:\\OUT.TXT");
+        bool folder = (block.attrib & FA_DIREC) != 0;
+        expected.push_back(dos_real_name((folder ? shown.substr(0, shown.rfind('\\')) : shown).c_str()));
+    }
+    ASSERT_EQ(expected.size(), names.size() + 3);
+    std::string out = RunInDosbox("mount e \"" + (scratch.path() / "cd").string() + "\" -t cdrom", batch);
+    std::vector<std::string> typed;
+    for (std::size_t start = 0; start < out.size();) {
+        std::size_t end = out.find("\r\n", start);
+        if (end == std::string::npos) end = out.size();
+        typed.push_back(out.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(typed, expected);
+    unsetenv("PELMO_DRIVE_E");
+    dos_reset();
+}
+
+}  // namespace
