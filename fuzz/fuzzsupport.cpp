@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "support/importsetup.h"
 
@@ -107,3 +108,48 @@ genconfigstruct FuzzConfig() {
     std::snprintf(config.logpath, sizeof config.logpath, "%s", "/dev/null");
     return config;
 }
+
+namespace {
+
+void ReadWhole(std::FILE* file) {
+    char buffer[4096];
+    while (std::fread(buffer, 1, sizeof buffer, file) == sizeof buffer) {
+    }
+    if (std::fwrite(buffer, 1, 1, file) != 0) __builtin_trap();  // the image is read-only
+    std::fclose(file);
+}
+
+std::size_t Named(const std::vector<DiscEntry>& entries, const std::string& name) {
+    std::size_t count = 0;
+    for (const DiscEntry& entry : entries) count += entry.name == name ? 1 : 0;
+    return count;
+}
+
+void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
+    std::vector<DiscEntry> entries;
+    if (depth > 8 || !image.list(path, entries)) return;
+    for (const DiscEntry& entry : entries) {
+        if (--budget < 0) return;
+        std::string child = path + "\\" + entry.name;
+        DiscEntry found;
+        if (!image.stat(child, found)) __builtin_trap();
+        // A broken image can hold one name twice; a lookup finds the first,
+        // as DOS would.
+        if (found.directory != entry.directory && Named(entries, entry.name) == 1) __builtin_trap();
+        if (entry.directory) {
+            Walk(image, child, depth + 1, budget);
+        } else if (std::FILE* file = image.open_file(child)) {
+            ReadWhole(file);
+        }
+    }
+    image.take_error();
+}
+
+}  // namespace
+
+void WalkImage(DiscImage& image) {
+    if (image.volume_id().size() > 11) __builtin_trap();
+    int budget = 2000;
+    Walk(image, "", 0, budget);
+}
+

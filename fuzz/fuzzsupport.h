@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "platform/discimage.h"
 
 // The process's own folder, made on first use and removed at exit.
 const std::filesystem::path& FuzzRoot();
@@ -30,3 +31,9 @@ void CheckOutput();
 // A configuration whose log goes nowhere, so that millions of runs do not
 // fill the disk.
 genconfigstruct FuzzConfig();
+
+// Lists every directory of an image (to a bounded depth), looks every entry
+// up again by its path and reads every file whole; stops with a crash on
+// an entry that a second lookup does not find or an image that can be
+// written to.
+void WalkImage(DiscImage& image);

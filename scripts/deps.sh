@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev dosbox) ;;
+  test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev dosbox nasm) ;;
   bench) packages+=(libgtest-dev tmux genisoimage python3 libbenchmark-dev valgrind) ;;
 esac
 

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/discreaders.h"
 #include "platform/dosfs.h"
 #include "support/discbuild.h"
 #include "support/scratch.h"
@@ -98,15 +101,6 @@ void Walk(DiscImage& image, const std::string& path, std::vector<std::string>& f
         found.push_back(path + entry.name + "\\");
         Walk(image, path + entry.name + "\\", found, depth + 1);
     }
-}
-
-TEST(DiscImage, ImageNames) {
-    EXPECT_TRUE(disc_image_name("/srv/cds/shareware95.iso"));
-    EXPECT_TRUE(disc_image_name("/srv/cds/SHAREWARE95.ISO"));
-    EXPECT_TRUE(disc_image_name("dump.Cue"));
-    EXPECT_FALSE(disc_image_name("dump.bin"));
-    EXPECT_FALSE(disc_image_name("/srv/cds/iso"));
-    EXPECT_FALSE(disc_image_name("/srv/cds/"));
 }
 
 // The ISO and both raw dumps of it read the same.
@@ -238,20 +232,48 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
     WriteBytes(scratch.path() / "audio.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
     WriteBytes(scratch.path() / "noindex.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE1/2352\n");
     WriteBytes(scratch.path() / "text.cue", "hello\n");
+    WriteBytes(scratch.path() / "nofile.cue", "REM made by hand\n");
+    WriteBytes(scratch.path() / "zip.img", "PK\x03\x04" + std::string(40000, '\0'));
+    // Nero images whose footer or chunks cannot be right.
+    auto big = [](uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF),
+                           static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
+    };
+    std::string track(40000, '\0');
+    WriteBytes(scratch.path() / "outside.nrg", track + "END!" + big(0) + "NERO" + big(90000));
+    WriteBytes(scratch.path() / "huge.nrg", std::string(100000, '\0') + "NERO" + big(8));  // 100 KB of chunks
+    WriteBytes(scratch.path() / "runs.nrg", track + "ETNF" + big(4000) + big(0) + "NERO" + big(40000));
+    WriteBytes(scratch.path() / "audio.nrg", track + "ETNF" + big(20) + big(0) + big(40000) + big(7) + big(0) +
+                                                 big(0) + "END!" + big(0) + "NERO" + big(40000));
+    WriteBytes(scratch.path() / "nolist.nrg", track + "SINF" + big(4) + big(1) + "END!" + big(0) + "NERO" + big(40000));
+    std::string boot(1474560, '\0');
+    boot[0] = '\xEB';
+    boot[510] = '\x55';
+    boot[511] = '\xAA';
+    WriteBytes(scratch.path() / "boot.img", boot);
     WriteBytes(scratch.path() / "wrongmode.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE2/2352\n INDEX 01 00:00:00\n");
     fs::create_directory(scratch.path() / "folder.iso");
 
     struct Case { std::string file, reason; };
     std::vector<Case> cases = {
-        {"garbage.iso", "not an ISO 9660 image"},
+        {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it "
+                        "looks like data beginning 00 83 0B 8E"},
         {"short.iso", "too short to be an ISO 9660 image"},
         {"empty.iso", "too short to be an ISO 9660 image"},
         {"missing.cue", "the track file gone.bin is missing"},
         {"audio.cue", "track 1 is not a data track of 2352 or 2048-byte sectors (AUDIO)"},
         {"noindex.cue", "track 1 has no valid INDEX 01"},
-        {"text.cue", "not a cue sheet of a CD (no FILE or TRACK)"},
+        {"text.cue", "it looks like text"},
+        {"nofile.cue", "not a cue sheet of a CD (no FILE or TRACK)"},
         {"wrongmode.cue", "not an ISO 9660 image"},
         {"folder.iso", "cannot open"},
+        {"zip.img", "it looks like a ZIP archive"},
+        {"outside.nrg", "a Nero image whose footer points outside it"},
+        {"huge.nrg", "a Nero image whose footer points outside it"},
+        {"runs.nrg", "a Nero image whose chunk ETNF runs past its end"},
+        {"audio.nrg", "a Nero image whose first track is no data track PELMO can read (chunk ETNF)"},
+        {"nolist.nrg", "a Nero image without a track list"},
+        {"boot.img", "it looks like a floppy or hard-disk image (it starts with a boot sector)"},
         {"nothere.iso", "cannot open"},
     };
     for (const Case& c : cases) {
@@ -473,30 +495,122 @@ TEST_F(ImageDrive, BinCueDriveReadsTheSame) {
     EXPECT_EQ(TextLines("E:\\GAMES\\ARCADE\\FILES.BBS"), "PONG.ZIP  Pong\n");
 }
 
-// The .bin itself, or a file of another extension, is no drive.
-TEST_F(ImageDrive, OnlyIsoAndCueFilesAreDrives) {
+// An image is known by what it holds, not by its name: the raw .bin of a
+// dump is a drive by itself; a file that is no image, or a missing one,
+// is a drive that cannot be used, and says why each time it is asked.
+TEST_F(ImageDrive, ImagesAreKnownByTheirContent) {
     MakeBinCue(iso, scratch.path() / "dump", 1);
-    Map(scratch.path() / "dump.bin");
-    EXPECT_FALSE(dos_drive_exists(4));
-    Map(scratch.path() / "missing.iso");
-    EXPECT_FALSE(dos_drive_exists(4));
+    fs::copy_file(iso, scratch.path() / "noextension");
+    for (const char* name : {"dump.bin", "noextension"}) {
+        Map(scratch.path() / name);
+        EXPECT_TRUE(dos_drive_exists(4)) << name;
+        EXPECT_EQ(dos_volume_label(4), "PELMO TEST") << name;
+        EXPECT_EQ(dos_drive_error(4), "") << name;
+    }
+    WriteBytes(scratch.path() / "text.iso", std::string(40000, 'x'));
+    struct Case { std::string file, error; };
+    for (const Case& c : {Case{"missing.iso", "E: cannot be used: " + (scratch.path() / "missing.iso").string() +
+                                                  " does not exist"},
+                          Case{"text.iso", "E: cannot be used: " + (scratch.path() / "text.iso").string() +
+                                               ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like text"}}) {
+        Map(scratch.path() / c.file);
+        EXPECT_FALSE(dos_drive_exists(4)) << c.file;
+        EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "") << c.file;
+        EXPECT_EQ(dos_drive_error(4), c.error);
+        EXPECT_EQ(dos_drive_error(4), c.error);
+    }
 }
 
-// A broken image is a drive that holds nothing and says why, once for each
-// time it was asked in vain.
+// An image that looks like one but cannot be read is a drive that holds
+// nothing and says why, once for each time it was asked in vain.
 TEST_F(ImageDrive, BrokenImageDriveReportsItsProblem) {
-    WriteBytes(scratch.path() / "broken.iso", std::string(40000, 'x'));
+    std::string bytes = ReadBytes(iso);
+    bytes[16 * 2048 + 128] = 0;  // the logical block size, 512 in both byte orders
+    bytes[16 * 2048 + 129] = 2;
+    bytes[16 * 2048 + 130] = 2;
+    bytes[16 * 2048 + 131] = 0;
+    WriteBytes(scratch.path() / "broken.iso", bytes);
     Map(scratch.path() / "broken.iso");
     EXPECT_TRUE(dos_drive_exists(4));
     EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "");
     EXPECT_EQ(dos_volume_label(4), "");
     EXPECT_FALSE(dos_file_readable("E:\\FILES.BBS"));
     std::string error = dos_drive_error(4);
-    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": not an ISO 9660 image");
+    EXPECT_EQ(error, (scratch.path() / "broken.iso").string() + ": ISO 9660 blocks of 512 bytes are not supported");
     EXPECT_EQ(dos_drive_error(4), "");
     DosTextInput in("E:\\FILES.BBS");
     EXPECT_TRUE(in.fail());
     EXPECT_EQ(dos_drive_error(4), error);
+}
+
+}  // namespace
+
+namespace {
+
+// A CD-ROM drive is read like an image, straight from the disc. This runs
+// only where such a drive exists; with no disc in it, the reason says so.
+TEST(DiscImage, ACdRomDriveIsReadLikeAnImage) {
+    const char* device = "/dev/sr0";
+    struct stat status {};
+    if (::stat(device, &status) != 0 || !S_ISBLK(status.st_mode) || ::access(device, R_OK) != 0)
+        GTEST_SKIP() << "no readable CD-ROM drive at " << device << ": skipped";
+    std::string looks;
+    EXPECT_EQ(sniff_image(device, looks), image_kind::device);
+    std::string error;
+    std::unique_ptr<DiscImage> image = DiscImage::open(device, error);
+    if (!image) {
+        EXPECT_NE(error.find("no disc in the CD-ROM drive"), std::string::npos) << error;
+        return;
+    }
+    std::vector<DiscEntry> entries;
+    EXPECT_TRUE(image->list("", entries));
+    EXPECT_LE(image->volume_id().size(), 11u);
+}
+
+}  // namespace
+
+namespace {
+
+// One image of every kind that the sniffing tells apart, each opened as
+// the same CD. With PELMO_FUZZ_SEED_DIR set they are also written there as
+// seeds of the discreaders fuzz target: its first byte 0 for a file alone,
+// 1 for the data of a CloneCD dump.
+TEST(DiscImage, EveryKindOpensAsTheSameCd) {
+    ScratchDir scratch;
+    scratch.write("SMALL/GAMES/FILES.BBS", "DOOM.ZIP  Doom\r\n");
+    scratch.write("SMALL/GAMES/DOOM.ZIP", "doom");
+    fs::path iso = scratch.path() / "small.iso";
+    ASSERT_TRUE(MakeIso(scratch.path() / "SMALL", iso, "PELMO TEST"));
+    // Seeds should be small: the 150 blocks of padding at the end go.
+    std::string bytes = ReadBytes(iso);
+    WriteBytes(iso, bytes.substr(0, bytes.size() - 150 * 2048));
+    MakeBinCue(iso, scratch.path() / "mode1", 1);
+    MakeBinCue(iso, scratch.path() / "mode2", 2);
+    struct Kind { std::string seed; fs::path opened; fs::path data; char selector; };
+    const std::vector<Kind> kinds = {
+        {"iso", iso, iso, 0},
+        {"raw-mode1", scratch.path() / "mode1.bin", scratch.path() / "mode1.bin", 0},
+        {"raw-mode2", scratch.path() / "mode2.bin", scratch.path() / "mode2.bin", 0},
+        {"nero", MakeNrg(iso, scratch.path() / "nero.nrg"), scratch.path() / "nero.nrg", 0},
+        {"nero-2048", MakeNrg(iso, scratch.path() / "n2048.nrg", NeroLayout::trackmode1), scratch.path() / "n2048.nrg",
+         0},
+        {"nero-dao", MakeNrg(iso, scratch.path() / "dao.nrg", NeroLayout::discraw), scratch.path() / "dao.nrg", 0},
+        {"clonecd", MakeCloneCd(iso, scratch.path() / "clone"), scratch.path() / "clone.img", 1},
+    };
+    const char* seeds = std::getenv("PELMO_FUZZ_SEED_DIR");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.seed);
+        std::string error;
+        std::unique_ptr<DiscImage> image = DiscImage::open(kind.opened.string(), error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_NE(image->take_error().find("the image is truncated"), std::string::npos);
+        EXPECT_EQ(image->volume_id(), "PELMO TEST");
+        EXPECT_EQ(Listing(*image, "\\GAMES"), "DOOM.ZIP 4;FILES.BBS 16;");
+        if (seeds != nullptr) {
+            fs::create_directories(fs::path(seeds) / "discreaders");
+            WriteBytes(fs::path(seeds) / "discreaders" / kind.seed, std::string(1, kind.selector) + ReadBytes(kind.data));
+        }
+    }
 }
 
 }  // namespace

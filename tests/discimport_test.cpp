@@ -115,8 +115,22 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     rig.cd("secret/secret.zip", "s");
     fs::path iso = fs::path(rig.cdpath("")).parent_path().parent_path() / "cd.iso";
     ASSERT_TRUE(MakeIso(rig.cdpath(""), iso, "SHAREWARE95 DISC 1", {"secret"}));
-    std::vector<fs::path> images = {iso, MakeBinCue(iso, iso.parent_path() / "mode1", 1),
-                                    MakeBinCue(iso, iso.parent_path() / "mode2", 2)};
+    // Known by what they hold: the ISO under other names, the raw dumps
+    // with and without their cue sheets, CloneCD and Nero.
+    fs::path made = iso.parent_path();
+    fs::copy_file(iso, made / "noextension");
+    fs::copy_file(iso, made / "CD.IMG");
+    std::vector<fs::path> images = {iso,
+                                    made / "noextension",
+                                    made / "CD.IMG",
+                                    MakeBinCue(iso, made / "mode1", 1),
+                                    MakeBinCue(iso, made / "mode2", 2),
+                                    made / "mode1.bin",
+                                    made / "mode2.bin",
+                                    MakeCloneCd(iso, made / "clone"),
+                                    MakeNrg(iso, made / "nero.nrg"),
+                                    MakeNrg(iso, made / "nero2048.nrg", NeroLayout::trackmode1),
+                                    MakeNrg(iso, made / "nerodao.nrg", NeroLayout::discraw)};
     for (const fs::path& image : images) {
         setenv("PELMO_DRIVE_E", image.c_str(), 1);
         dos_reset();
@@ -164,7 +178,9 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
     struct Case { std::string image, error; std::size_t areas; std::string bytes; };
     std::vector<Case> cases = {
         {"cut.iso", "the image is truncated", 3, "3313"},
-        {"garbage.iso", "not an ISO 9660 image", 0, "0"},
+        {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks "
+                        "like data",
+         0, "0"},
         {"loop.iso", "directory \\UTIL\\ points at itself", 2, "8013"},
     };
     for (const Case& c : cases) {
@@ -176,7 +192,10 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
         Written written = Collect(rig);
         ClearBbs(rig);
         EXPECT_EQ(written.fareas.size(), c.areas * arearecordsize);
-        std::string expected = "! Error: " + (folder / c.image).string() + ": " + c.error;
+        // A file that is no image at all cannot be used as a drive; one that
+        // looks like an image names what is broken inside.
+        std::string where = (c.areas == 0 ? "E: cannot be used: " : "") + (folder / c.image).string() + ": ";
+        std::string expected = "! Error: " + where + c.error;
         int found = 0;
         for (const std::string& line : written.log) found += line.rfind(expected, 0) == 0;
         EXPECT_EQ(found, 1) << ::testing::PrintToString(written.log);

@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST(DriveList, OffersTheMappedDrivesThatExistButNeverFloppies) {
+// A drive mapped to a folder that is not there is offered too, as one that
+// cannot be used.
+TEST(DriveList, OffersTheMappedDrivesButNeverFloppies) {
     ScratchDir scratch;
     for (const char* folder : {"a", "b", "c", "e", "z"}) std::filesystem::create_directory(scratch.path() / folder);
     for (char letter = 'A'; letter <= 'Z'; ++letter) MapDrive(letter, "");
@@ -25,8 +27,9 @@ TEST(DriveList, OffersTheMappedDrivesThatExistButNeverFloppies) {
     drivelist(table);
 
     for (int drive = 0; drive < 26; ++drive) {
-        bool expected = drive == 2 || drive == 4 || drive == 25;
+        bool expected = drive == 2 || drive == 3 || drive == 4 || drive == 25;
         EXPECT_EQ(table[drive][0], expected ? -1 : 0) << static_cast<char>('A' + drive);
+        EXPECT_EQ(DriveUnavailable(drive), drive == 3) << static_cast<char>('A' + drive);
         EXPECT_EQ(table[drive][1], 0) << static_cast<char>('A' + drive);  // scratch folders are local
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) MapDrive(letter, "");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,39 @@ TEST_F(ImportFrontEnd, TheFormatListHoldsEveryDefinition) {
         RunUntilWaiting(script);
         EXPECT_EQ(Trimmed(19, 22, 53), "Definition " + std::to_string(definitions));
     }
+}
+
+// A drive mapped to a folder that is not there is listed as unavailable;
+// the log has the reason as a note from the start, and as an error when
+// that drive is imported.
+TEST_F(ImportFrontEnd, AnUnusableDriveIsListedAndItsReasonLogged) {
+    std::string missing = (sample.root() / "gone").string();
+    MapDrive('D', missing);
+    RunUntilWaiting(enter);
+    EXPECT_NE(WholeScreenText().find(" D: (Unavailable) "), std::string::npos);
+
+    RunToTheEnd(Keys({enter, down, enter, chooseFirstFormat, down, enter, down, enter}));
+    MapDrive('D', "");
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line.substr(0, line.find('\r')));
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("* Drive D: (PELMO_DRIVE_D=" + missing + ") cannot be used: " + missing + " does not exist"));
+    EXPECT_TRUE(has("* CD Drive: D:"));
+    EXPECT_TRUE(has("! Error: D: cannot be used: " + missing + " does not exist"));
+}
+
+// The log stays open through the indexer's run: its failure is logged.
+TEST_F(ImportFrontEnd, TheIndexersFailureReachesTheLog) {
+    fs::path script = sample.root() / "failing-indexer";
+    std::ofstream(script) << "#!/bin/sh\nexit 2\n";
+    fs::permissions(script, fs::perms::owner_all);
+    setenv("PELMO_INDEXER", script.c_str(), 1);
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("! Error: " + script.string() + " BUILD FILES ended with status 2\r\n"), std::string::npos)
+        << text;
 }
 
 TEST(ImportSelection, PrintConfigWipesTheEarlierText) {

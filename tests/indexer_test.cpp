@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "import/logfunc.h"
 #include "platform/dosfs.h"
 #include "platform/process.h"
 #include "support/recorder.h"
@@ -27,6 +30,9 @@ protected:
         RecordInto(record);
         setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
         std::strcpy(config.tgconfig, "C:\\TG\\CONFIG.TG");
+        std::strcpy(config.logpath, "C:\\PELMO\\PELMO.LOG");
+        config.loggeneral = config.logerrors = -1;
+        log.open(&config);
     }
     void TearDown() override {
         StopRecording();
@@ -43,14 +49,33 @@ protected:
         return dir;
     }
 
+    // The log's lines after its header.
+    std::vector<std::string> LogLines() const {
+        std::ifstream in(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.rfind("* PELMO Version", 0) != 0) lines.push_back(line);
+        }
+        return lines;
+    }
+    // A shell script as the stand-in, in the PELMO folder.
+    std::string Script(const std::string& name, const std::string& body) const {
+        fs::path script = sample.pelmo() / name;
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script.string();
+    }
+
     SampleSetup sample;
     std::string record;
     genconfigstruct config{};
+    Logfile log;
 };
 
 TEST_F(IndexerTest, RaisesTheLimitFirstWhenFareasHasOutgrownIt) {
     WriteAreas(41);
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(RecordedRuns(record),
               (std::vector<std::string>{InTg("INDEX.EXE LIMITS 200 61"), InTg("INDEX.EXE BUILD FILES")}));
 }
@@ -59,13 +84,13 @@ TEST_F(IndexerTest, OnlyBuildsWhenTheAreasFitTheLimit) {
     for (int areas : {40, 0}) {
         fs::remove(record);
         WriteAreas(areas);
-        IndexBuild(&config);
+        IndexBuild(&config, log);
         EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{InTg("INDEX.EXE BUILD FILES")}) << areas;
     }
 }
 
 TEST_F(IndexerTest, NoFareasCountsAsNoAreas) {
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{InTg("INDEX.EXE BUILD FILES")});
 }
 
@@ -73,13 +98,13 @@ TEST_F(IndexerTest, PutsTheDriveAndFolderBack) {
     fs::create_directories(sample.root() / "elsewhere");
     MapDrive('D', (sample.root() / "elsewhere").string());
     ASSERT_TRUE(dos_chdir("D:\\"));
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(RecordedRuns(record).size(), 1u);
     EXPECT_EQ(dos_getdisk(), 3);
     EXPECT_EQ(CurrentDir(), "D:\\");
 
     ASSERT_TRUE(dos_chdir("C:\\PELMO"));
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(dos_getdisk(), 2);
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
 }
@@ -87,7 +112,7 @@ TEST_F(IndexerTest, PutsTheDriveAndFolderBack) {
 TEST_F(IndexerTest, ConfigTgWithoutAFolderRunsInTheCurrentOne) {
     fs::copy_file(sample.tg() / "CONFIG.TG", sample.pelmo() / "CONFIG.TG");
     std::strcpy(config.tgconfig, "CONFIG.TG");
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.pelmo().string()});
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
 }
@@ -99,31 +124,108 @@ TEST_F(IndexerTest, StartsTheIndexerBesideConfigTg) {
     fs::path indexer = sample.tg() / "index.exe";
     fs::create_symlink(RecorderProgram(), indexer);
     WriteAreas(41);
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_EQ(RecordedRuns(record),
               (std::vector<std::string>{InTg("INDEX.EXE LIMITS 200 61"), InTg("INDEX.EXE BUILD FILES")}));
 }
 
-TEST_F(IndexerTest, AnIndexerThatCannotBeStartedIsPassedOver) {
+TEST_F(IndexerTest, AnIndexerThatCannotBeStartedIsLogged) {
     unsetenv("PELMO_INDEXER");
     std::ofstream(sample.tg() / "INDEX.EXE") << "MZ not for this system";  // not executable
     ASSERT_TRUE(dos_chdir("C:\\PELMO"));
     WriteAreas(41);
-    IndexBuild(&config);
+    IndexBuild(&config, log);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              "! Error: C:\\TG\\INDEX.EXE LIMITS 200 61 could not be started",
+                              "! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started"}));
+    EXPECT_EQ(log.errors, 2);
+}
 
-    setenv("PELMO_INDEXER", (sample.root() / "no-such-program").c_str(), 1);
-    IndexBuild(&config);
+// PELMO_INDEXER names the one program started: when it names nothing that
+// can be run, the INDEX.EXE beside CONFIG.TG is not started in its place.
+TEST_F(IndexerTest, AStandInThatCannotBeRunStartsNothingElse) {
+    fs::create_symlink(RecorderProgram(), sample.tg() / "INDEX.EXE");
+    std::string missing = (sample.root() / "no-such-program").string();
+    setenv("PELMO_INDEXER", missing.c_str(), 1);
+    ASSERT_TRUE(dos_chdir("C:\\PELMO"));
+    IndexBuild(&config, log);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
+    EXPECT_EQ(LogLines(),
+              std::vector<std::string>{"! Error: PELMO_INDEXER=" + missing + " names no program that can be run"});
+}
+
+// A relative PELMO_INDEXER is the program of that name from the folder
+// PELMO started in, not from the folder of CONFIG.TG where it runs.
+TEST_F(IndexerTest, ARelativeStandInIsFoundFromTheStartFolder) {
+    fs::create_directories(sample.pelmo() / "tools");
+    fs::create_symlink(RecorderProgram(), sample.pelmo() / "tools" / "indexer");
+    fs::create_directories(sample.tg() / "tools");
+    std::ofstream(sample.tg() / "tools" / "indexer") << "not this one";
+    ASSERT_TRUE(dos_chdir("C:\\PELMO"));
+    setenv("PELMO_INDEXER", "tools/indexer", 1);
+    IndexBuild(&config, log);
+    EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{InTg("INDEX.EXE BUILD FILES")});
+    EXPECT_TRUE(LogLines().empty());
+}
+
+// Each run that fails, by its status or a signal, is one error naming the
+// program and how it ended.
+TEST_F(IndexerTest, AFailedRunIsAnErrorNamingTheProgramAndStatus) {
+    struct Case { std::string body, ending; };
+    for (const Case& c : {Case{"exit 3", "ended with status 3"},
+                          Case{"kill -9 $$", "was ended by signal 9 (Killed)"},
+                          Case{"exit 0", ""}}) {
+        fs::remove(sample.pelmo() / "PELMO.LOG");
+        log.open(&config);
+        std::string script = Script("failing", c.body);
+        setenv("PELMO_INDEXER", script.c_str(), 1);
+        WriteAreas(41);
+        IndexBuild(&config, log);
+        std::vector<std::string> expected;
+        if (!c.ending.empty())
+            expected = {"! Error: " + script + " LIMITS 200 61 " + c.ending,
+                        "! Error: " + script + " BUILD FILES " + c.ending};
+        EXPECT_EQ(LogLines(), expected) << c.body;
+    }
+}
+
+// A CONFIG.TG cut short before the limits: no LIMITS run, and the log says
+// why.
+TEST_F(IndexerTest, NoLimitsRunWhenConfigTgIsTooShortToHoldThem) {
+    for (std::size_t length : {std::size_t{1240}, std::size_t{1241}, std::size_t{1242}}) {
+        fs::remove(sample.pelmo() / "PELMO.LOG");
+        fs::remove(record);
+        log.open(&config);
+        std::string bytes;
+        {
+            std::ifstream in(sample.tg() / "CONFIG.TG", std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        fs::path cut = sample.tg() / "CUT.TG";
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, length);
+        std::strcpy(config.tgconfig, "C:\\TG\\CUT.TG");
+        WriteAreas(41);
+        IndexBuild(&config, log);
+        if (length < 1242) {
+            EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{InTg("INDEX.EXE BUILD FILES")}) << length;
+            EXPECT_EQ(LogLines(), std::vector<std::string>{"* C:\\TG\\CUT.TG is too short to hold the index "
+                                                           "limits: INDEX.EXE LIMITS is not run"})
+                << length;
+        } else {
+            EXPECT_EQ(RecordedRuns(record).size(), 2u) << length;
+            EXPECT_TRUE(LogLines().empty()) << length;
+        }
+    }
 }
 
 TEST(Process, RunsAProgramToItsEndAndReportsWhatCannotStart) {
     ScratchDir scratch;
     std::string record = (scratch.path() / "runs.txt").string();
     RecordInto(record);
-    EXPECT_TRUE(process_run(RecorderProgram().c_str(), {"NAME", "ONE", "TWO"}));
+    EXPECT_TRUE(process_run(RecorderProgram().c_str(), {"NAME", "ONE", "TWO"}).succeeded());
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"NAME ONE TWO|" + scratch.path().string()});
 
     std::ofstream(scratch.path() / "plain") << "#!/bin/sh\n";

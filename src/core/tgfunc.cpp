@@ -19,7 +19,7 @@ constexpr std::size_t datapathlongest = 79;
 constexpr std::size_t filelimitoffset = 1238;
 constexpr std::size_t otherlimitoffset = 1240;
 
-std::vector<unsigned char> ReadTGConfig(const char* configpath) {
+std::vector<unsigned char> ReadTGConfig(const char* configpath, std::size_t* length = nullptr) {
     DosFile file;
     if (!file.open(configpath, "rb")) {
         // The sysop must be able to read the message: the terminal is given
@@ -30,7 +30,8 @@ std::vector<unsigned char> ReadTGConfig(const char* configpath) {
         std::exit(exitnoconfigtg);
     }
     std::vector<unsigned char> data(configreadsize, 0);
-    file.read(data.data(), data.size());
+    std::size_t got = file.read(data.data(), data.size());
+    if (length != nullptr) *length = got;
     return data;
 }
 
@@ -70,8 +71,10 @@ std::string GetTGDataPath(const char* configpath) {
     return std::string(characters, strnlen(characters, length));
 }
 
-void GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit) {
-    std::vector<unsigned char> data = ReadTGConfig(configpath);
+bool GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit) {
+    std::size_t length = 0;
+    std::vector<unsigned char> data = ReadTGConfig(configpath, &length);
     *otherlimit = LimitAt(data, otherlimitoffset);
     *filelimit = LimitAt(data, filelimitoffset);
+    return length >= otherlimitoffset + 2;
 }

@@ -11,4 +11,5 @@ std::string FindTGConfig();
 // the program with "File Not Found" and status 1 when it cannot be opened.
 std::string GetTGDataPath(const char* configpath);
 // The index limits, each word times 8. Ends the program like GetTGDataPath.
-void GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit);
+// False when the file is too short to hold them (they read as 0 then).
+bool GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filelimit);

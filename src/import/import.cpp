@@ -144,13 +144,23 @@ std::string CreateDrvStr(int drive, int network) {
     return text + (network != 0 ? ": (Network)" : ":");
 }
 
+namespace {
+
+// A drive that the set-up names but that cannot be used is offered all the
+// same, marked, so that choosing it shows the reason in the log.
+std::string DriveEntry(int drive, int network) {
+    return CreateDrvStr(drive, network) + (DriveUnavailable(drive) ? " (Unavailable)" : "");
+}
+
+}  // namespace
+
 char SelectDrive() {
     int16_t table[drivecount][2] = {};
     drivelist(table);
     listentry entries[drivecount];
     int16_t count = 0;
     for (int drive = 0; drive < drivecount; ++drive)
-        if (table[drive][0] == -1) CopyEntry(entries[count++], CreateDrvStr(drive, table[drive][1]));
+        if (table[drive][0] == -1) CopyEntry(entries[count++], DriveEntry(drive, table[drive][1]));
     if (count == 0) return nodrive;
     int64_t choice = PickFromList("Select CD-Rom Drive", entries, count);
     return choice < 0 ? nodrive : entries[choice][0];
@@ -179,6 +189,7 @@ void ImportProgram() {
     CreateList(&definitions);
     LoadConfig(&config, &definitions);
     log.open(&config);
+    LogDriveSetup(log);
     ConfigImportBackground();
     menustruct menu[importmenuitems];
     InitImportMenu(menu);
@@ -213,13 +224,14 @@ void ImportProgram() {
     }
 
     DestroyList(&definitions);
-    log.close();
     t_clrscr();
     t_normalcursor();
+    // The log stays open through the indexer run, which logs its outcome.
     if (config.runindex == -1 && imported) {
-        IndexBuild(&config);
+        IndexBuild(&config, log);
     } else {
         DisplayInfo();
         t_gotoxy(0, 3);
     }
+    log.close();
 }

@@ -3,8 +3,15 @@
 #pragma once
 
 #include "core/records.h"
+#include "import/logfunc.h"
 
-// Runs INDEX.EXE (INDEX2.EXE under OS/2) from the folder of CONFIG.TG:
-// first "LIMITS" when FAREAS.DAT holds more areas than the index allows,
-// then "BUILD FILES". The current drive and folder are the same afterwards.
-void IndexBuild(genconfigstruct* config);
+// How long DOSBox may take over INDEX.EXE before it is taken for hung.
+inline constexpr int indexerseconds = 300;
+
+// Runs INDEX.EXE (INDEX2.EXE under OS/2): first "LIMITS" when FAREAS.DAT
+// holds more areas than the index allows, then "BUILD FILES". With
+// PELMO_INDEXER set, that program alone is started; else, when a DOSBox
+// configuration is known, INDEX.EXE runs inside DOSBox over PELMO's drive
+// map; else the INDEX.EXE beside CONFIG.TG is started here. The current
+// drive and folder are the same afterwards; what went wrong is logged.
+void IndexBuild(genconfigstruct* config, Logfile& log);

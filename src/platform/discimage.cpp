@@ -3,31 +3,25 @@
 #include <cdio/bytesex.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <list>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/discreaders.h"
+
 namespace {
 
 constexpr uint32_t blocksize = ISO_BLOCKSIZE;
-constexpr uint32_t rawsectorsize = 2352;
 constexpr int maxvolumedescriptors = 32;   // descriptors looked at after block 16
 constexpr uint32_t maxdirectorysize = 16u << 20;
 constexpr std::size_t maxdepth = 32;
 constexpr std::size_t cacheddirectories = 8;
-constexpr std::size_t maxcuesize = 64 * 1024;
 constexpr std::size_t volumelabelsize = 11;
 constexpr std::size_t recordnameoffset = 33;  // the name follows the fixed part of a record
 
@@ -43,154 +37,7 @@ void silence_library() {
     std::call_once(once, [] { cdio_log_set_handler(ignore_library_message); });
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool ends_with_folded(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && upper(text.substr(text.size() - tail.size())) == tail;
-}
-
 uint32_t blocks_for(uint32_t bytes) { return bytes / blocksize + (bytes % blocksize != 0); }
-
-// Where the 2048 bytes of each logical block lie in the host file.
-struct sectorlayout {
-    uint32_t sectorsize = blocksize;
-    uint32_t dataoffset = 0;   // user data within a sector
-    uint64_t start = 0;        // host offset of logical block 0
-};
-
-class SectorFile {
-public:
-    SectorFile(int descriptor, sectorlayout layout, uint32_t blocks)
-        : fd(descriptor), shape(layout), count(blocks) {}
-    ~SectorFile() { ::close(fd); }
-    SectorFile(const SectorFile&) = delete;
-    SectorFile& operator=(const SectorFile&) = delete;
-
-    uint32_t blocks() const { return count; }
-    bool read(uint32_t block, unsigned char* out) const {
-        if (block >= count) return false;
-        off_t at = static_cast<off_t>(shape.start + uint64_t{block} * shape.sectorsize + shape.dataoffset);
-        std::size_t done = 0;
-        while (done < blocksize) {
-            ssize_t got = ::pread(fd, out + done, blocksize - done, at + static_cast<off_t>(done));
-            if (got <= 0) return false;
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-private:
-    int fd;
-    sectorlayout shape;
-    uint32_t count;
-};
-
-// --- Cue sheets --------------------------------------------------------------
-struct cuesheet {
-    std::string binname;
-    sectorlayout layout;
-};
-
-std::string cue_file_name(std::string rest) {
-    std::size_t first = rest.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    rest = rest.substr(first);
-    if (rest[0] == '"') {
-        std::size_t close = rest.find('"', 1);
-        return close == std::string::npos ? "" : rest.substr(1, close - 1);
-    }
-    return rest.substr(0, rest.find_first_of(" \t"));
-}
-
-// Frames of "mm:ss:ff", 75 to the second; -1 when malformed.
-long cue_frames(const std::string& text) {
-    unsigned minutes = 0, seconds = 0, frames = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%u:%u:%u%c", &minutes, &seconds, &frames, &tail) != 3) return -1;
-    if (minutes > 99 || seconds > 59 || frames > 74) return -1;
-    return (static_cast<long>(minutes) * 60 + seconds) * 75 + frames;
-}
-
-bool track_layout(const std::string& type, sectorlayout& layout) {
-    if (type == "MODE1/2352") layout = {rawsectorsize, 16, 0};
-    else if (type == "MODE2/2352") layout = {rawsectorsize, 24, 0};
-    else if (type == "MODE1/2048") layout = {blocksize, 0, 0};
-    else return false;
-    return true;
-}
-
-// Reads the first track of a cue sheet: the file it lies in, its sector
-// layout and where its index 1 begins.
-bool read_cue(const std::string& cuepath, cuesheet& cue, std::string& problem) {
-    std::ifstream in(cuepath, std::ios::binary);
-    std::string text(maxcuesize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.empty() || text.size() > maxcuesize) {
-        problem = "not a cue sheet";
-        return false;
-    }
-    std::string file, type;
-    long frames = -1;
-    int tracks = 0;
-    std::size_t from = 0;
-    while (from < text.size() && tracks < 2) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        char word[16] = {};
-        int used = 0;
-        if (std::sscanf(line.c_str(), " %15s%n", word, &used) != 1) continue;
-        std::string keyword = upper(word), rest = line.substr(static_cast<std::size_t>(used));
-        if (keyword == "FILE" && tracks == 0 && file.empty()) {
-            file = cue_file_name(rest);
-        } else if (keyword == "TRACK") {
-            if (++tracks == 1) {
-                char mode[32] = {};
-                if (std::sscanf(rest.c_str(), " %*s %31s", mode) == 1) type = upper(mode);
-            }
-        } else if (keyword == "INDEX" && tracks == 1) {
-            unsigned number = 0;
-            char position[32] = {};
-            if (std::sscanf(rest.c_str(), " %u %31s", &number, position) == 2 && number == 1)
-                frames = cue_frames(position);
-        }
-    }
-    if (file.empty() || tracks == 0) {
-        problem = "not a cue sheet of a CD (no FILE or TRACK)";
-        return false;
-    }
-    if (!track_layout(type, cue.layout)) {
-        problem = "track 1 is not a data track of 2352 or 2048-byte sectors (" + type + ")";
-        return false;
-    }
-    if (frames < 0) {
-        problem = "track 1 has no valid INDEX 01";
-        return false;
-    }
-    cue.layout.start = static_cast<uint64_t>(frames) * cue.layout.sectorsize;
-    // Dumps made on DOS or Windows name the file with their own path and
-    // case; only the name counts, and it is looked for next to the sheet.
-    cue.binname = file.substr(file.find_last_of("/\\") + 1);
-    return true;
-}
-
-std::string sibling_file(const std::string& path, const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code failed;
-    if (fs::is_regular_file(folder / name, failed)) return (folder / name).string();
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        if (upper(entry.path().filename().string()) == upper(name)) return entry.path().string();
-    }
-    return "";
-}
 
 // --- Directory records -----------------------------------------------------
 // The name as DOS shows a CD's names: version and a closing dot removed,
@@ -204,7 +51,7 @@ std::string dos_name(const char* raw, std::size_t length) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 32 || c == '\\' || c == '/' || c == ':') c = '_';
     }
-    name = upper(name);
+    name = upper_ascii(name);
     std::size_t dot = name.find('.');
     if (dot == std::string::npos) return name.substr(0, 8);
     std::string extension = name.substr(dot + 1, 3);
@@ -247,7 +94,7 @@ std::string shown_path(const std::vector<std::string>& components) {
 // --- The image --------------------------------------------------------------
 struct DiscImage::state {
     std::string hostpath;
-    std::unique_ptr<SectorFile> sectors;
+    std::unique_ptr<sector_source> sectors;
     std::string label;
     DiscEntry root;
     std::string pending;
@@ -367,7 +214,7 @@ bool DiscImage::state::locate(const std::string& path, DiscEntry& entry, std::ve
         if (component == "..") {
             if (!components.empty()) components.pop_back();
         } else {
-            components.push_back(upper(component));
+            components.push_back(upper_ascii(component));
         }
     }
     if (components.size() > maxdepth) {
@@ -398,23 +245,7 @@ bool DiscImage::state::locate(const std::string& path, DiscEntry& entry, std::ve
 // --- Opening ------------------------------------------------------------------
 namespace {
 
-bool open_sectors(const std::string& path, sectorlayout layout, std::unique_ptr<SectorFile>& out,
-                  std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info = {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        problem = "cannot open " + path;
-        return false;
-    }
-    uint64_t bytes = static_cast<uint64_t>(info.st_size);
-    uint64_t blocks = bytes > layout.start ? (bytes - layout.start) / layout.sectorsize : 0;
-    out = std::make_unique<SectorFile>(fd, layout,
-                                       static_cast<uint32_t>(std::min<uint64_t>(blocks, UINT32_MAX)));
-    return true;
-}
-
-bool find_primary_descriptor(const SectorFile& sectors, iso9660_pvd_t& pvd) {
+bool find_primary_descriptor(const sector_source& sectors, iso9660_pvd_t& pvd) {
     unsigned char block[blocksize];
     for (int n = 0; n < maxvolumedescriptors; ++n) {
         if (!sectors.read(ISO_PVD_SECTOR + static_cast<uint32_t>(n), block)) return false;
@@ -437,10 +268,6 @@ std::string volume_label(const iso9660_pvd_t& pvd) {
 
 }  // namespace
 
-bool disc_image_name(const std::string& hostpath) {
-    return ends_with_folded(hostpath, ".ISO") || ends_with_folded(hostpath, ".CUE");
-}
-
 std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::string& error) {
     silence_library();
     auto opened = std::make_shared<state>();
@@ -450,18 +277,8 @@ std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::str
         error = hostpath + ": " + why;
         return nullptr;
     };
-    std::string datafile = hostpath;
-    sectorlayout layout;
-    if (ends_with_folded(hostpath, ".CUE")) {
-        cuesheet cue;
-        if (!read_cue(hostpath, cue, problem)) return fail(problem);
-        datafile = sibling_file(hostpath, cue.binname);
-        if (datafile.empty()) return fail("the track file " + cue.binname + " is missing");
-        layout = cue.layout;
-    } else if (!ends_with_folded(hostpath, ".ISO")) {
-        return fail("not a disc image (.iso or .cue)");
-    }
-    if (!open_sectors(datafile, layout, opened->sectors, problem)) return fail(problem);
+    opened->sectors = open_disc_sectors(hostpath, problem);
+    if (!opened->sectors) return fail(problem);
 
     iso9660_pvd_t pvd;
     if (!find_primary_descriptor(*opened->sectors, pvd))

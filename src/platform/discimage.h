@@ -1,6 +1,6 @@
-// A disc image read as a CD: an ISO 9660 image (.iso) or a raw dump with
-// its cue sheet (.cue naming a .bin of 2352-byte sectors), read directly,
-// read-only, without mounting it. Only the primary volume descriptor is
+// A disc image read as a CD, read directly, read-only, without mounting
+// it: any image that one of the readers of discreaders.h knows by its
+// content (ISO 9660, raw dumps, cue sheets, CloneCD, Nero, a CD-ROM drive). Only the primary volume descriptor is
 // used, so names are those a DOS CD-ROM driver shows: 8.3, upper case,
 // without the version suffix.
 //
@@ -18,10 +18,6 @@
 
 #include "platform/volume.h"
 
-// Whether a host file name names a disc image: it ends in .iso or .cue, in
-// any case.
-bool disc_image_name(const std::string& hostpath);
-
 struct DiscEntry {
     std::string name;      // 8.3, upper case, ";1" and a closing dot removed
     bool directory = false;
@@ -33,8 +29,8 @@ struct DiscEntry {
 
 class DiscImage {
 public:
-    // Opens an .iso or .cue; null, with the reason in `error`, when the file
-    // is no readable ISO 9660 image.
+    // Opens an image of any kind; null, with the reason in `error`, when the
+    // file is no readable ISO 9660 image.
     static std::unique_ptr<DiscImage> open(const std::string& hostpath, std::string& error);
     ~DiscImage();
     DiscImage(const DiscImage&) = delete;

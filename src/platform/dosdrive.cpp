@@ -89,6 +89,8 @@ bool dos_chdir(const char* path) {
 }
 
 std::string dos_drive_error(int drive) {
+    std::string unusable = drive_problem(drive);
+    if (!unusable.empty()) return std::string(1, static_cast<char>('A' + drive)) + ": cannot be used: " + unusable;
     std::shared_ptr<volume> files = drive_volume(drive);
     return files == nullptr ? "" : files->take_error();
 }

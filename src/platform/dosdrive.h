@@ -32,7 +32,8 @@ bool dos_chdir(const char* path);
 std::string dos_volume_label(int drive);
 
 // The first problem met on the drive since the last call, "" when none: a
-// disc image drive names what is broken in the image (the caller logs it).
+// disc image drive names what is broken in the image, a drive that cannot
+// be used why (the caller logs it).
 std::string dos_drive_error(int drive);
 
 // Forgets the current folder remembered for each drive.

@@ -3,7 +3,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// How a started program ended.
+struct process_outcome {
+    bool started = false;
+    int status = 0;         // its exit status, when it ended by itself
+    int signal = 0;         // the signal that ended it, 0 when none did
+    bool timedout = false;  // stopped at its time limit
+    explicit operator bool() const { return started; }
+    bool succeeded() const { return started && !timedout && signal == 0 && status == 0; }
+};
 
 // Runs `program` directly (no shell) with `arguments` as its whole argument
 // vector, the first being the name the program is told it has, in the
@@ -11,14 +22,32 @@
 // ("C:\TG\INDEX.EXE", found case-insensitively) or a host path; a name
 // without a folder is looked for in the current directory, as DOS does.
 // The terminal is given back to the shell first and stays so: this is
-// meant for a program started as PELMO's last act. False when it could not
-// be started (no such file, not executable); its exit status is not looked
-// at.
-bool process_run(const char* program, const std::vector<std::string>& arguments);
+// meant for a program started as PELMO's last act. Not started when there
+// is no such file or it is not executable.
+process_outcome process_run(const char* program, const std::vector<std::string>& arguments);
+
+// Runs the host program `program` with `arguments` (argv[0] first) in its
+// own process group, reading nothing and with its output thrown away,
+// with each of `defaults` put into its environment unless the environment
+// has that variable already; after `seconds` it is stopped, with every
+// process it started.
+process_outcome process_run_bounded(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::vector<std::pair<std::string, std::string>>& defaults,
+                                    int seconds);
+
+// The host path of a program: a path (relative to the current folder) or a
+// name looked up in PATH; "" when it names nothing that can be run.
+std::string find_program(const std::string& name);
+
+// How a program ended, for the log: "ended with status 3", "was ended by
+// signal 9 (Killed)", "could not be started", "was stopped after 300
+// seconds".
+std::string outcome_text(const process_outcome& outcome, int seconds = 0);
 
 // Telegard's indexer is a DOS program that cannot run here by itself: the
 // environment variable PELMO_INDEXER names the program started in its
 // place (a path, or a name looked up in PATH), for example a script that
-// hands INDEX.EXE to a DOS emulator. The host path of that program, or ""
-// when the variable is unset or empty or names nothing that can be run.
+// hands INDEX.EXE to a DOS emulator. The absolute host path of that
+// program, or "" when the variable is unset or empty or names nothing that
+// can be run.
 std::string indexer_standin();

@@ -63,6 +63,83 @@ std::filesystem::path MakeBinCue(const std::filesystem::path& iso, const std::fi
     return cue;
 }
 
+std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::filesystem::path& base) {
+    std::filesystem::path cue = MakeBinCue(iso, base, 1), bin = base, img = base, ccd = base;
+    bin += ".bin";
+    img += ".img";
+    ccd += ".ccd";
+    std::filesystem::rename(bin, img);
+    std::filesystem::remove(cue);
+    std::size_t sectors = std::filesystem::file_size(img) / rawsize;
+    WriteBytes(ccd, "[CloneCD]\r\nVersion=3\r\n[Disc]\r\nTocEntries=4\r\nSessions=1\r\nDataTracksScrambled=0\r\n"
+                    "[Session 1]\r\nPreGapMode=1\r\nPreGapSubC=0\r\n"
+                    "[Entry 0]\r\nSession=1\r\nPoint=0xa0\r\nControl=0x04\r\nPMin=1\r\n"
+                    "[Entry 1]\r\nSession=1\r\nPoint=0xa1\r\nControl=0x04\r\nPMin=1\r\n"
+                    "[Entry 2]\r\nSession=1\r\nPoint=0xa2\r\nControl=0x04\r\nPLBA=" +
+                        std::to_string(sectors) +
+                        "\r\n[Entry 3]\r\nSession=1\r\nPoint=0x01\r\nControl=0x04\r\nPLBA=0\r\n"
+                        "[TRACK 1]\r\nMODE=1\r\nINDEX 1=0\r\n");
+    WriteBytes(base.string() + ".sub", "");
+    return ccd;
+}
+
+namespace {
+
+std::string Big(uint64_t value, int width) {
+    std::string bytes;
+    for (int n = width - 1; n >= 0; --n) bytes += static_cast<char>(value >> (8 * n) & 0xFF);
+    return bytes;
+}
+
+// The ISO's blocks as sectors of `size` bytes: 2048 as they are, 2336 after
+// a mode 2 form 1 subheader, 2352 as raw mode 1 sectors.
+std::string Sectors(const std::string& data, std::size_t size) {
+    std::string track;
+    for (std::size_t at = 0; at < data.size(); at += blocksize) {
+        std::string sector(size, '\0');
+        std::size_t offset = size == blocksize ? 0 : size == 2336 ? 8 : 16;
+        if (size == 2336) sector[2] = sector[6] = '\x08';
+        if (size == rawsize) {
+            for (int n = 1; n <= 10; ++n) sector[n] = '\xff';
+            sector[15] = 1;
+        }
+        sector.replace(offset, blocksize, data.substr(at, blocksize));
+        track += sector;
+    }
+    return track;
+}
+
+}  // namespace
+
+std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg, NeroLayout layout) {
+    std::string data = ReadBytes(iso), track, chunks;
+    if (layout == NeroLayout::trackmode2) {
+        // ETNF: start, length, mode 3 (mode 2 sectors without sync), start
+        // sector, unused; then the old footer.
+        track = Sectors(data, 2336);
+        chunks = "ETNF" + Big(20, 4) + Big(0, 4) + Big(track.size(), 4) + Big(3, 4) + Big(0, 4) + Big(0, 4) + "END!" +
+                 Big(0, 4) + "NERO" + Big(track.size(), 4);
+    } else if (layout == NeroLayout::trackmode1) {
+        // ETN2, the same with 64-bit start and length, mode 0 (2048 bytes).
+        track = Sectors(data, blocksize);
+        chunks = "ETN2" + Big(32, 4) + Big(0, 8) + Big(track.size(), 8) + Big(0, 4) + Big(0, 4) + Big(0, 8) +
+                 "END!" + Big(0, 4) + "NER5" + Big(track.size(), 8);
+    } else {
+        // DAOX: a 22-byte head, then the track: ISRC, sector size, mode,
+        // three unused bytes, the offsets of index 0, index 1 and its end;
+        // the track's raw sectors follow a pregap (a real disc's is 150
+        // sectors; a short one tells as well that index 1 is where data begins).
+        std::string pregap(4 * rawsize, '\0');
+        track = pregap + Sectors(data, rawsize);
+        std::string entry = std::string(12, '\0') + Big(rawsize, 2) + Big(0, 1) + std::string(3, '\0') + Big(0, 8) +
+                            Big(pregap.size(), 8) + Big(track.size(), 8);
+        std::string dao = Big(22 + entry.size(), 4) + std::string(14, '\0') + Big(0, 2) + Big(1, 1) + Big(1, 1) + entry;
+        chunks = "DAOX" + Big(dao.size(), 4) + dao + "END!" + Big(0, 4) + "NER5" + Big(track.size(), 8);
+    }
+    WriteBytes(nrg, track + chunks);
+    return nrg;
+}
+
 uint32_t RootExtent(const std::string& image) { return little32(image, 16 * blocksize + 156 + 2); }
 
 std::size_t FindRecord(const std::string& image, uint32_t extent, const std::string& name) {

@@ -21,6 +21,16 @@ bool MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso
 std::filesystem::path MakeBinCue(const std::filesystem::path& iso, const std::filesystem::path& base, int mode,
                                  const std::string& binname = "");
 
+// The same raw mode 1 sectors as a CloneCD dump: base.ccd, base.img and an
+// empty base.sub. Returns the .ccd path.
+std::filesystem::path MakeCloneCd(const std::filesystem::path& iso, const std::filesystem::path& base);
+// `iso` as a Nero image of one track: track at once in mode 2 sectors of
+// 2336 bytes (ETNF, old footer) or in 2048-byte sectors (ETN2, new footer),
+// or disc at once in raw sectors after a short pregap (DAOX).
+enum class NeroLayout { trackmode2, trackmode1, discraw };
+std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::filesystem::path& nrg,
+                              NeroLayout layout = NeroLayout::trackmode2);
+
 // The byte offset of the directory record called `name` (as recorded, for
 // example "GAMES" or "README.TXT;1") in the directory at block `extent`;
 // 0 when there is none.

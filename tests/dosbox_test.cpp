@@ -1,0 +1,349 @@
+// INDEX.EXE run inside the real DOSBox, and the paths PELMO writes checked
+// inside DOSBox as Telegard would open them. Every run is headless and
+// bounded in time.
+#include "support/dosboxrun.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/pasfunc.h"
+#include "import/imptdesc.h"
+#include "import/indexer.h"
+#include "platform/dosboxrun.h"
+#include "platform/dosfs.h"
+#include "support/cdimport.h"
+#include "support/discbuild.h"
+#include "support/recorder.h"
+#include "support/sample.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> LogLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.rfind("* PELMO Version", 0) != 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Script(const fs::path& file, const std::string& body) {
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(file, fs::perms::owner_all);
+    return file.string();
+}
+
+// The sample BBS with a DOSBox configuration known: INDEX.EXE, when there,
+// is the nasm stand-in beside CONFIG.TG (C:\TG).
+class IndexInDosbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("PELMO_INDEXER");
+        conf = (sample.root() / "dosbox.conf").string();
+        std::ofstream(conf) << "[autoexec]\n";
+        setenv("PELMO_DOSBOX_CONF", conf.c_str(), 1);
+        dos_reset();
+        std::strcpy(config.tgconfig, "C:\\TG\\CONFIG.TG");
+        std::strcpy(config.logpath, "C:\\PELMO\\PELMO.LOG");
+        config.loggeneral = config.logerrors = -1;
+        log.open(&config);
+        ASSERT_TRUE(dos_chdir("C:\\PELMO"));
+    }
+    void TearDown() override {
+        unsetenv("PELMO_DOSBOX_CONF");
+        unsetenv("PELMO_DOSBOX");
+        unsetenv("PELMO_INDEXER");
+        dos_reset();
+    }
+    void WriteAreas(int count) {
+        std::ofstream(sample.tg() / "DATA" / "FAREAS.DAT", std::ios::binary)
+            << std::string(static_cast<std::size_t>(count) * sizeof(farearec), '\0');
+    }
+    std::vector<std::string> Logged() const { return LogLines(sample.pelmo() / "PELMO.LOG"); }
+    std::string Runs() const { return FileText(sample.tg() / "INDEXRUN.TXT"); }
+
+    SampleSetup sample;
+    std::string conf;
+    genconfigstruct config{};
+    Logfile log;
+};
+
+TEST_F(IndexInDosbox, RunsIndexExeInsideDosboxWithTodaysArguments) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    ASSERT_TRUE(AssembleIndexStandIn(sample.tg() / "INDEX.EXE"));
+    WriteAreas(41);
+    IndexBuild(&config, log);
+    // The tail DOS gave the program, written from C:\TG inside DOSBox.
+    EXPECT_EQ(Runs(), " LIMITS 200 61\r\n BUILD FILES\r\n");
+    EXPECT_EQ(Logged(),
+              std::vector<std::string>{"* INDEX.EXE LIMITS 200 61 and INDEX.EXE BUILD FILES ran inside DOSBox"});
+    EXPECT_EQ(log.errors, 0);
+    char dir[256] = {};
+    dos_getcwd(dir, sizeof dir);
+    EXPECT_STREQ(dir, "C:\\PELMO");
+
+    fs::remove(sample.tg() / "INDEXRUN.TXT");
+    WriteAreas(40);
+    IndexBuild(&config, log);
+    EXPECT_EQ(Runs(), " BUILD FILES\r\n");
+}
+
+// PELMO_INDEXER still wins: DOSBox is not started.
+TEST_F(IndexInDosbox, TheStandInWinsOverDosbox) {
+    std::string record = (sample.root() / "runs.txt").string();
+    RecordInto(record);
+    setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
+    setenv("PELMO_DOSBOX",
+           Script(sample.root() / "dosbox", "touch '" + (sample.root() / "started").string() + "'").c_str(), 1);
+    std::ofstream(sample.tg() / "INDEX.EXE") << "MZ";
+    IndexBuild(&config, log);
+    StopRecording();
+    EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
+    EXPECT_FALSE(fs::exists(sample.root() / "started"));
+}
+
+// Whatever keeps INDEX.EXE from running inside DOSBox is one error with the
+// reason; nothing is started where it cannot run.
+TEST_F(IndexInDosbox, WhatKeepsIndexExeFromRunningIsLogged) {
+    std::string started = (sample.root() / "started").string();
+    std::string dosbox = Script(sample.root() / "fakedosbox", "touch '" + started + "'\nexit 5");
+    fs::create_directories(sample.root() / "with\"quote");
+    struct Case {
+        std::string what, dosbox, quoted, index, error;
+    };
+    const std::vector<Case> cases = {
+        {"no INDEX.EXE", dosbox, "", "", "! Error: INDEX.EXE is not there: C:\\TG\\INDEX.EXE"},
+        {"no DOSBox", (sample.root() / "nodosbox").string(), "", "MZ",
+         "! Error: INDEX.EXE cannot run inside DOSBox: DOSBox cannot be found: install it or set PELMO_DOSBOX to its "
+         "path"},
+        {"a quote in a path", dosbox, (sample.root() / "with\"quote").string(), "MZ",
+         "! Error: INDEX.EXE cannot run inside DOSBox: the path \"" + fs::canonical(sample.root()).string() +
+             "/with\"quote\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)"},
+        {"DOSBox failing", dosbox, "", "MZ", "! Error: DOSBox ended with status 5 while running INDEX.EXE BUILD FILES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(sample.pelmo() / "PELMO.LOG");
+        fs::remove(started);
+        fs::remove(sample.tg() / "INDEX.EXE");
+        if (!c.index.empty()) std::ofstream(sample.tg() / "INDEX.EXE") << c.index;
+        setenv("PELMO_DOSBOX", c.dosbox.c_str(), 1);
+        MapDrive('J', c.quoted);
+        log.open(&config);
+        IndexBuild(&config, log);
+        EXPECT_EQ(Logged(), std::vector<std::string>{c.error});
+        EXPECT_EQ(log.errors, 1);
+        EXPECT_EQ(fs::exists(started), c.what == "DOSBox failing");
+        MapDrive('J', "");
+    }
+}
+
+// The commands DOSBox gets: the drive map with paths quoted for its shell,
+// CD folders as CD-ROM drives with their labels, images as ISO images,
+// then the folder of CONFIG.TG and the indexer's runs.
+TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
+    dosbox_job job;
+    job.mounts = {{2, "/srv/bbs", mount_kind::folder, ""},
+                  {4, "/srv/my cds/share", mount_kind::cdfolder, "SHARE 95"},
+                  {5, "/srv/cds/night owl.iso", mount_kind::image, ""}};
+    job.dosfolder = "C:\\TELEGARD\\";
+    job.commands = {"INDEX.EXE LIMITS 200 61", "INDEX.EXE BUILD FILES"};
+    std::vector<std::string> commands;
+    std::string refused;
+    ASSERT_TRUE(dosbox_commands(job, commands, refused));
+    EXPECT_EQ(commands, (std::vector<std::string>{"MOUNT C \"/srv/bbs\"",
+                                                  "MOUNT E \"/srv/my cds/share\" -t cdrom -label \"SHARE 95\"",
+                                                  "IMGMOUNT F \"/srv/cds/night owl.iso\" -t iso", "C:", "CD \\TELEGARD",
+                                                  "INDEX.EXE LIMITS 200 61", "INDEX.EXE BUILD FILES", "EXIT"}));
+    job.dosfolder = "D:\\";
+    ASSERT_TRUE(dosbox_commands(job, commands, refused));
+    EXPECT_EQ(commands[3], "D:");
+    EXPECT_EQ(commands[4], "CD \\");
+    job.dosfolder = "C:\\MY TG\\";
+    EXPECT_FALSE(dosbox_commands(job, commands, refused));
+    EXPECT_EQ(refused, "C:\\MY TG\\");
+    job.dosfolder = "C:\\TG\\";
+
+    for (const std::string& bad : {std::string("/srv/a\"b"), std::string("/srv/a\nb"), std::string("/srv/a\rb"),
+                                   std::string("/srv/100%"), std::string("/srv/%PATH%")}) {
+        job.mounts[1].hostpath = bad;
+        EXPECT_FALSE(dosbox_commands(job, commands, refused)) << bad;
+        EXPECT_EQ(refused, bad);
+    }
+}
+
+// The bounded run: no input, output nowhere, SDL's dummy drivers unless the
+// caller chose, and a program past its limit stopped with what it started.
+TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
+    ScratchDir scratch;
+    fs::path out = scratch.path() / "seen";
+    std::string probe = Script(scratch.path() / "probe",
+                               "echo \"$SDL_VIDEODRIVER $SDL_AUDIODRIVER $(readlink /proc/$$/fd/0) "
+                               "$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '" +
+                                   out.string() + "'");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    process_outcome outcome =
+        process_run_bounded(probe, {"probe"}, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, 60);
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(outcome.succeeded());
+    EXPECT_EQ(FileText(out), "dummy alsa /dev/null /dev/null /dev/null\n");
+
+    fs::path grandchild = scratch.path() / "grandchild";
+    std::string hung = Script(scratch.path() / "hung", "sleep 60 & echo $! > '" + grandchild.string() + "'\nwait");
+    outcome = process_run_bounded(hung, {"hung"}, {}, 1);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.timedout);
+    EXPECT_EQ(outcome_text(outcome, 1), "was stopped after 1 seconds");
+    // The kill is delivered at once but acted on by the system in its own
+    // time; what is left of the sleeper must be gone or a zombie soon.
+    std::string stat = "/proc/" + std::to_string(std::stoi(FileText(grandchild))) + "/stat";
+    bool ended = false;
+    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+        std::string state = FileText(stat);
+        ended = state.empty() || state.find(") Z") != std::string::npos;
+        if (!ended) ::usleep(50000);
+    }
+    EXPECT_TRUE(ended) << "the program's own child outlived the limit";
+
+    EXPECT_FALSE(process_run_bounded((scratch.path() / "none").string(), {"none"}, {}, 1).started);
+}
+
+// Every download path PELMO wrote (as FOLDER\NUL, which DOS finds for a
+// folder) and every file of every area, as DOS names them, with the
+// areas' CD labels.
+struct WrittenNames {
+    std::vector<std::string> paths;
+    std::vector<std::string> labels;
+};
+
+std::string PascalText(const unsigned char* field) {
+    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
+
+WrittenNames Written(const CdImport& rig) {
+    WrittenNames written;
+    std::string fareas = rig.bbs("DATA/FAREAS.DAT");
+    for (std::size_t at = 0; at + sizeof(farearec) <= fareas.size(); at += sizeof(farearec)) {
+        farearec area;
+        std::memcpy(&area, fareas.data() + at, sizeof area);
+        std::string dlpath = PascalText(area.dlpath);
+        written.labels.push_back(PascalText(area.cdlabel));
+        written.paths.push_back(dlpath + "NUL");
+        std::string fa = rig.bbs("FA/" + PascalText(area.filename) + ".FA");
+        for (std::size_t record = 0; record + sizeof(fbrec) <= fa.size(); record += sizeof(fbrec)) {
+            fbrec file;
+            std::memcpy(&file, fa.data() + record, sizeof file);
+            // Telegard keeps the name padded to 8.3 with blanks: "DOOM    .ZIP".
+            std::string name = PascalText(file.fbname);
+            std::erase(name, ' ');
+            written.paths.push_back(dlpath + name);
+        }
+    }
+    return written;
+}
+
+// A CD whose areas the comma list names, and one whose folders and files
+// have names longer than 8.3, found by the recursive search.
+void WriteShortNamesCd(CdImport& rig) {
+    rig.cd("DIRS.TXT", "GAMES,Games for DOS\r\n\\UTIL\\ARCHIVE,Archivers\r\n");
+    rig.cd("games/files.bbs", "DOOM.ZIP     Doom shareware\r\nQUAKE.ZIP    Quake test\r\n");
+    rig.cd("games/doom.zip", std::string(3000, 'd'));
+    rig.cd("games/quake.zip", std::string(500, 'q'));
+    rig.cd("util/archive/files.bbs", "PKZ204G.EXE  PKZIP 2.04g\r\n");
+    rig.cd("util/archive/pkz204g.exe", std::string(300, 'p'));
+}
+
+void WriteLongNamesCd(CdImport& rig) {
+    rig.cd("UTILITIES/FILES.BBS", "readme.first Read this first\r\nTOOL.ZIP     A tool\r\n");
+    rig.cd("UTILITIES/readme.first", "read me");
+    rig.cd("UTILITIES/TOOL.ZIP", "tool");
+    rig.cd("WIN95_UTILITIES/FILES.BBS", "SETUP.EXE    Setup\r\n");
+    rig.cd("WIN95_UTILITIES/SETUP.EXE", "setup");
+}
+
+// The drive E: of a DOSBox configuration, imported, and every path PELMO
+// wrote looked up by DOS inside DOSBox with the same mount.
+class PathsInDosbox : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("PELMO_DOSBOX_CONF");
+        dos_reset();
+    }
+    // Mounts E: by `mountline` through the configuration and imports it.
+    WrittenNames ImportThrough(const std::string& mountline, int16_t format) {
+        unsetenv("PELMO_DRIVE_E");
+        std::string conf = rig.bbspath("../dosbox.conf");
+        std::ofstream(conf) << "[autoexec]\nmount c \"" << rig.bbspath("") << "\"\n" << mountline << "\n";
+        setenv("PELMO_DOSBOX_CONF", conf.c_str(), 1);
+        dos_reset();
+        std::strcpy(rig.definition.areafile, "DIRS.TXT");
+        rig.run(format);
+        return Written(rig);
+    }
+    // The redirection makes OUT.TXT even when no test holds, so its content
+    // is what counts.
+    void ExpectAllFound(const std::string& mountline, const WrittenNames& written) {
+        std::vector<std::string> batch;
+        std::string expected;
+        for (const std::string& path : written.paths) {
+            batch.push_back("IF EXIST " + path + " ECHO OK " + path + ">> C:\\OUT.TXT");
+            expected += "OK " + path + "\r\n";
+        }
+        EXPECT_EQ(RunInDosbox(mountline, batch), expected);
+    }
+
+    CdImport rig;
+};
+
+TEST_F(PathsInDosbox, AFolderMountedAsACdRomWithItsLabel) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteShortNamesCd(rig);
+    std::string mountline = "mount e \"" + rig.cdpath("") + "\" -t cdrom -label share95";
+    WrittenNames written = ImportThrough(mountline, 0);
+    ASSERT_EQ(written.paths.size(), 5u);
+    EXPECT_EQ(written.labels, (std::vector<std::string>{"SHARE95", "SHARE95"}));
+    ExpectAllFound(mountline, written);
+}
+
+TEST_F(PathsInDosbox, AnIsoImageMountedWithImgmount) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteShortNamesCd(rig);
+    fs::path iso = fs::path(rig.bbspath("")).parent_path() / "share95.img";  // known by its content
+    ASSERT_TRUE(MakeIso(rig.cdpath(""), iso, "SHARE95"));
+    std::string mountline = "imgmount e \"" + iso.string() + "\" -t iso";
+    WrittenNames written = ImportThrough(mountline, 0);
+    ASSERT_EQ(written.paths.size(), 5u);
+    EXPECT_EQ(written.labels, (std::vector<std::string>{"SHARE95", "SHARE95"}));
+    ExpectAllFound(mountline, written);
+}
+
+// Folders and files named longer than 8.3 are written as the aliases by
+// which DOSBox shows them.
+TEST_F(PathsInDosbox, AFolderWithLongNames) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    WriteLongNamesCd(rig);
+    std::string mountline = "mount e \"" + rig.cdpath("") + "\" -t cdrom";
+    WrittenNames written = ImportThrough(mountline, 4);
+    ASSERT_EQ(written.paths.size(), 5u);
+    ExpectAllFound(mountline, written);
+}
+
+}  // namespace
