@@ -178,8 +178,9 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
         DeleteAreaFiles(removed, keptnames, out, log);
     }
     log.removesum(static_cast<int64_t>(chosen.size()), files);
-    log.close();
     std::fflush(out);
-    if (setup.config.runindex == -1) IndexBuild(&setup.config);
+    // The log stays open through the indexer run, which logs its outcome.
+    if (setup.config.runindex == -1) IndexBuild(&setup.config, log);
+    log.close();
     return log.errors > 0 ? exitimporterrors : exitdone;
 }
