@@ -49,7 +49,7 @@ std::set<fs::path> Deletable() {
     for (const farearec& area : image.areas) {
         if (!MadeByPelmo(area) || !PlainDosBaseName(BaseName(area))) continue;
         for (const char* extension : {".FA", ".FAD"}) {
-            std::string host = dos_host_path(AreaFile(area, extension).c_str());
+            std::string host = dos_host_path(AreaFilePath(area, extension).c_str());
             if (!host.empty()) files.insert(Canonical(host));
         }
     }

@@ -11,16 +11,6 @@
 
 namespace {
 
-TEST(Fareas, FieldTextNeverPassesTheCapacity) {
-    unsigned char field[9] = {};
-    cstringtop(field, "GAMES");
-    EXPECT_EQ(FieldText(field), "GAMES");
-    field[0] = 200;  // a damaged length byte
-    EXPECT_EQ(FieldText(field), std::string("GAMES\0\0\0", 8));
-    field[0] = 0;
-    EXPECT_EQ(FieldText(field), "");
-}
-
 TEST(Fareas, PlainDosBaseNames) {
     struct namecase {
         const char* name;
@@ -42,15 +32,6 @@ TEST(Fareas, RecordFileNameDropsTheFillingSpaces) {
         cstringtop(record.fbname, stored);
         EXPECT_EQ(RecordFileName(record), name);
     }
-}
-
-TEST(Fareas, AreaFilesJoinTheFaLocationAndTheBaseNameAsTheyAre) {
-    farearec area{};
-    cstringtop(area.filename, "CDUTILS");
-    cstringtop(area.falocation, "C:\\TG\\FA\\");
-    EXPECT_EQ(AreaFile(area, ".FA"), "C:\\TG\\FA\\CDUTILS.FA");
-    cstringtop(area.falocation, "C:\\TG\\FA");
-    EXPECT_EQ(AreaFile(area, ".FAD"), "C:\\TG\\FACDUTILS.FAD");
 }
 
 // Whole records in order, and the bytes of a cut-off one apart; written

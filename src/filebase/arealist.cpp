@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/exitstatus.h"
+#include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "platform/outputtext.h"
@@ -23,11 +24,11 @@ tablerow Row(const NumberedArea& entry) {
     long files = FileRecordCount(area);
     return {std::to_string(entry.number),
             cp437_output_text(BaseName(area)),
-            cp437_output_text(FieldText(area.dlpath)),
-            cp437_output_text(FieldText(area.cdlabel)),
+            cp437_output_text(pstringtext(area.dlpath)),
+            cp437_output_text(pstringtext(area.cdlabel)),
             files < 0 ? "-" : std::to_string(files),
             MadeByPelmo(area) ? "PELMO" : "sysop",
-            cp437_output_text(FieldText(area.name))};
+            cp437_output_text(pstringtext(area.name))};
 }
 
 // Width on the screen: a UTF-8 sequence is one glyph.

@@ -44,34 +44,25 @@ std::string FareasBytes(const std::vector<farearec>& areas, const std::string& t
     return bytes + tail;
 }
 
-std::string FieldText(const unsigned char* field, std::size_t capacity) {
-    std::size_t length = std::min<std::size_t>(field[0], capacity);
-    return std::string(reinterpret_cast<const char*>(field) + 1, length);
-}
-
 bool MadeByPelmo(const farearec& area) { return (area.flags & pelmoareaflag) != 0; }
 
-std::string BaseName(const farearec& area) { return FieldText(area.filename); }
+std::string BaseName(const farearec& area) { return pstringtext(area.filename); }
 
 bool PlainDosBaseName(const std::string& name) {
     return !name.empty() && name.size() <= longestbasename &&
            std::all_of(name.begin(), name.end(), dos_valid_name_character);
 }
 
-std::string AreaFile(const farearec& area, const char* extension) {
-    return FieldText(area.falocation) + BaseName(area) + extension;
-}
-
 long FileRecordCount(const farearec& area) {
     uint32_t size = 0;
     int32_t mtime = 0;
-    if (!dos_file_info(AreaFile(area, ".FA").c_str(), &size, &mtime)) return -1;
+    if (!dos_file_info(AreaFilePath(area, ".FA").c_str(), &size, &mtime)) return -1;
     return static_cast<long>(size / sizeof(fbrec));
 }
 
 std::string RecordFileName(const fbrec& record) {
     std::string name;
-    for (char c : FieldText(record.fbname))
+    for (char c : pstringtext(record.fbname))
         if (c != ' ') name += c;
     return name;
 }

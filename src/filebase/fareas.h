@@ -27,14 +27,6 @@ bool ReadFareas(const std::string& path, FareasImage& image);
 // The records and the tail as bytes again, in their order.
 std::string FareasBytes(const std::vector<farearec>& areas, const std::string& tail);
 
-// The characters of a length-prefixed field, never more than its capacity
-// even when its length byte claims more.
-std::string FieldText(const unsigned char* field, std::size_t capacity);
-template <std::size_t N>
-std::string FieldText(const unsigned char (&field)[N]) {
-    return FieldText(field, N - 1);
-}
-
 // PELMO marks every area it makes with bit 3 of flags; the sysop's own
 // areas, made in Telegard, may lack it.
 bool MadeByPelmo(const farearec& area);
@@ -43,9 +35,6 @@ std::string BaseName(const farearec& area);
 // A base name that names a file in the FA folder and nowhere else: one to
 // eight characters DOS allows in a name, so no separator, dot or drive.
 bool PlainDosBaseName(const std::string& name);
-// The area's .FA or .FAD file: falocation and the base name joined as
-// they are, as Telegard joins them.
-std::string AreaFile(const farearec& area, const char* extension);
 // The number of whole file records in the area's .FA; -1 when there is no
 // .FA file.
 long FileRecordCount(const farearec& area);

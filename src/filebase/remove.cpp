@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/exitstatus.h"
+#include "core/pasfunc.h"
 #include "filebase/arealist.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
@@ -52,8 +53,8 @@ bool ParseArguments(int count, char** arguments, removeorder& order) {
 
 bool Matches(const farearec& area, const removeorder& order) {
     if (!MadeByPelmo(area)) return false;
-    if (!order.path) return dos_upper(FieldText(area.cdlabel)) == order.target;
-    return dos_upper(FieldText(area.dlpath)).starts_with(order.target);
+    if (!order.path) return dos_upper(pstringtext(area.cdlabel)) == order.target;
+    return dos_upper(pstringtext(area.dlpath)).starts_with(order.target);
 }
 
 std::string Plural(std::size_t count, const char* word) {
@@ -101,11 +102,11 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::
     }
     if (keptnames.contains(dos_upper(base))) {
         std::fprintf(out, "Kept %s and .FAD: a remaining area uses the base name %s\n",
-                     cp437_output_text(AreaFile(area, ".FA")).c_str(), cp437_output_text(base).c_str());
+                     cp437_output_text(AreaFilePath(area, ".FA")).c_str(), cp437_output_text(base).c_str());
         return;
     }
     for (const char* extension : {".FA", ".FAD"}) {
-        std::string file = AreaFile(area, extension);
+        std::string file = AreaFilePath(area, extension);
         if (!dos_file_readable(file.c_str())) continue;
         if (dos_remove(file.c_str()))
             std::fprintf(out, "Deleted %s\n", cp437_output_text(file).c_str());
@@ -174,7 +175,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     for (const NumberedArea& removed : chosen) {
         long records = std::max(FileRecordCount(*removed.area), 0L);
         files += records;
-        log.arearemoved(FieldText(removed.area->name), FieldText(removed.area->dlpath), records);
+        log.arearemoved(pstringtext(removed.area->name), pstringtext(removed.area->dlpath), records);
         DeleteAreaFiles(removed, keptnames, out, log);
     }
     log.removesum(static_cast<int64_t>(chosen.size()), files);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/exitstatus.h"
+#include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "import/miscfunc.h"
@@ -99,12 +100,12 @@ void Checker::sharedname(std::size_t number, const farearec& record) {
     auto [first, added] = firstuse.try_emplace(dos_upper(BaseName(record)), number);
     if (!added)
         warning("shares its base name with area " + std::to_string(first->second) + " (both use " +
-                AreaFile(record, ".FA") + ")");
+                AreaFilePath(record, ".FA") + ")");
 }
 
 void Checker::downloadpath(const farearec& record) {
     if (record.dlpath[0] >= sizeof record.dlpath) return;  // named as a broken field already
-    std::string path = FieldText(record.dlpath);
+    std::string path = pstringtext(record.dlpath);
     std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
     while (start < path.size()) {
         std::size_t end = path.find('\\', start);
@@ -118,7 +119,7 @@ void Checker::downloadpath(const farearec& record) {
 
 std::vector<fbrec> Checker::filebase(const farearec& record) {
     std::vector<fbrec> files;
-    std::string faname = AreaFile(record, ".FA");
+    std::string faname = AreaFilePath(record, ".FA");
     std::string fa;
     if (!ReadWholeFile(faname, fa)) {
         error(faname + " is missing");
@@ -130,7 +131,7 @@ std::vector<fbrec> Checker::filebase(const farearec& record) {
         error(faname + " ends " + std::to_string(cut) + " bytes into file record " +
               std::to_string(files.size() + 1) + ", which is cut off");
     if (files.empty()) return files;
-    std::string fadname = AreaFile(record, ".FAD");
+    std::string fadname = AreaFilePath(record, ".FAD");
     std::string fad;
     if (!ReadWholeFile(fadname, fad)) {
         error(fadname + " is missing, and " + faname + " holds " + std::to_string(files.size()) + " files");
@@ -162,8 +163,8 @@ void Checker::description(std::size_t file, const fbrec& record, const std::stri
 // Only a CD that is in its drive now can be asked for its files: the
 // drive must be mapped and hold a CD of the area's label.
 void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
-    std::string path = FieldText(record.dlpath);
-    std::string label = FieldText(record.cdlabel);
+    std::string path = pstringtext(record.dlpath);
+    std::string label = pstringtext(record.cdlabel);
     if (files.empty() || label.empty() || path.size() < 2 || path[1] != ':') return;
     char letter = dos_upcase(path[0]);
     if (letter < 'A' || letter > 'Z' || !dos_drive_exists(letter - 'A')) return;

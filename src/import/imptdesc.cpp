@@ -9,6 +9,7 @@
 
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
+#include "import/importmode.h"
 #include "import/miscfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
@@ -21,22 +22,33 @@ namespace {
 constexpr char nodescription[] = "<No Description Available>";
 constexpr std::size_t fbnamelength = 12;
 
-// The area's .FA or .FAD file: falocation and the base name joined as they
-// are, as Telegard joins them.
-std::string AreaFile(const farearec& area, const char* extension) {
-    char location[256], name[256];
-    pstringtoc(location, area.falocation);
-    pstringtoc(name, area.filename);
-    return std::string(location) + name + extension;
-}
-
 void ReportOpened(DosFile& file, Logfile& log) {
     if (!file.is_open()) return;
     log.error(file.name().c_str());
     file.close();
 }
 
+fbnamefield NameOf(const fbrec& record) {
+    fbnamefield name{};
+    std::memcpy(name.data(), record.fbname, name.size());
+    return name;
+}
+
 }  // namespace
+
+// The records may come from a FAREAS.DAT that is damaged: each field is
+// taken no further than its capacity.
+std::string AreaFilePath(const farearec& area, const char* extension) {
+    return pstringtext(area.falocation) + pstringtext(area.filename) + extension;
+}
+
+std::vector<fbnamefield> AreaFileNames(const farearec& area) {
+    std::vector<fbnamefield> names;
+    DosFile fa;
+    if (!fa.open(AreaFilePath(area, ".FA").c_str(), "rb")) return names;
+    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) names.push_back(NameOf(record));
+    return names;
+}
 
 void InitFileRec(fbrec& record, genconfigstruct& config) {
     int32_t now = static_cast<int32_t>(clock_now());
@@ -57,8 +69,8 @@ void ConstructFilename(farearec& area, node& definition, char* path) {
 }
 
 int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log) {
-    fa.open(AreaFile(area, ".FA").c_str(), "ab");
-    fad.open(AreaFile(area, ".FAD").c_str(), "ab");
+    fa.open(AreaFilePath(area, ".FA").c_str(), "ab");
+    fad.open(AreaFilePath(area, ".FAD").c_str(), "ab");
     if (fa.is_open() && fad.is_open()) return -1;
     log.error("Unable To Open Telegard FA/FAD Files");
     ReportOpened(fa, log);
@@ -265,6 +277,11 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
+    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    return true;
+}
+
+void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     // The record holds the size in 32 bits, as a DOS file's size is: a
     // file of 2 GB or more counts as the size it has, not as a negative one.
     auto size = static_cast<uint32_t>(record.filesize);
@@ -273,7 +290,6 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
     ++cdfiles;
     cdbytes += size;
     PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
-    return true;
 }
 
 namespace {
@@ -294,6 +310,7 @@ void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
     PrintCount(cdbytes, " bytes", 27, 13);
+    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 
 // --- File list import -----------------------------------------------------
@@ -324,9 +341,11 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
+    // With `names`, a dry pass: the names are collected, nothing is written.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile)
-        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile) {}
+                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr)
+        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
+          listed(names) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
@@ -345,6 +364,7 @@ private:
     int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
+    std::vector<fbnamefield>* listed;
 
     DosFile fa, fad;
     long fastart = 0, fadstart = 0;
@@ -387,6 +407,7 @@ bool FileListImport::readline(DosTextInput& list, char** line) {
 }
 
 bool FileListImport::openfiles() {
+    if (listed != nullptr) return true;
     if (OpenTGFiles(area, fa, fad, log) == 0) return false;
     filesopen = true;
     fastart = fa.length();
@@ -428,11 +449,18 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
-    if (config->gifspec == -1) GetResInfo(path, &description);
+    // A dry pass keeps no description: the pictures need not be read.
+    if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
 }
 
 bool FileListImport::finishfile() {
     pending = false;
+    if (listed != nullptr) {
+        FreeBuffer(&description);
+        listed->push_back(NameOf(record));
+        CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+        return true;
+    }
     return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
@@ -499,6 +527,11 @@ int16_t FileListImport::run() {
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log).run();
+}
+
+int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                  int64_t& files, int64_t& bytes, Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log, &names).run();
 }
 
 // --- Picture information --------------------------------------------------

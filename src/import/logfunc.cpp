@@ -71,6 +71,7 @@ void Logfile::line(const std::string& text) {
 void Logfile::error(const char* message) {
     std::string text = Printable(std::string("! Error: ") + message);
     ++errors;
+    ++cd.errors;
     if (echo != nullptr) echo(text);
     if (logerrors == 0 || isopen == 0) return;
     line(text);
@@ -84,12 +85,16 @@ void Logfile::note(const char* message) {
 }
 
 void Logfile::cdinfo(char drive, int format) {
+    cd = CdOutcome{};
     if (loggeneral == 0 || isopen == 0) return;
     line(std::string("* CD Drive: ") + drive + ":");
     line(std::string("* CD Format: ") + formatname(format));
 }
 
 void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
+    cd.areas = areas;
+    cd.files = files;
+    cd.bytes = bytes;
     if (logcd == 0 || isopen == 0) return;
     line("- Total Number of Areas Imported: " + std::to_string(areas));
     line("- Total Number of Files Imported: " + std::to_string(files));

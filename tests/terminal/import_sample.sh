@@ -70,7 +70,15 @@ wait_for_text "CD-Rom Format Definitions"
 keys Enter
 wait_for_text "Sample E: DIRS.TXT, comma"
 keys Down Enter
-keys Down Enter
+# The result stays on the status line until the next key; then the help.
+wait_for_text "Imported 3 areas, 5 files, "
+bytes=$(cat "$sample"/cd/comma/games/*.zip "$sample"/cd/comma/util/archive/*.zip "$sample"/cd/comma/pictures/*.{gif,bmp} | wc -c)
+expect_eq "the result of the import" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
+sleep 0.3
+expect_eq "the result a while later" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
+keys Down
+expect_eq "the help after a key" "Quit this program" "$(tmux_row 24 | sed 's/ *$//')"
+keys Enter
 wait_for_end
 expect_eq "exit status after an import" 0 "$RUN_STATUS"
 wait_for_text "the stand-in indexer ran: BUILD FILES"
