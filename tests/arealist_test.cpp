@@ -2,11 +2,18 @@
 #include "filebase/arealist.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "core/pasfunc.h"
+#include "platform/dosfs.h"
+#include "platform/runlock.h"
 #include "support/twocds.h"
 
 namespace {
@@ -46,6 +53,42 @@ TEST(AreaList, ColumnsWidenToTheLongestValue) {
                            "  CD label     Files  Made by  Description\n"
                            "   1  LONGBASE   " +
                            path + "  " + label + "      -  PELMO    " + std::string(40, 'D') + "\n");
+}
+
+// While an import holds the lock, /L says that it waits and lists nothing
+// until the import is done: it never sees an import half-way. The import
+// is a process of its own, as it would be (a lock taken here would pass to
+// every child made by fork).
+TEST(AreaList, WaitsForAnImportToFinish) {
+    TwoCdBbs bbs;
+    std::string whole = bbs.fareas();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    std::fflush(nullptr);
+    pid_t import = fork();
+    if (import == 0) {
+        RunLock lock;
+        char byte = lock.take("C:\\DATA\\", RunLock::exclusive) ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 'y');
+    bbs.write("bbs/DATA/FAREAS.DAT", whole.substr(0, 2 * sizeof(farearec) + 100));  // half-way
+
+    DetachedRun list(ListAreas);
+    for (int tries = 0; list.errsofar().empty() && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(list.errsofar(), "pelmo: waiting for another PELMO run to finish\n");
+    bbs.write("bbs/DATA/FAREAS.DAT", whole);
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    waitpid(import, nullptr, 0);
+    SwitchRun run = list.finish();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 TEST(AreaList, MissingFareasIsAnEmptyListWithANote) {

@@ -10,9 +10,12 @@
 
 namespace {
 
+// Where the note that another run holds the lock goes: the switch's own
+// error stream.
+std::FILE* waitingnote = stderr;
 void SayWaiting() {
-    std::fputs("pelmo: waiting for another PELMO run to finish with this BBS\n", stderr);
-    std::fflush(stderr);
+    std::fputs("pelmo: waiting for another PELMO run to finish\n", waitingnote);
+    std::fflush(waitingnote);
 }
 
 }  // namespace
@@ -28,6 +31,7 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     DestroyList(&definitions);
     setup.datapath = GetTGDataPath(setup.config.tgconfig);
     setup.fareas = setup.datapath + fareasname;
+    waitingnote = err;
     if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
     std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
                  cp437_output_text(setup.datapath).c_str(), runlockname);

@@ -109,26 +109,51 @@ void TwoCdBbs::saveconfig() const {
     scratch.write("PELMO.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));
 }
 
-SwitchRun RunDetached(const std::function<int(std::FILE* out, std::FILE* err)>& body) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+namespace {
+
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::fflush(file);
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    return text;
+}
+
+}  // namespace
+
+DetachedRun::DetachedRun(const std::function<int(std::FILE* out, std::FILE* err)>& body)
+    : out(std::tmpfile()), err(std::tmpfile()) {
     std::fflush(nullptr);
-    pid_t child = fork();
+    child = fork();
     if (child == 0) {
         setsid();
+        std::setvbuf(err, nullptr, _IONBF, 0);
         int status = body(out, err);
         std::fflush(nullptr);
         _exit(status);
     }
+}
+
+DetachedRun::~DetachedRun() {
+    if (child > 0) finish();
+    std::fclose(out);
+    std::fclose(err);
+}
+
+std::string DetachedRun::errsofar() const { return ReadAll(err); }
+
+SwitchRun DetachedRun::finish() {
     int status = 0;
     waitpid(child, &status, 0);
+    child = -1;
     SwitchRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
-        std::rewind(file);
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text->append(buffer, got);
-        std::fclose(file);
-    }
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
     return run;
+}
+
+SwitchRun RunDetached(const std::function<int(std::FILE* out, std::FILE* err)>& body) {
+    return DetachedRun(body).finish();
 }

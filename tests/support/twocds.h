@@ -46,6 +46,25 @@ struct SwitchRun {
     int status = -1;
     std::string out, err;
 };
-// Runs `body` in a child process of its own session, without a
-// controlling terminal, and collects its exit status and output.
+// A switch running in a child process of its own session, without a
+// controlling terminal.
+class DetachedRun {
+public:
+    explicit DetachedRun(const std::function<int(std::FILE* out, std::FILE* err)>& body);
+    ~DetachedRun();
+    DetachedRun(const DetachedRun&) = delete;
+    DetachedRun& operator=(const DetachedRun&) = delete;
+
+    // What it wrote on err so far.
+    std::string errsofar() const;
+    // Waits for its end; its exit status and output.
+    SwitchRun finish();
+
+private:
+    std::FILE* out;
+    std::FILE* err;
+    int child = -1;
+};
+
+// Runs `body` as a DetachedRun to its end.
 SwitchRun RunDetached(const std::function<int(std::FILE* out, std::FILE* err)>& body);
