@@ -7,42 +7,6 @@ source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-wait_for_text() {
-  local tries=0
-  until tmux_screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the screen never showed: $1"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-}
-
-start_program() {
-  rm -f "$TEST_DIR/status"
-  tmux_cmd send-keys -l "printf '\\033[H\\033[2J'; $1; echo \$? >$TEST_DIR/status"
-  tmux_cmd send-keys Enter
-}
-
-wait_for_end() {
-  local tries=0
-  until [ -s "$TEST_DIR/status" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the program did not end"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-  RUN_STATUS=$(cat "$TEST_DIR/status")
-  tmux_wait_for_prompt
-}
-
-keys() { tmux_cmd send-keys "$@"; sleep 0.1; }
-
 sample=$TEST_DIR/sample
 mkdir -p "$sample"
 cp -R "$examples/bbs" "$examples/cd" "$sample/"
@@ -58,19 +22,20 @@ fa=$sample/bbs/TG/FA
 tmux_start
 
 # --- The CD on E: imported with the keys of /I ---------------------------------
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
-wait_for_text "No Current Drive Selection"
-keys Enter
-wait_for_text "Select CD-Rom Drive"
-keys Down Enter
-wait_for_text "Current Drive:  E:"
-keys Down Enter
-wait_for_text "CD-Rom Format Definitions"
-keys Enter
-wait_for_text "Sample E: DIRS.TXT, comma"
-keys Down Enter
-keys Down Enter
-wait_for_end
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
+tmux_wait_for_text "No Current Drive Selection"
+tmux_keys Enter
+tmux_wait_for_text "Select CD-Rom Drive"
+tmux_keys Down Enter
+tmux_wait_for_text "Current Drive:  E:"
+tmux_keys Down Enter
+tmux_wait_for_text "CD-Rom Format Definitions"
+tmux_keys Enter
+tmux_wait_for_text "Sample E: DIRS.TXT, comma"
+tmux_keys Down Enter
+tmux_keys Down Enter
+tmux_wait_for_end
+tmux_wait_for_prompt
 expect_eq "three areas imported" $((3 * 411)) "$(stat -c %s "$data/FAREAS.DAT")"
 cp "$data/FAREAS.DAT" "$TEST_DIR/imported"
 rm -f "$TEST_DIR/indexer-runs"
@@ -84,12 +49,13 @@ rs
 d drawings'
 
 # --- "n": nothing changes ----------------------------------------------------------
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /R 'E:\\'"
-wait_for_text "Remove 3 areas? (y/N)"
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /R 'E:\\'"
+tmux_wait_for_text "Remove 3 areas? (y/N)"
 expect_eq "the areas, then the question" "$areas
 Remove 3 areas? (y/N)" "$(tmux_screen | sed -n '1,7p' | sed 's/ *$//')"
-keys n Enter
-wait_for_end
+tmux_keys n Enter
+tmux_wait_for_end
+tmux_wait_for_prompt
 expect_eq "exit status after n" 0 "$RUN_STATUS"
 expect_eq "the answer n" "Remove 3 areas? (y/N) n
 Nothing removed." "$(tmux_screen | sed -n '7,8p')"
@@ -99,18 +65,20 @@ cmp -s "$TEST_DIR/imported" "$data/FAREAS.DAT" || fail "FAREAS.DAT changed after
 [ -e "$TEST_DIR/indexer-runs" ] && fail "the indexer ran after n"
 
 # --- A "y" piped into standard input is not the sysop's answer ---------------------
-start_program "cd $sample/bbs/PELMO && echo y | env $drives $pelmo /R 'E:\\'"
-wait_for_text "Remove 3 areas? (y/N)"
-keys Enter
-wait_for_end
+tmux_start_program "cd $sample/bbs/PELMO && echo y | env $drives $pelmo /R 'E:\\'"
+tmux_wait_for_text "Remove 3 areas? (y/N)"
+tmux_keys Enter
+tmux_wait_for_end
+tmux_wait_for_prompt
 expect_eq "exit status after an empty answer" 0 "$RUN_STATUS"
 cmp -s "$TEST_DIR/imported" "$data/FAREAS.DAT" || fail "FAREAS.DAT changed by a piped y"
 
 # --- "y": the areas go ---------------------------------------------------------------
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /R 'E:\\'"
-wait_for_text "Remove 3 areas? (y/N)"
-keys y Enter
-wait_for_end
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /R 'E:\\'"
+tmux_wait_for_text "Remove 3 areas? (y/N)"
+tmux_keys y Enter
+tmux_wait_for_end
+tmux_wait_for_prompt
 expect_eq "exit status after y" 0 "$RUN_STATUS"
 expect_eq "FAREAS.DAT after y" 0 "$(stat -c %s "$data/FAREAS.DAT")"
 cmp -s "$TEST_DIR/imported" "$data/FAREAS.BAK" || fail "FAREAS.BAK is not the old FAREAS.DAT"
