@@ -1,15 +1,22 @@
 // The import benchmark: a whole import of a large synthetic CD (formats 0
-// and 4, headless, log on) against the I/O floor, each run in a child
-// process (pelmo_bench_run) so that its peak memory is its own; and the
-// archive description search (format 5) over 10,000 zips against format 4
-// over the same files listed in FILES.BBS. After the timed runs, the same
-// imports over CDs with twice the files show whether the peak stays flat.
+// and 4, headless, log on), from its folder and from an ISO image of it,
+// against the floors: the stat floor (the benchmark's first), the tight
+// floor over the folder and the floor over the image. `pelmo /B` is timed
+// against the headless import when the program has it. Every run is a
+// child process (pelmo_bench_run, pelmo_bench_floor, pelmo) so that its
+// peak memory is its own. After the timed runs, each import over CDs with
+// twice the files shows whether its peak stays flat. Then the archive
+// description search (format 5) over 10,000 zips against format 4 over the
+// same files listed in FILES.BBS.
 //
-//   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [benchmark flags]
+//   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [--program=PELMO] [benchmark flags]
+//
+// --program names the pelmo whose /B is timed (the one built beside the
+// benchmark by default).
 //
 // The default is 1000 directories of 100 files and nine rounds, each
-// running the floor and both imports once; the ratios are the medians of
-// the rounds' ratios. The CDs are made once in the build folder's
+// running every kind once; the ratios are the medians of the rounds'
+// ratios. The CDs and their images are made once in the build folder's
 // bench-work/ and kept.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -22,10 +29,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "batchrun.h"
+#include "floorplan.h"
+#include "support/discbuild.h"
 #include "support/synthcd.h"
 
 extern char** environ;
@@ -37,7 +48,11 @@ namespace {
 struct settings {
     fs::path work;  // default: bench-work in the build folder
     synthcdshape shape;
-    fs::path runner;
+    fs::path runner;  // pelmo_bench_run
+    fs::path floors;  // pelmo_bench_floor
+    fs::path setup;   // pelmo_bench_setup
+    fs::path program = PELMO_PROGRAM;
+    bool batch = false;  // the program has /B
 };
 settings options;
 
@@ -66,13 +81,35 @@ fs::path EnsureCD(synthcdshape shape) {
     return folder;
 }
 
+// The image of the CD, made once by genisoimage as the tests make theirs.
+fs::path EnsureIso(synthcdshape shape) {
+    fs::path image = CDFolder(shape);
+    image += ".iso";
+    if (fs::exists(image)) return image;
+    fs::path folder = EnsureCD(shape);
+    fs::path part = image;
+    part += ".part.iso";
+    std::fprintf(stderr, "making the image %s...\n", image.c_str());
+    if (!MakeIso(folder, part, "SYNTHCD")) {
+        std::fprintf(stderr, "genisoimage failed on %s\n", folder.c_str());
+        std::exit(1);
+    }
+    fs::rename(part, image);
+    return image;
+}
+
+fs::path RunFolder() { return options.work / "run"; }
+
+void FreshRunFolder() {
+    fs::remove_all(RunFolder());
+    fs::create_directories(RunFolder());
+}
+
+// `arguments` starts with the program; the result file is added.
 measurement RunChild(std::vector<std::string> arguments) {
-    fs::path out = options.work / "run";
-    fs::remove_all(out);
-    fs::create_directories(out);
+    FreshRunFolder();
     fs::path result = options.work / "result";
     fs::remove(result);
-    arguments.insert(arguments.begin(), options.runner.string());
     arguments.push_back(result.string());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -92,46 +129,54 @@ measurement RunChild(std::vector<std::string> arguments) {
         if (word == "maxrss_kb") in >> taken.maxrsskb;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || taken.seconds <= 0) {
-        std::fprintf(stderr, "%s failed (status %d)\n", arguments[1].c_str(), status);
+        std::fprintf(stderr, "%s %s failed (status %d)\n", arguments[0].c_str(), arguments[1].c_str(), status);
         std::exit(1);
     }
     return taken;
 }
 
 std::vector<std::string> ImportArguments(const fs::path& cd, int format) {
-    return {"import", cd.string(), (options.work / "run").string(), std::to_string(format)};
+    return {options.runner.string(), "import", cd.string(), RunFolder().string(), std::to_string(format)};
 }
 
-long FileSize(const fs::path& path) {
-    std::error_code error;
-    auto size = fs::file_size(path, error);
-    return error ? 0 : static_cast<long>(size);
+// Imports the CD (a folder or an image) once and writes down what the
+// import wrote, area by area, for the floors to write the same amount.
+fs::path MakePlan(const fs::path& cd, int format, const std::string& name) {
+    RunChild(ImportArguments(cd, format));
+    fs::path plan = options.work / ("plan-" + name);
+    std::size_t areas = WriteFloorPlan(RunFolder().string(), plan.string());
+    if (areas != static_cast<std::size_t>(options.shape.directories))
+        std::fprintf(stderr, "warning: the import of %s made %zu areas, %d expected\n", cd.c_str(), areas,
+                     options.shape.directories);
+    return plan;
 }
 
-// Imports the CD once and writes down what the import wrote, area by area,
-// for the floor to write the same amount.
-fs::path MakeManifest(const fs::path& cd) {
-    RunChild(ImportArguments(cd, 0));
-    fs::path out = options.work / "run";
-    fs::path manifest = options.work / "manifest";
-    std::ofstream list(manifest);
-    for (int directory = 0; directory < options.shape.directories; ++directory) {
-        std::string name = SynthDirectoryName(directory);
-        list << name << ' ' << FileSize(out / "fa" / (name + ".FA")) << ' ' << FileSize(out / "fa" / (name + ".FAD"))
-             << '\n';
+std::vector<std::string> FloorArguments(const char* mode, const fs::path& cd, const fs::path& plan, int format) {
+    return {options.floors.string(), mode, cd.string(), RunFolder().string(), plan.string(), std::to_string(format)};
+}
+
+// pelmo_bench_setup writes definition 1 reading format 0 and 2 reading format 4.
+int BatchDefinition(int format) { return format == 0 ? 1 : 2; }
+
+measurement RunBatchChild(const fs::path& cd, int definition) {
+    FreshRunFolder();
+    batchrun run = RunBatch(options.program.string(), options.setup.string(), cd.string(), RunFolder().string(),
+                            definition);
+    if (run.status != 0) {
+        std::fprintf(stderr, "pelmo /B E: %d failed (status %d)\n", definition, run.status);
+        std::exit(1);
     }
-    long fareas = FileSize(out / "data" / "FAREAS.DAT");
-    list << "fareas " << fareas << "\nlog " << FileSize(out / "PELMO.LOG") << '\n';
-    if (fareas != 411L * options.shape.directories)
-        std::fprintf(stderr, "warning: the import wrote %ld bytes of FAREAS.DAT, %ld expected\n", fareas,
-                     411L * options.shape.directories);
-    return manifest;
+    return {run.seconds, run.maxrsskb};
 }
 
 struct kind {
     std::string name;
-    std::vector<std::string> arguments;
+    std::function<measurement()> run;
 };
+
+kind ChildKind(const std::string& name, std::vector<std::string> arguments) {
+    return {name, [arguments] { return RunChild(arguments); }};
+}
 
 // One round runs every kind once, each round in another order: a round
 // takes a few seconds, and the machine's speed drifts less within it than
@@ -142,7 +187,7 @@ void MeasureRounds(benchmark::State& state, const std::vector<kind>& kinds) {
         double total = 0;
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const kind& next = kinds[(round + i) % kinds.size()];
-            measurement taken = RunChild(next.arguments);
+            measurement taken = next.run();
             measured[next.name].push_back(taken);
             state.counters[next.name + "_s"] = taken.seconds;
             total += taken.seconds;
@@ -190,6 +235,7 @@ void ParseOwnFlags(int argc, char** argv) {
         if (flag.rfind("--work=", 0) == 0) options.work = flag.substr(7);
         else if (flag.rfind("--dirs=", 0) == 0) options.shape.directories = std::atoi(flag.c_str() + 7);
         else if (flag.rfind("--files=", 0) == 0) options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
+        else if (flag.rfind("--program=", 0) == 0) options.program = fs::absolute(flag.substr(10));
         else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             std::exit(2);
@@ -197,7 +243,145 @@ void ParseOwnFlags(int argc, char** argv) {
     }
     fs::path here = fs::canonical("/proc/self/exe").parent_path();
     options.runner = here / "pelmo_bench_run";
+    options.floors = here / "pelmo_bench_floor";
+    options.setup = here / "pelmo_bench_setup";
     options.work = options.work.empty() ? here.parent_path() / "bench-work" : fs::absolute(options.work);
+}
+
+// Every kind of a round: the floors, the imports of the CD's folder and of
+// its image, and /B when the program has it.
+std::vector<kind> RoundKinds(const fs::path& cd, const fs::path& image) {
+    std::vector<kind> kinds;
+    for (int format : {0, 4}) {
+        std::string f = std::to_string(format);
+        fs::path folderplan = MakePlan(cd, format, "folder" + f);
+        fs::path imageplan = MakePlan(image, format, "iso" + f);
+        if (format == 0)
+            kinds.push_back(ChildKind("stat_floor", {options.runner.string(), "statfloor", cd.string(),
+                                                     RunFolder().string(), folderplan.string()}));
+        kinds.push_back(ChildKind("tight_floor" + f, FloorArguments("tight", cd, folderplan, format)));
+        kinds.push_back(ChildKind("import_format" + f, ImportArguments(cd, format)));
+        kinds.push_back(ChildKind("iso_floor" + f, FloorArguments("iso", image, imageplan, format)));
+        kinds.push_back(ChildKind("iso_format" + f, ImportArguments(image, format)));
+        int definition = BatchDefinition(format);
+        if (options.batch)
+            kinds.push_back({"batch_format" + f, [cd, definition] { return RunBatchChild(cd, definition); }});
+    }
+    return kinds;
+}
+
+struct growth {
+    std::string name;
+    long base = 0, moredirs = 0, morefiles = 0;
+};
+
+// Twice the files, once as twice the directories and once as twice the
+// files in each: no import's peak may follow.
+std::vector<growth> MeasureGrowths() {
+    synthcdshape moredirs{options.shape.directories * 2, options.shape.filesperdirectory};
+    synthcdshape morefiles{options.shape.directories, options.shape.filesperdirectory * 2};
+    auto cdof = [](synthcdshape wanted, bool iso) { return iso ? EnsureIso(wanted) : EnsureCD(wanted); };
+    std::vector<growth> growths;
+    for (int format : {0, 4}) {
+        std::string f = std::to_string(format);
+        for (bool iso : {false, true}) {
+            std::string name = (iso ? "iso_format" : "import_format") + f;
+            growths.push_back({name, PeakKB(name), RunChild(ImportArguments(cdof(moredirs, iso), format)).maxrsskb,
+                               RunChild(ImportArguments(cdof(morefiles, iso), format)).maxrsskb});
+        }
+        if (options.batch) {
+            int definition = BatchDefinition(format);
+            growths.push_back({"batch_format" + f, PeakKB("batch_format" + f),
+                               RunBatchChild(EnsureCD(moredirs), definition).maxrsskb,
+                               RunBatchChild(EnsureCD(morefiles), definition).maxrsskb});
+        }
+    }
+    return growths;
+}
+
+void PrintFigures(const std::vector<kind>& kinds, const std::vector<growth>& growths, const std::string& nobatch) {
+    long files = TotalFiles(options.shape);
+    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
+                options.shape.directories, options.shape.filesperdirectory, files, measured["stat_floor"].size());
+    for (const kind& each : kinds) {
+        const std::string& name = each.name;
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
+                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    }
+    if (!options.batch) std::printf("  pelmo /B: skipped, %s\n", nobatch.c_str());
+    for (const growth& each : growths)
+        std::printf("  peak of %-14s %6.2f MB, twice the directories %6.2f MB, twice the files per directory "
+                    "%6.2f MB\n",
+                    each.name.c_str(), static_cast<double>(each.base) / 1024.0,
+                    static_cast<double>(each.moredirs) / 1024.0, static_cast<double>(each.morefiles) / 1024.0);
+}
+
+double LargestGrowth(const std::vector<growth>& growths, long growth::*grown) {
+    double largest = -100;
+    for (const growth& each : growths)
+        largest = std::max(largest, 100.0 * static_cast<double>(each.*grown - each.base) /
+                                        static_cast<double>(each.base));
+    return largest;
+}
+
+bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& growths) {
+    std::puts("Targets:");
+    bool met = true;
+    met &= Verdict("format 0 import / stat floor", MedianRatio("import_format0", "stat_floor"), 1.5, "x");
+    met &= Verdict("format 4 import / stat floor", MedianRatio("import_format4", "stat_floor"), 1.5, "x");
+    met &= Verdict("format 0 import / tight floor", MedianRatio("import_format0", "tight_floor0"), 1.2, "x");
+    met &= Verdict("format 4 import / tight floor", MedianRatio("import_format4", "tight_floor4"), 1.2, "x");
+    met &= Verdict("ISO import, format 0 / ISO floor", MedianRatio("iso_format0", "iso_floor0"), 1.5, "x");
+    met &= Verdict("ISO import, format 4 / ISO floor", MedianRatio("iso_format4", "iso_floor4"), 1.5, "x");
+    if (options.batch) {
+        met &= Verdict("pelmo /B, format 0 / headless import", MedianRatio("batch_format0", "import_format0"),
+                       1.05, "x");
+        met &= Verdict("pelmo /B, format 4 / headless import", MedianRatio("batch_format4", "import_format4"),
+                       1.05, "x");
+    }
+    long peak = 0;
+    for (const kind& each : kinds) peak = std::max(peak, PeakKB(each.name));
+    met &= Verdict("peak memory, every run", static_cast<double>(peak) / 1024.0, 16.0, " MB");
+    met &= Verdict("peak growth, twice the directories (largest)", LargestGrowth(growths, &growth::moredirs), 10.0,
+                   "%");
+    met &= Verdict("peak growth, twice the files (largest)", LargestGrowth(growths, &growth::morefiles), 10.0, "%");
+    return met;
+}
+
+// The archive description search: 10,000 zips with a FILE_ID.DIZ each in
+// 100 folders, against format 4 reading the same descriptions from each
+// folder's FILES.BBS.
+constexpr synthcdshape zipshape{100, 100, true};
+
+std::vector<kind> ArchiveKinds() {
+    fs::path zips = EnsureCD(zipshape);
+    return {ChildKind("zips_format4", ImportArguments(zips, 4)), ChildKind("zips_format5", ImportArguments(zips, 5))};
+}
+
+growth MeasureArchiveGrowth() {
+    synthcdshape moredirs{zipshape.directories * 2, zipshape.filesperdirectory, true};
+    synthcdshape morefiles{zipshape.directories, zipshape.filesperdirectory * 2, true};
+    return {"zips_format5", PeakKB("zips_format5"), RunChild(ImportArguments(EnsureCD(moredirs), 5)).maxrsskb,
+            RunChild(ImportArguments(EnsureCD(morefiles), 5)).maxrsskb};
+}
+
+bool ArchiveFiguresMeetTargets(const growth& grown) {
+    long files = TotalFiles(zipshape);
+    std::printf("\nArchive descriptions, %d directories x %d zips (%ld files), median of %zu rounds:\n",
+                zipshape.directories, zipshape.filesperdirectory, files, measured["zips_format5"].size());
+    for (const char* name : {"zips_format4", "zips_format5"})
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
+                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    std::printf("  peak of zips_format5, twice the directories %6.2f MB, twice the zips per directory %6.2f MB\n",
+                static_cast<double>(grown.moredirs) / 1024.0, static_cast<double>(grown.morefiles) / 1024.0);
+    std::puts("Targets:");
+    bool met = Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"),
+                       2.0, "x");
+    met &= Verdict("format 5 peak memory", static_cast<double>(grown.base) / 1024.0, 16.0, " MB");
+    met &= Verdict("format 5 peak growth, twice the directories", LargestGrowth({grown}, &growth::moredirs), 10.0,
+                   "%");
+    met &= Verdict("format 5 peak growth, twice the zips", LargestGrowth({grown}, &growth::morefiles), 10.0, "%");
+    return met;
 }
 
 }  // namespace
@@ -215,22 +399,15 @@ int main(int argc, char** argv) {
     fs::create_directories(options.work);
 
     fs::path cd = EnsureCD(options.shape);
-    fs::path manifest = MakeManifest(cd);
-    std::vector<std::string> floor = {"floor", cd.string(), (options.work / "run").string(), manifest.string()};
-    std::vector<kind> kinds = {{"io_floor", floor},
-                               {"import_format0", ImportArguments(cd, 0)},
-                               {"import_format4", ImportArguments(cd, 4)}};
+    fs::path image = EnsureIso(options.shape);
+    std::string nobatch;
+    options.batch = BatchAvailable(options.program.string(), nobatch);
+    std::vector<kind> kinds = RoundKinds(cd, image);
     benchmark::RegisterBenchmark("round", [kinds](benchmark::State& state) { MeasureRounds(state, kinds); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    // The archive description search: 10,000 zips with a FILE_ID.DIZ each
-    // in 100 folders, against format 4 reading the same descriptions from
-    // each folder's FILES.BBS.
-    synthcdshape zipshape{100, 100, true};
-    fs::path zips = EnsureCD(zipshape);
-    std::vector<kind> archivekinds = {{"zips_format4", ImportArguments(zips, 4)},
-                                      {"zips_format5", ImportArguments(zips, 5)}};
+    std::vector<kind> archivekinds = ArchiveKinds();
     benchmark::RegisterBenchmark("archive_round",
                                  [archivekinds](benchmark::State& state) { MeasureRounds(state, archivekinds); })
         ->Iterations(1)
@@ -239,58 +416,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Twice the files, once as twice the directories and once as twice the
-    // files in each: the peak must not follow.
-    synthcdshape moredirs{options.shape.directories * 2, options.shape.filesperdirectory};
-    synthcdshape morefiles{options.shape.directories, options.shape.filesperdirectory * 2};
-    long basepeak = std::max(PeakKB("import_format0"), PeakKB("import_format4"));
-    long moredirspeak = 0;
-    long morefilespeak = 0;
-    for (int format : {0, 4}) {
-        moredirspeak = std::max(moredirspeak, RunChild(ImportArguments(EnsureCD(moredirs), format)).maxrsskb);
-        morefilespeak = std::max(morefilespeak, RunChild(ImportArguments(EnsureCD(morefiles), format)).maxrsskb);
-    }
-
-    synthcdshape morezipdirs{zipshape.directories * 2, zipshape.filesperdirectory, true};
-    synthcdshape morezipfiles{zipshape.directories, zipshape.filesperdirectory * 2, true};
-    long zippeak = PeakKB("zips_format5");
-    long morezipdirspeak = RunChild(ImportArguments(EnsureCD(morezipdirs), 5)).maxrsskb;
-    long morezipfilespeak = RunChild(ImportArguments(EnsureCD(morezipfiles), 5)).maxrsskb;
-
-    double floortime = MedianSeconds("io_floor");
-    long files = TotalFiles(options.shape);
-    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
-                options.shape.directories, options.shape.filesperdirectory, files, measured["io_floor"].size());
-    std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", "I/O floor", floortime,
-                static_cast<double>(files) / floortime, static_cast<double>(PeakKB("io_floor")) / 1024.0);
-    for (const char* name : {"import_format0", "import_format4"})
-        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
-                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
-    std::printf("  peak with twice the directories %.2f MB, with twice the files per directory %.2f MB\n",
-                static_cast<double>(moredirspeak) / 1024.0, static_cast<double>(morefilespeak) / 1024.0);
-    long zipfiles = TotalFiles(zipshape);
-    std::printf("Archive descriptions, %d directories x %d zips (%ld files), median of %zu rounds:\n",
-                zipshape.directories, zipshape.filesperdirectory, zipfiles, measured["zips_format5"].size());
-    for (const char* name : {"zips_format4", "zips_format5"})
-        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
-                    static_cast<double>(zipfiles) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
-    std::printf("  format 5 peak with twice the directories %.2f MB, with twice the zips per directory %.2f MB\n",
-                static_cast<double>(morezipdirspeak) / 1024.0, static_cast<double>(morezipfilespeak) / 1024.0);
-    std::puts("Targets:");
-    bool met = true;
-    met &= Verdict("format 0 import / I/O floor", MedianRatio("import_format0", "io_floor"), 1.5, "x");
-    met &= Verdict("format 4 import / I/O floor", MedianRatio("import_format4", "io_floor"), 1.5, "x");
-    met &= Verdict("peak memory", static_cast<double>(basepeak) / 1024.0, 16.0, " MB");
-    met &= Verdict("peak growth, twice the directories",
-                   100.0 * static_cast<double>(moredirspeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
-    met &= Verdict("peak growth, twice the files per directory",
-                   100.0 * static_cast<double>(morefilespeak - basepeak) / static_cast<double>(basepeak), 10.0, "%");
-    met &= Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"), 2.0,
-                   "x");
-    met &= Verdict("format 5 peak memory", static_cast<double>(zippeak) / 1024.0, 16.0, " MB");
-    met &= Verdict("format 5 peak growth, twice the directories",
-                   100.0 * static_cast<double>(morezipdirspeak - zippeak) / static_cast<double>(zippeak), 10.0, "%");
-    met &= Verdict("format 5 peak growth, twice the zips per directory",
-                   100.0 * static_cast<double>(morezipfilespeak - zippeak) / static_cast<double>(zippeak), 10.0, "%");
+    std::vector<growth> growths = MeasureGrowths();
+    growth archivegrowth = MeasureArchiveGrowth();
+    PrintFigures(kinds, growths, nobatch);
+    bool met = MeetsTargets(kinds, growths);
+    met = ArchiveFiguresMeetTargets(archivegrowth) && met;
     return met ? 0 : 1;
 }

@@ -1,15 +1,15 @@
 // One measured run for the benchmarks, in a process of its own so that its
 // peak memory is its own: either a whole import of a CD (headless, or with
-// the terminal presenter started), or the I/O floor that does the least
-// work any import must do.
+// the terminal presenter started), or the stat floor: the first floor of
+// the benchmark, one stat by path per listed file through stdio.
 //
 //   pelmo_bench_run import CD OUT FORMAT [--terminal] RESULT
-//   pelmo_bench_run floor CD OUT MANIFEST RESULT
+//   pelmo_bench_run statfloor CD OUT PLAN RESULT
 //
-// CD is a folder made by pelmo_gencd; OUT is an empty folder that becomes
-// drive C: (Telegard's data path C:\DATA\, the FA folder C:\FA\, the log).
-// RESULT receives "seconds <s>" and "maxrss_kb <k>".
-#include <sys/resource.h>
+// CD is a folder made by pelmo_gencd, or an image of one (.iso); OUT is an
+// empty folder that becomes drive C: (Telegard's data path C:\DATA\, the FA
+// folder C:\FA\, the log). PLAN and RESULT as floorplan.h and runresult.h
+// say.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -18,30 +18,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "floorplan.h"
 #include "import/import.h"
 #include "import/logfunc.h"
 #include "platform/dosfs.h"
 #include "platform/terminal.h"
+#include "runresult.h"
 #include "support/importsetup.h"
 #include "ui/display.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void WriteResult(const char* path, double seconds) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::FILE* out = std::fopen(path, "w");
-    if (out == nullptr) std::exit(3);
-    std::fprintf(out, "seconds %.6f\nmaxrss_kb %ld\n", seconds, usage.ru_maxrss);
-    std::fclose(out);
-}
 
 double RunImport(const std::string& cd, const std::string& out, int format, bool terminal) {
     genconfigstruct config = ImportConfig();
@@ -68,42 +60,11 @@ double RunImport(const std::string& cd, const std::string& out, int format, bool
     return seconds;
 }
 
-// --- The floor --------------------------------------------------------------
+// --- The stat floor ---------------------------------------------------------
 // What any import has to do, done as plainly as the C library allows: read
 // the area list and each description list once, stat every listed file by
 // its exact name on disk, and write as many bytes as the import wrote, in
 // the same files, one record per file.
-struct manifestarea {
-    std::string directory;  // as the area list names it: D0000
-    long fabytes = 0;
-    long fadbytes = 0;
-};
-
-struct manifest {
-    std::vector<manifestarea> areas;
-    long fareasbytes = 0;
-    long logbytes = 0;
-};
-
-manifest ReadManifest(const char* path) {
-    manifest result;
-    std::ifstream in(path);
-    std::string word;
-    while (in >> word) {
-        if (word == "fareas") {
-            in >> result.fareasbytes;
-        } else if (word == "log") {
-            in >> result.logbytes;
-        } else {
-            manifestarea area;
-            area.directory = word;
-            in >> area.fabytes >> area.fadbytes;
-            result.areas.push_back(area);
-        }
-    }
-    return result;
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -118,12 +79,12 @@ void Emit(std::FILE* file, const std::vector<char>& block, long count) {
     }
 }
 
-void FloorArea(const std::string& cd, const std::string& fa, const manifestarea& area, std::FILE* fareas,
+void FloorArea(const std::string& cd, const std::string& fa, const floorarea& area, std::FILE* fareas,
                const std::vector<char>& block) {
-    std::string folder = cd + "/" + Lower(area.directory) + "/";
+    std::string folder = cd + "/" + Lower(area.name) + "/";
     std::FILE* list = std::fopen((folder + "files.bbs").c_str(), "r");
-    std::FILE* records = std::fopen((fa + area.directory + ".FA").c_str(), "ab");
-    std::FILE* texts = std::fopen((fa + area.directory + ".FAD").c_str(), "ab");
+    std::FILE* records = std::fopen((fa + area.name + ".FA").c_str(), "ab");
+    std::FILE* texts = std::fopen((fa + area.name + ".FAD").c_str(), "ab");
     if (list == nullptr || records == nullptr || texts == nullptr) std::exit(4);
     long files = area.fabytes / 93;
     long pertext = files > 0 ? area.fadbytes / files : 0;
@@ -152,8 +113,8 @@ void FloorArea(const std::string& cd, const std::string& fa, const manifestarea&
     std::fclose(texts);
 }
 
-double RunFloor(const std::string& cd, const std::string& out, const char* manifestpath) {
-    manifest plan = ReadManifest(manifestpath);
+double RunStatFloor(const std::string& cd, const std::string& out, const char* planpath) {
+    floorplan plan = ReadFloorPlan(planpath);
     MapImportDrives(cd, out);
     std::vector<char> block(4096, 'x');
     std::string fa = out + "/fa/";
@@ -175,7 +136,7 @@ double RunFloor(const std::string& cd, const std::string& out, const char* manif
 
 int Usage() {
     std::fputs("usage: pelmo_bench_run import CD OUT FORMAT [--terminal] RESULT\n"
-               "       pelmo_bench_run floor CD OUT MANIFEST RESULT\n",
+               "       pelmo_bench_run statfloor CD OUT PLAN RESULT\n",
                stderr);
     return 2;
 }
@@ -192,11 +153,11 @@ int main(int argc, char** argv) {
     if (mode == "import") {
         bool terminal = argc == 7 && std::strcmp(argv[5], "--terminal") == 0;
         seconds = RunImport(cd, out, std::atoi(argv[4]), terminal);
-    } else if (mode == "floor") {
-        seconds = RunFloor(cd, out, argv[4]);
+    } else if (mode == "statfloor") {
+        seconds = RunStatFloor(cd, out, argv[4]);
     } else {
         return Usage();
     }
-    WriteResult(result, seconds);
+    WriteRunResult(result, seconds);
     return 0;
 }

@@ -78,6 +78,17 @@ protected:
         ImportProgram();
         EXPECT_EQ(kbd_script_left(), 0);
     }
+    // Changes PELMO.CFG on the disk, for the next run of the front end.
+    void ChangeConfig(const std::function<void(genconfigstruct&)>& change) {
+        genconfigstruct config{};
+        {
+            std::ifstream in(sample.pelmo() / "PELMO.CFG", std::ios::binary);
+            in.read(reinterpret_cast<char*>(&config), sizeof config);
+        }
+        change(config);
+        std::ofstream(sample.pelmo() / "PELMO.CFG", std::ios::binary)
+            .write(reinterpret_cast<const char*>(&config), sizeof config);
+    }
     uintmax_t FareasSize() const {
         fs::path fareas = sample.tg() / "DATA" / "FAREAS.DAT";
         return fs::exists(fareas) ? fs::file_size(fareas) : 0;
@@ -229,18 +240,85 @@ TEST_F(ImportFrontEnd, LeavingWithoutAnImportShowsTheBannerAndRunsNoIndexer) {
 }
 
 TEST_F(ImportFrontEnd, NoIndexerWhenTheSettingIsOff) {
-    genconfigstruct config{};
-    {
-        std::ifstream in(sample.pelmo() / "PELMO.CFG", std::ios::binary);
-        in.read(reinterpret_cast<char*>(&config), sizeof config);
-    }
-    config.runindex = 0;
-    std::ofstream(sample.pelmo() / "PELMO.CFG", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&config), sizeof config);
+    ChangeConfig([](genconfigstruct& config) { config.runindex = 0; });
     RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
     EXPECT_GT(FareasSize(), 0u);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(Trimmed(0), "PELMO Version: 1.00");
+}
+
+// After an import the status line tells what it came to until the next
+// key, which then acts in the menu as always.
+TEST_F(ImportFrontEnd, TheResultStaysOnTheStatusLineUntilTheNextKey) {
+    const keys toImport = Keys({chooseE, chooseFirstFormat, down, enter});
+    uintmax_t bytes = 0;
+    for (const char* file : {"games/tetrix.zip", "games/chess3.zip", "util/archive/pkunz.zip", "pictures/sunset.gif",
+                             "pictures/harbour.bmp"})
+        bytes += fs::file_size(sample.root() / "cd" / "comma" / file);
+    RunUntilWaiting(toImport);
+    EXPECT_EQ(Trimmed(24), "Imported 3 areas, 5 files, " + std::to_string(bytes) + " bytes; 0 errors");
+    EXPECT_EQ(AttrAt(0, 24), 0x07);
+    EXPECT_EQ(AttrAt(79, 24), 0x07);
+    EXPECT_EQ(Trimmed(19, 22, 53), firstformat);  // the selections are shown again
+
+    RunUntilWaiting(Keys({toImport, down}));
+    EXPECT_EQ(Trimmed(24), "Quit this program");
+    EXPECT_EQ(AttrAt(32, 14), 0x71);  // the key moved the bar
+}
+
+// Errors send the sysop to the log, or to /C to set one up.
+TEST_F(ImportFrontEnd, TheResultNamesTheLogWhereTheErrorsAre) {
+    fs::remove_all(sample.tg() / "DATA");  // FAREAS.DAT cannot be opened: one error
+    std::string logpath;
+    ChangeConfig([&](genconfigstruct& config) { logpath = config.logpath; });
+    ASSERT_FALSE(logpath.empty());
+    const keys toImport = Keys({chooseE, chooseFirstFormat, down, enter});
+    RunUntilWaiting(toImport);
+    EXPECT_EQ(Trimmed(24), "Imported 0 areas, 0 files, 0 bytes; 1 error, see " + logpath);
+
+    ChangeConfig([](genconfigstruct& config) { config.logerrors = 0; });
+    RunUntilWaiting(toImport);
+    EXPECT_EQ(Trimmed(24), "Imported 0 areas, 0 files, 0 bytes; 1 error; no log: set a Log Path in /C");
+
+    ChangeConfig([](genconfigstruct& config) {
+        config.logerrors = -1;
+        config.logpath[0] = '\0';
+    });
+    RunUntilWaiting(toImport);
+    EXPECT_EQ(Trimmed(24), "Imported 0 areas, 0 files, 0 bytes; 1 error; no log: set a Log Path in /C");
+}
+
+TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
+    struct Case {
+        CdOutcome outcome;
+        const char* logpath;
+        std::string text;
+    };
+    const char* longpath = "C:\\BBS\\TELEGARD\\LOGS\\CDROM\\IMPORTS\\2026\\PELMO.LOG";  // 49 characters
+    const Case cases[] = {
+        {{3, 5, 1234, 0}, "C:\\PELMO.LOG", "Imported 3 areas, 5 files, 1234 bytes; 0 errors"},
+        {{0, 0, 0, 0}, nullptr, "Imported 0 areas, 0 files, 0 bytes; 0 errors"},
+        {{1, 1, 1, 1}, "C:\\PELMO.LOG", "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\PELMO.LOG"},
+        {{2, 1, 2, 0}, nullptr, "Imported 2 areas, 1 file, 2 bytes; 0 errors"},
+        {{1, 2, 1, 2}, nullptr, "Imported 1 area, 2 files, 1 byte; 2 errors; no log: set a Log Path in /C"},
+        // A path that just fits, whole; a longer one gives way in its middle.
+        {{1, 1, 1, 1}, "C:\\BBS\\TELEGARD\\LOGS\\CDS\\PELMO.LOG",
+         "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\BBS\\TELEGARD\\LOGS\\CDS\\PELMO.LOG"},
+        {{1, 1, 1, 1}, "C:\\BBS\\TELEGARD\\LOGS\\CDS1\\PELMO.LOG",
+         "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\BBS\\TEL...D\\LOGS\\CDS1\\PELMO.LOG"},
+        {{12, 3456, 78901234, 12}, longpath,
+         "Imported 12 areas, 3456 files, 78901234 bytes; 12 errors, see C:\\BB...\\PELMO.LOG"},
+        {{12, 3456, 7890123, 12}, longpath,
+         "Imported 12 areas, 3456 files, 7890123 bytes; 12 errors, see C:\\BB...6\\PELMO.LOG"},
+        // Numbers that leave no room: the line is cut at the screen's edge.
+        {{2147483647, 2147483647, 9223372036854775807, 2147483647}, nullptr,
+         "Imported 2147483647 areas, 2147483647 files, 9223372036854775807 bytes; 21474836"},
+    };
+    for (const Case& c : cases) {
+        std::string text = ImportResult(c.outcome, c.logpath);
+        EXPECT_EQ(text, c.text);
+        EXPECT_LE(text.size(), 80u) << c.text;
+    }
 }
 
 TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {

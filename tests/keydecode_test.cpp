@@ -130,6 +130,53 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
     for (const Case& c : cases) EXPECT_EQ(DecodeBurst(c.bytes), c.codes) << c.terminal;
 }
 
+// Pasted text types its characters into a field, and nothing else: no
+// line end, no control character, no key sequence; outside a field a paste
+// gives nothing at all. Keys typed after the paste are keys again.
+TEST(KeyDecode, BracketedPaste) {
+    struct PasteCase {
+        const char* what;
+        std::string bytes;
+        Codes infield;
+        Codes elsewhere;
+    };
+    const std::string begin = "\x1b[200~", end = "\x1b[201~";
+    const PasteCase cases[] = {
+        {"plain text", begin + "ab c" + end, {'a', 'b', ' ', 'c'}, {}},
+        {"line ends left out", begin + "on\r\ne\nto\r" + end, {'o', 'n', 'e', 't', 'o'}, {}},
+        {"control characters left out", begin + "a\tb\x01\x7f\bc" + end, {'a', 'b', 'c'}, {}},
+        {"key sequences left out", begin + "x\x1b[Ay\x1bOPz\x1b[5~" + end, {'x', 'y', 'z'}, {}},
+        {"a lone esc left out", begin + "\x1b" "q" + end, {}, {}},
+        {"UTF-8 as code page 437", begin + "\u00e9\u2591" + end, {130, 176}, {}},
+        {"keys after the paste", begin + "P\r" + end + "\r\x1b[B", {'P', 13, 0, 80}, {13, 0, 80}},
+        {"keys before the paste", "\x1b[A" + begin + "Q" + end, {0, 72, 'Q'}, {0, 72}},
+        {"two pastes", begin + "a" + end + "b" + begin + "\nc" + end, {'a', 'b', 'c'}, {'b'}},
+        {"an empty paste", begin + end + "z", {'z'}, {'z'}},
+    };
+    for (const PasteCase& c : cases) {
+        for (bool field : {true, false}) {
+            KeyDecoder decoder;
+            decoder.accept_paste(field);
+            Codes codes = Decode(decoder, c.bytes);
+            decoder.expire(codes);
+            EXPECT_EQ(codes, field ? c.infield : c.elsewhere) << c.what << (field ? " in a field" : " elsewhere");
+        }
+    }
+}
+
+// An Esc inside a paste that waits out the delay is pasted text, not the
+// Esc key; the paste's end may come in a later read.
+TEST(KeyDecode, APasteArrivingInPieces) {
+    KeyDecoder decoder;
+    decoder.accept_paste(true);
+    EXPECT_EQ(Decode(decoder, "\x1b[200~ab\x1b"), (Codes{'a', 'b'}));
+    Codes codes;
+    decoder.expire(codes);
+    EXPECT_EQ(codes, Codes{});
+    EXPECT_EQ(Decode(decoder, "c\x1b[20"), Codes{'c'});
+    EXPECT_EQ(Decode(decoder, "1~\r"), Codes{13});
+}
+
 TEST(KeyDecode, SequencesArrivingInPieces) {
     KeyDecoder decoder;
     EXPECT_EQ(Decode(decoder, "\x1b"), Codes{});

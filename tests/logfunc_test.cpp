@@ -122,6 +122,41 @@ TEST_F(LogTest, NoPathNoLogAndAnUnwritableLogIsSilent) {
     EXPECT_FALSE(std::filesystem::exists(drives.host("bbs/NOFOLDER")));
 }
 
+// The screen learns what a CD came to from the log, whatever the log keeps
+// or whether there is one: the totals of its summary, the errors since
+// its first lines, and whether those errors can be read in the log file.
+TEST_F(LogTest, TheOutcomeOfACdWhateverTheLogKeeps) {
+    struct Case {
+        const char* logpath;
+        int16_t flags;
+        bool keepserrors;
+    };
+    for (const Case& c : {Case{"C:\\LOGS\\PELMO.LOG", -1, true}, Case{"C:\\LOGS\\PELMO.LOG", 0, false},
+                          Case{"", -1, false}, Case{"C:\\NOFOLDER\\PELMO.LOG", -1, false}}) {
+        std::strcpy(config.logpath, c.logpath);
+        config.loggeneral = config.logerrors = config.logarea = config.logcd = c.flags;
+        Logfile log(&config);
+        log.error("before the CD");
+        log.cdinfo('E', 0);
+        EXPECT_EQ(log.cd.errors, 0) << c.logpath;
+        log.error("one");
+        log.error("two");
+        log.cdsum(3, 40, 5000000000LL);
+        EXPECT_EQ(log.cd.areas, 3) << c.logpath;
+        EXPECT_EQ(log.cd.files, 40) << c.logpath;
+        EXPECT_EQ(log.cd.bytes, 5000000000LL) << c.logpath;
+        EXPECT_EQ(log.cd.errors, 2) << c.logpath;
+        EXPECT_EQ(log.errors, 3) << c.logpath;
+        EXPECT_EQ(log.keepserrors(), c.keepserrors) << c.logpath << " " << c.flags;
+
+        log.cdinfo('F', 1);  // the next CD starts afresh
+        EXPECT_EQ(log.cd.areas, 0) << c.logpath;
+        EXPECT_EQ(log.cd.errors, 0) << c.logpath;
+        log.close();
+        EXPECT_FALSE(log.keepserrors()) << "a closed log keeps nothing";
+    }
+}
+
 TEST(Strippipes, ColourCodes) {
     struct Case { const char* in; const char* out; };
     std::vector<Case> cases = {

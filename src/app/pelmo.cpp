@@ -4,33 +4,92 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"
+#include "app/cmdline.h"
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
-#include "core/init.h"
+#include "filebase/arealist.h"
+#include "filebase/remove.h"
+#include "filebase/verify.h"
 #include "import/import.h"
+#include "platform/dosfs.h"
 #include "platform/terminal.h"
+#include "ui/banner.h"
 
-int main(int argc, char** argv) {
-    SaveArguments(argc, argv);
-    int16_t code = ParseCommandLine();
-    bool frontend = code == commandconfig || code == commandimport;
-    // The two front ends are full-screen dialogues: without a terminal they
-    // could only hang or draw garbage, so they refuse at once.
-    if (frontend && !terminal_start()) {
-        std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
-                     code == commandconfig ? "/C" : "/I");
-        return exitnoterminal;
-    }
-    DisplayInfo();
-    std::vector<std::string> unsaved;
-    if (code == commandconfig)
-        unsaved = ConfigProgram();
-    else if (code == commandimport)
-        ImportProgram();
-    else
-        DisplayCommandLine();
+namespace {
+
+int RunConfig() {
+    std::vector<std::string> unsaved = ConfigProgram();
     terminal_shutdown();
     // Settings that did not reach the disk are not lost without a word.
     for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
-    std::exit(unsaved.empty() ? exitdone : exitunsaved);
+    return unsaved.empty() ? exitdone : exitunsaved;
+}
+
+int RunImport() {
+    ImportProgram();
+    terminal_shutdown();
+    return exitdone;
+}
+
+int RunHelp() {
+    DisplayCommandLine();
+    terminal_shutdown();
+    return exitdone;
+}
+
+int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
+int RunList() { return ListAreas(stdout, stderr); }
+int RunVerify() { return VerifyAreas(stdout, stderr); }
+int RunRemove() { return RemoveAreas(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
+
+// What each switch needs before it runs: a terminal for the full-screen
+// dialogues, a usable current folder for every switch that reads its files
+// there (PELMO.CFG and CDDEFS.CFG), and the banner for those that show a
+// screen. The last row is the answer to a switch that is not in the table.
+struct switchentry {
+    int16_t code;
+    const char* name;
+    bool needsterminal;
+    bool readsfolder;
+    bool banner;
+    int (*run)();
+};
+constexpr switchentry switchtable[] = {
+    {commandconfig, "/C", true, true, true, RunConfig},
+    {commandimport, "/I", true, true, true, RunImport},
+    {commandbatch, "/B", false, true, false, RunBatch},
+    {commandlist, "/L", false, true, false, RunList},
+    {commandverify, "/V", false, true, false, RunVerify},
+    {commandremove, "/R", false, true, false, RunRemove},
+    {commandhelp, "/?", false, false, true, RunHelp},
+    {commandunknown, "", false, false, true, RunHelp},
+};
+
+const switchentry& Lookup(int16_t code) {
+    for (const switchentry& entry : switchtable)
+        if (entry.code == code) return entry;
+    return switchtable[sizeof switchtable / sizeof switchtable[0] - 1];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SaveArguments(argc, argv);
+    const switchentry& chosen = Lookup(ParseCommandLine());
+    // Without its folder a switch would read and write its settings files
+    // somewhere else, or nowhere: it stops before it draws anything.
+    if (chosen.readsfolder && !dos_current_folder_usable()) {
+        std::fprintf(stderr, "pelmo: the current folder cannot be used (it was deleted or cannot be read)\n");
+        return exitnocurrentdir;
+    }
+    // The front ends are full-screen dialogues: without a terminal they
+    // could only hang or draw garbage, so they refuse at once.
+    if (chosen.needsterminal && !terminal_start()) {
+        std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
+                     chosen.name);
+        return exitnoterminal;
+    }
+    if (chosen.banner) DisplayInfo();
+    std::exit(chosen.run());
 }

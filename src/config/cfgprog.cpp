@@ -8,6 +8,7 @@
 #include "core/init.h"
 #include "core/linklist.h"
 #include "platform/dosfs.h"
+#include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
 #include "ui/display.h"

@@ -10,52 +10,6 @@
 #include "core/tgfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
-#include "ui/display.h"
-
-namespace {
-
-int savedargc = 0;
-char** savedargv = nullptr;
-
-// Light grey on black from column 0 of a row: the text and what follows it
-// directly.
-void WriteRow(int16_t y, const char* text, const char* after = "") {
-    textcell* cursor = SetCursor(0, y, Screen);
-    sputstr(cursor, text, SetAttrib(7, 0));
-    sputstr(cursor, after, SetAttrib(7, 0));
-}
-
-}  // namespace
-
-void SaveArguments(int argc, char** argv) {
-    savedargc = argc;
-    savedargv = argv;
-}
-
-int16_t ParseCommandLine() {
-    if (savedargc < 2) return commandhelp;
-    char* argument = savedargv[1];
-    dos_upcase(argument);
-    if (std::strcmp(argument, "/C") == 0) return commandconfig;
-    if (std::strcmp(argument, "/I") == 0) return commandimport;
-    if (std::strcmp(argument, "/?") == 0) return commandhelp;
-    return commandunknown;
-}
-
-void DisplayInfo() {
-    Screen = ScreenInit();
-    t_clrscr();
-    WriteRow(0, "PELMO Version: ", pelmoversion);
-    WriteRow(1, "Programed By: ", pelmoauthor);
-}
-
-void DisplayCommandLine() {
-    WriteRow(3, "Syntax: ");
-    WriteRow(4, "   /?     Syntax Help");
-    WriteRow(5, "   /C     Run Configuration Program");
-    WriteRow(6, "   /I     Import CDs");
-    t_gotoxy(0, 8);
-}
 
 // --- Configuration files ------------------------------------------------------
 

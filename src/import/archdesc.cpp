@@ -159,16 +159,31 @@ void AddArchiveDescription(const char* path, char** description, Logfile& log) {
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     snode* list = WalkCD(drive);
     AreaTotals totals;
-    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, importarchives);
+    static const AreaFlow::fileimport byfolder = {importarchives, listarchives};
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, byfolder);
     DestroyList(&list);
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
-                       Logfile& log) {
+namespace {
+
+int16_t ImportFolder(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>* names,
+                     int64_t& files, int64_t& bytes, Logfile& log) {
     char folder[sizeof area.dlpath];
     pstringtoc(folder, area.dlpath);
     FolderFiles inside(folder, definition.descfile);
     if (inside.empty()) return 0;
-    return importfolder(config, area, definition, inside, files, bytes, log);
+    return importfolder(config, area, definition, inside, names, files, bytes, log);
+}
+
+}  // namespace
+
+int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                       Logfile& log) {
+    return ImportFolder(config, area, definition, nullptr, files, bytes, log);
+}
+
+int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                     int64_t& files, int64_t& bytes, Logfile& log) {
+    return ImportFolder(config, area, definition, &names, files, bytes, log);
 }

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "core/records.h"
+#include "import/imptdesc.h"
 #include "import/logfunc.h"
 
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log);
 
-// The files of one folder's area: the import of AreaFlow::finish.
+// The files of one folder's area: the import of AreaFlow::finish, and the
+// dry pass that names and counts them (as listfiles does for a list).
 int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                        Logfile& log);
+int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                     int64_t& files, int64_t& bytes, Logfile& log);
 
 // Whether the folder holds a plain file other than the definition's
 // description file.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
@@ -47,11 +48,23 @@ std::string LongNamed(const char* path) {
 
 }  // namespace
 
+std::vector<AreaFlow::knownarea> AreaFlow::ReadAreaRecords(const std::string& path) {
+    std::vector<knownarea> records;
+    DosFile file;
+    if (!file.open(path.c_str(), "rb")) return records;
+    for (farearec record{}; file.read(&record, sizeof record) == sizeof record;) records.push_back({record, {}});
+    return records;
+}
+
 AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
                    AreaTotals& counters)
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
-    if (!fareas.open(path.c_str(), "ab")) LogError(log, "Unable To Open " + path);
+    const ImportMode& mode = CurrentImportMode();
+    if (mode.skipimported) known = ReadAreaRecords(path);
+    // A dry run creates nothing: it only tells whether the file could be made.
+    usable = mode.dryrun ? !dos_host_path_for_create(path.c_str()).empty() : fareas.open(path.c_str(), "ab");
+    if (!usable) LogError(log, "Unable To Open " + path);
 }
 
 farearec& AreaFlow::begin() {
@@ -60,19 +73,91 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-void AreaFlow::finish() { finish(importfiles); }
+const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles};
 
-void AreaFlow::finish(fileimport import) {
+void AreaFlow::finish(const fileimport& taken) {
+    how = &taken;
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
+    const ImportMode& mode = CurrentImportMode();
+    if (mode.watcher != nullptr) mode.watcher->areastarted(area);
+    if (!mode.skipimported && !mode.dryrun) {
+        import();
+        return;
+    }
+    listedarea listed = list();
+    if (mode.skipimported && listed.result != 0 && alreadythere(listed.names)) {
+        report(AreaOutcome::alreadythere, totals);
+        return;
+    }
+    if (mode.dryrun)
+        dryimport(listed);
+    else
+        import();
+}
+
+void AreaFlow::import() {
     AreaTotals before = totals;
-    if (import(config, area, definition, totals.files, totals.bytes, log) == 0) return;
+    if (how->import(config, area, definition, totals.files, totals.bytes, log) == 0) {
+        report(AreaOutcome::dropped, before);
+        return;
+    }
     if (append()) {
         ++totals.areas;
+        if (CurrentImportMode().skipimported) known.push_back({area, {}});
+        report(AreaOutcome::imported, before);
     } else {
         // The area's files are not reachable without its record.
         totals = before;
+        report(AreaOutcome::dropped, before);
     }
+}
+
+// The list read with nothing written; its error lines are held back, as
+// the area may yet be skipped.
+AreaFlow::listedarea AreaFlow::list() {
+    listedarea listed;
+    listed.files = totals.files;
+    listed.bytes = totals.bytes;
+    Logfile held;
+    held.echo = [&listed](const std::string& line) { listed.errors.push_back(line); };
+    listed.result = how->list(config, area, definition, listed.names, listed.files, listed.bytes, held);
+    return listed;
+}
+
+void AreaFlow::dryimport(const listedarea& listed) {
+    // The errors the import would log, where a dry run shows them.
+    constexpr std::string_view errormark = "! Error: ";
+    for (const std::string& line : listed.errors)
+        log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
+    AreaTotals before = totals;
+    if (listed.result == 0) {
+        report(AreaOutcome::dropped, before);
+        return;
+    }
+    totals.files = listed.files;
+    totals.bytes = listed.bytes;
+    TakeAreaFileName(AreaFilePath(area, ".FA"));
+    ++totals.areas;
+    // No .FA is made for it: its names stand in for one.
+    if (CurrentImportMode().skipimported) known.push_back({area, listed.names});
+    report(AreaOutcome::imported, before);
+}
+
+// Imported before: FAREAS.DAT holds an area of the same download path and
+// CD label whose .FA names the files this import would enter, in its order.
+bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) const {
+    for (const knownarea& other : known) {
+        if (std::memcmp(other.record.dlpath, area.dlpath, sizeof area.dlpath) != 0) continue;
+        if (std::memcmp(other.record.cdlabel, area.cdlabel, sizeof area.cdlabel) != 0) continue;
+        if ((other.drynames ? *other.drynames : AreaFileNames(other.record)) == names) return true;
+    }
+    return false;
+}
+
+void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
+    ImportWatcher* watcher = CurrentImportMode().watcher;
+    if (watcher != nullptr) watcher->areadone(area, outcome, totals.files - before.files, totals.bytes - before.bytes);
 }
 
 // One write of the whole record, so that FAREAS.DAT only ever holds whole

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config/cfgprog.h"
 #include "config/menuinit.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "import/archdesc.h"
+#include "core/tgfunc.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
 #include "import/drivelst.h"
@@ -18,12 +20,16 @@
 #include "import/nitearea.h"
 #include "import/recusiv.h"
 #include "platform/dosfs.h"
+#include "platform/runlock.h"
+#include "platform/video.h"
+#include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
 #include "ui/display.h"
 #include "ui/menusys.h"
 #include "ui/picklist.h"
 #include "ui/prtclrst.h"
+#include "ui/tslice.h"
 
 namespace {
 
@@ -57,7 +63,42 @@ void LogDriveProblem(char drive, Logfile& log) {
     if (!problem.empty()) log.error(problem.c_str());
 }
 
+std::string Counted(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The path whole when it fits in `room` characters; otherwise its middle
+// gives way to "...", and the end, with the file's name, is kept longer.
+std::string CutMiddle(const std::string& path, std::size_t room) {
+    constexpr std::string_view cut = "...";
+    if (path.size() <= room || room <= cut.size()) return path;
+    std::size_t kept = room - cut.size(), head = kept / 3;
+    return path.substr(0, head) + std::string(cut) + path.substr(path.size() - (kept - head));
+}
+
+void ShowImportResult(Logfile& log) {
+    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    clrstatusline(7, 0);
+    prtclrstr(text.c_str(), 0, 24, 0, 7, 0);
+}
+
 }  // namespace
+
+std::string ImportResult(const CdOutcome& outcome, const char* logpath) {
+    std::string text = "Imported " + Counted(outcome.areas, "area", "areas") + ", " +
+                       Counted(outcome.files, "file", "files") + ", " + Counted(outcome.bytes, "byte", "bytes") +
+                       "; " + Counted(outcome.errors, "error", "errors");
+    if (outcome.errors > 0) {
+        if (logpath == nullptr) {
+            text += "; no log: set a Log Path in /C";
+        } else {
+            text += ", see ";
+            std::size_t room = text.size() < screencolumns ? screencolumns - text.size() : 0;
+            text += CutMiddle(logpath, room);
+        }
+    }
+    return text.substr(0, screencolumns);
+}
 
 void PrintStatusWindow() {
     prtclrstr("Area Name:", 11, 6, 0, 7, 0);
@@ -70,7 +111,8 @@ void PrintStatusWindow() {
     prtclrstr("CD Total Bytes:", 11, 13, 0, 7, 0);
 }
 
-void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
+void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode) {
+    ImportModeScope scope(mode);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
     PrintStatusWindow();
@@ -112,6 +154,24 @@ bool ConfigFilesPresent() {
     t_normalcursor();
     t_gotoxy(0, 7);
     return false;
+}
+
+// Another PELMO run writes this file base: the sysop learns why nothing
+// happens yet.
+void ShowWaiting() {
+    clrstatusline(7, 0);
+    prtclrstr("Waiting For Another PELMO Run To Finish...", 0, 24, 0, 7, 0);
+    video_present();
+}
+
+// One import at a time into one file base, whichever program writes it.
+// Without a lock file (a folder that cannot be written) the import goes on
+// as before and reports what it cannot write.
+void LockedImport(node*& format, char drive, genconfigstruct* config, Logfile& log) {
+    RunLock lock;
+    lock.take(GetTGDataPath(config->tgconfig).c_str(), RunLock::exclusive, ShowWaiting);
+    clrstatusline(7, 0);
+    Import(format, drive, config, log);
 }
 
 void DrawImportWindows() {
@@ -217,8 +277,10 @@ void ImportProgram() {
             SelectFormat(&definitions, &format);
         } else if (choice == chooseimport) {
             if (format != nullptr && drive != nodrive) {
-                Import(format, drive, &config, log);
+                LockedImport(format, drive, &config, log);
                 imported = true;
+                ShowImportResult(log);
+                wait_for_key();  // the result stays on the status line till then
             }
         } else {
             quit = true;

@@ -4,11 +4,18 @@
 #include <string>
 
 #include "core/records.h"
+#include "import/importmode.h"
 #include "import/logfunc.h"
 
-// Imports the CD in `drive` (A to Z) by the format of `definition`.
-void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log);
+// Imports the CD in `drive` (A to Z) by the format of `definition`; `mode`
+// says whether areas imported before are skipped and whether anything is
+// written at all (the interactive import writes every area).
+void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode = {});
 void PrintStatusWindow();
+// The status line's text after an import: what the CD came to and, when
+// there were errors, where to read them (`logpath`, null when no log keeps
+// them); cut to the screen's width, a long path losing its middle.
+std::string ImportResult(const CdOutcome& outcome, const char* logpath);
 
 // The /I front end: pick a CD drive and a CD format definition, import as
 // often as wanted, then Telegard's indexer may run.

@@ -10,6 +10,7 @@
 #include "core/pasfunc.h"
 #include "import/archdesc.h"
 #include "import/chkpic.h"
+#include "import/importmode.h"
 #include "import/miscfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
@@ -23,22 +24,33 @@ namespace {
 constexpr char nodescription[] = "<No Description Available>";
 constexpr std::size_t fbnamelength = 12;
 
-// The area's .FA or .FAD file: falocation and the base name joined as they
-// are, as Telegard joins them.
-std::string AreaFile(const farearec& area, const char* extension) {
-    char location[256], name[256];
-    pstringtoc(location, area.falocation);
-    pstringtoc(name, area.filename);
-    return std::string(location) + name + extension;
-}
-
 void ReportOpened(DosFile& file, Logfile& log) {
     if (!file.is_open()) return;
     log.error(file.name().c_str());
     file.close();
 }
 
+fbnamefield NameOf(const fbrec& record) {
+    fbnamefield name{};
+    std::memcpy(name.data(), record.fbname, name.size());
+    return name;
+}
+
 }  // namespace
+
+// The records may come from a FAREAS.DAT that is damaged: each field is
+// taken no further than its capacity.
+std::string AreaFilePath(const farearec& area, const char* extension) {
+    return pstringtext(area.falocation) + pstringtext(area.filename) + extension;
+}
+
+std::vector<fbnamefield> AreaFileNames(const farearec& area) {
+    std::vector<fbnamefield> names;
+    DosFile fa;
+    if (!fa.open(AreaFilePath(area, ".FA").c_str(), "rb")) return names;
+    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) names.push_back(NameOf(record));
+    return names;
+}
 
 void InitFileRec(fbrec& record, genconfigstruct& config) {
     int32_t now = static_cast<int32_t>(clock_now());
@@ -59,8 +71,8 @@ void ConstructFilename(farearec& area, node& definition, char* path) {
 }
 
 int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log) {
-    fa.open(AreaFile(area, ".FA").c_str(), "ab");
-    fad.open(AreaFile(area, ".FAD").c_str(), "ab");
+    fa.open(AreaFilePath(area, ".FA").c_str(), "ab");
+    fad.open(AreaFilePath(area, ".FAD").c_str(), "ab");
     if (fa.is_open() && fad.is_open()) return -1;
     log.error("Unable To Open Telegard FA/FAD Files");
     ReportOpened(fa, log);
@@ -272,6 +284,11 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
+    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    return true;
+}
+
+void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     // The record holds the size in 32 bits, as a DOS file's size is: a
     // file of 2 GB or more counts as the size it has, not as a negative one.
     auto size = static_cast<uint32_t>(record.filesize);
@@ -280,7 +297,6 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
     ++cdfiles;
     cdbytes += size;
     PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
-    return true;
 }
 
 namespace {
@@ -301,6 +317,7 @@ void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
     PrintCount(cdbytes, " bytes", 27, 13);
+    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 
 // --- File list import -----------------------------------------------------
@@ -331,10 +348,11 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
+    // With `names`, a dry pass: the names are collected, nothing is written.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, FolderFiles* folderfiles = nullptr)
+                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          folder(folderfiles) {}
+          listed(names), folder(folderfiles) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
@@ -345,6 +363,7 @@ private:
     void startfile(const char* line, std::size_t namelength);
     bool finishfile();
     bool listgavetext() const;
+    bool enterdry();
     bool enterunlisted();
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
@@ -356,6 +375,7 @@ private:
     int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
+    std::vector<fbnamefield>* listed;
     // The folder whose every file is entered (the archive description
     // search); null when only the list's files are.
     FolderFiles* folder;
@@ -406,6 +426,7 @@ bool FileListImport::readline(DosTextInput& list, char** line) {
 }
 
 bool FileListImport::openfiles() {
+    if (listed != nullptr) return true;
     if (OpenTGFiles(area, fa, fad, log) == 0) return false;
     filesopen = true;
     fastart = fa.length();
@@ -459,7 +480,8 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
-    if (config->gifspec == -1) GetResInfo(path, &description);
+    // A dry pass keeps no description: the pictures need not be read.
+    if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
     picturelength = description != nullptr ? std::strlen(description) : 0;
 }
 
@@ -471,6 +493,7 @@ bool FileListImport::listgavetext() const {
 
 bool FileListImport::finishfile() {
     pending = false;
+    if (listed != nullptr) return enterdry();
     if (folder == nullptr || listgavetext())
         return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
     // A file that the list names without describing it is described as
@@ -478,6 +501,14 @@ bool FileListImport::finishfile() {
     if (description != nullptr) description[picturelength] = 0;
     AddArchiveDescription(folderpath(*current).c_str(), &description, log);
     return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+// A dry pass only names and counts the file.
+bool FileListImport::enterdry() {
+    FreeBuffer(&description);
+    listed->push_back(NameOf(record));
+    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    return true;
 }
 
 std::string FileListImport::folderpath(const folderfile& file) const {
@@ -502,6 +533,10 @@ bool FileListImport::enterunlisted() {
         cstringtop(record.fbname, name);
         record.filesize = static_cast<int32_t>(file.size);
         record.filedate = file.date;
+        if (listed != nullptr) {
+            enterdry();
+            continue;
+        }
         if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
         AddArchiveDescription(path.c_str(), &description, log);
         if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
@@ -589,9 +624,14 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
     return FileListImport(config, area, definition, files, bytes, log).run();
 }
 
-int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder, int64_t& files,
-                     int64_t& bytes, Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log, &folder).run();
+int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                  int64_t& files, int64_t& bytes, Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log, &names).run();
+}
+
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log, names, &folder).run();
 }
 
 // --- Picture information --------------------------------------------------

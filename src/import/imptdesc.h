@@ -2,7 +2,10 @@
 // imported file, and the import of one CD directory's description list.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "import/logfunc.h"
@@ -35,6 +38,15 @@ static_assert(offsetof(fbrec, uploader) == 40);
 inline constexpr std::size_t maxdesclength = 32000;
 
 // --- File base records ----------------------------------------------------
+// The length-prefixed fbname of a record, as the .FA holds it.
+using fbnamefield = std::array<unsigned char, sizeof(fbrec::fbname)>;
+
+// The area's .FA or .FAD file (extension ".FA" or ".FAD"): falocation and
+// the base name joined as they are, as Telegard joins them.
+std::string AreaFilePath(const farearec& area, const char* extension);
+// The names of the files the area's .FA holds, in its order; empty when it
+// cannot be read.
+std::vector<fbnamefield> AreaFileNames(const farearec& area);
 void InitFileRec(fbrec& record, genconfigstruct& config);
 // The description list's path: dlpath followed by descfile (buffer >= 80).
 void ConstructFilename(farearec& area, node& definition, char* path);
@@ -58,6 +70,8 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 // written as it is.
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
+// Counts a finished file into the area's and the CD's totals and shows them.
+void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes);
 
 // --- File list import -----------------------------------------------------
@@ -66,12 +80,18 @@ void GetDesc(char** line, int16_t column, char** description);
 // appended to FAREAS.DAT.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log);
+// The same reading of the list with nothing opened for writing and nothing
+// written: the names importfiles would enter, in its order, go to `names`
+// and are counted as it would count them. The result is importfiles' own.
+int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                  int64_t& files, int64_t& bytes, Logfile& log);
 // The archive description search's import of a folder: every file of the
 // folder once, those the list describes with the list's description (in
 // the list's order), then the others with their own (in the folder's).
+// With `names`, a dry pass as listfiles makes.
 class FolderFiles;
-int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder, int64_t& files,
-                     int64_t& bytes, Logfile& log);
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log);
 
 // --- Picture information --------------------------------------------------
 void GetResInfo(const char* path, char** description);

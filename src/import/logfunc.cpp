@@ -60,6 +60,7 @@ void Logfile::line(const std::string& text) {
 void Logfile::error(const char* message) {
     std::string text = Printable(std::string("! Error: ") + message);
     ++errors;
+    ++cd.errors;
     if (echo != nullptr) echo(text);
     if (logerrors == 0 || isopen == 0) return;
     line(text);
@@ -73,12 +74,16 @@ void Logfile::note(const char* message) {
 }
 
 void Logfile::cdinfo(char drive, int format) {
+    cd = CdOutcome{};
     if (loggeneral == 0 || isopen == 0) return;
     line(std::string("* CD Drive: ") + drive + ":");
     line(std::string("* CD Format: ") + cdformatname(format));
 }
 
 void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
+    cd.areas = areas;
+    cd.files = files;
+    cd.bytes = bytes;
     if (logcd == 0 || isopen == 0) return;
     line("- Total Number of Areas Imported: " + std::to_string(areas));
     line("- Total Number of Files Imported: " + std::to_string(files));
@@ -93,6 +98,25 @@ void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     line(std::string("+ Area Description: ") + text);
     line("+ Files Imported:   " + std::to_string(files));
     line("+ Bytes Imported:   " + std::to_string(bytes));
+}
+
+void Logfile::removeinfo(const char* target) {
+    if (loggeneral == 0 || isopen == 0) return;
+    line(std::string("* Remove Areas Of: ") + target);
+}
+
+void Logfile::arearemoved(std::string name, const std::string& dlpath, int64_t files) {
+    if (logarea == 0 || isopen == 0) return;
+    strippipes(name.data());
+    line("+ Area Removed: " + std::string(name.c_str()));
+    line("+ Area Path:    " + dlpath);
+    line("+ Files Removed:  " + std::to_string(files));
+}
+
+void Logfile::removesum(int64_t areas, int64_t files) {
+    if (logcd == 0 || isopen == 0) return;
+    line("- Total Number of Areas Removed: " + std::to_string(areas));
+    line("- Total Number of Files Removed: " + std::to_string(files));
 }
 
 void strippipes(char* string) {

@@ -5,9 +5,18 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/records.h"
+
+// What one CD's import came to, whether or not the log keeps its lines.
+struct CdOutcome {
+    int64_t areas = 0;
+    int64_t files = 0;
+    int64_t bytes = 0;
+    int32_t errors = 0;
+};
 
 class Logfile : public std::ofstream {
 public:
@@ -22,10 +31,18 @@ public:
     // A "* " note about the set-up (a drive or configuration line that
     // cannot be used); it is not an error of the import.
     void note(const char* message);
+    // The first lines of a CD's import; its outcome starts afresh.
     void cdinfo(char drive, int format);
     void cdsum(int64_t areas, int64_t files, int64_t bytes);
+    // Whether the errors reach the log file, where the sysop can read them.
+    bool keepserrors() const { return logerrors != 0 && isopen != 0 && good(); }
     // name is the length-prefixed name of a farearec.
     void areasum(const unsigned char* name, int64_t files, int64_t bytes);
+    // The lines of pelmo /R: what it was asked to remove ("* "), each area
+    // taken out of FAREAS.DAT ("+ ") and the totals ("- ").
+    void removeinfo(const char* target);
+    void arearemoved(std::string name, const std::string& dlpath, int64_t files);
+    void removesum(int64_t areas, int64_t files);
 
     int16_t isopen = 0;
     char logpath[50] = {};
@@ -36,9 +53,11 @@ public:
     int16_t logdebug = 0;
     // The "! " lines written (or that would have been written) since open.
     int32_t errors = 0;
+    // The CD since the last cdinfo: the totals of its summary and its errors.
+    CdOutcome cd;
     // Where a run without a screen also shows errors and notes (stderr in
     // batch use); each line is given whole, with its mark, without CR LF.
-    void (*echo)(const std::string& line) = nullptr;
+    std::function<void(const std::string& line)> echo;
 
 private:
     // Writes one line with its CR LF and flushes it.

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/pasfunc.h"
+#include "import/importmode.h"
 #include "platform/clock.h"
 
 namespace {
@@ -207,7 +208,11 @@ bool checkfilename(char* name, genconfigstruct* config) {
     std::string folder = config->falocation;
     if (std::strlen(name) > 8) name[8] = '\0';
     bool firstchange = true;
-    while (fileexist((folder + name + ".FA").c_str()))
+    auto taken = [&] {
+        std::string fapath = folder + name + ".FA";
+        return fileexist(fapath.c_str()) != 0 || AreaFileNameTaken(fapath);
+    };
+    while (taken())
         if (!next_candidate(name, firstchange)) return false;
     return true;
 }

@@ -71,11 +71,11 @@ bool HoldsDescriptionList(const char* folder, const node& definition) {
 }  // namespace
 
 void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
-    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, importfiles);
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, AreaFlow::bylist);
 }
 
 void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-                   snode* list, areatest isarea, AreaFlow::fileimport import) {
+                   snode* list, areatest isarea, const AreaFlow::fileimport& import) {
     AreaFlow flow(drive, config, definition, log, totals);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         if (!isarea(element->path, definition)) continue;

@@ -18,5 +18,5 @@ void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, 
 // area named after it, its files imported by `import`.
 using areatest = bool (*)(const char* folder, const node& definition);
 void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-                   snode* list, areatest isarea, AreaFlow::fileimport import);
+                   snode* list, areatest isarea, const AreaFlow::fileimport& import);
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/discreaders.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ std::string volume_label(const iso9660_pvd_t& pvd) {
 }  // namespace
 
 std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::string& error) {
+    terminal_before_blocking_io();
     silence_library();
     auto opened = std::make_shared<state>();
     opened->hostpath = hostpath;
@@ -313,6 +315,7 @@ bool DiscImage::stat(const std::string& path, DiscEntry& entry) {
 }
 
 bool DiscImage::list(const std::string& path, std::vector<DiscEntry>& entries) {
+    terminal_before_blocking_io();
     DiscEntry folder;
     std::vector<uint32_t> chain;
     std::string shown;

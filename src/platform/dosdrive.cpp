@@ -40,6 +40,7 @@ bool dos_drive_is_network(int drive) {
 
 int dos_getdisk() {
     std::string folder = current_folder();
+    if (folder.empty()) return -1;
     int best = -1;
     std::size_t bestlength = 0;
     for (int drive = 2; drive < drivecount; ++drive) {
@@ -65,8 +66,16 @@ bool dos_setdisk(int drive) {
     return true;
 }
 
+bool dos_current_folder_usable() {
+    std::string folder = current_folder();
+    struct stat status {};
+    return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
 bool dos_getcwd(char* buffer, std::size_t size) {
     std::string folder = current_folder();
+    if (folder.empty()) return false;
     std::string text = folder;
     int drive = dos_getdisk();
     if (drive >= 0) {

@@ -24,6 +24,9 @@ bool dos_setdisk(int drive);
 // host spells them), or the host path when the current directory lies on
 // no drive. False when it does not fit in `size` - 1 characters.
 bool dos_getcwd(char* buffer, std::size_t size);
+// Whether the current directory still exists and can be read: false when
+// it was deleted (before the start or while the program runs).
+bool dos_current_folder_usable();
 // Changes the current directory (a DOS or host path; a path without a
 // drive letter is a host path, so give the drive with the folder).
 bool dos_chdir(const char* path);

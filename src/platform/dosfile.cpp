@@ -11,6 +11,7 @@
 #include "platform/doslocate.h"
 #include "platform/dospath.h"
 #include "platform/foldercache.h"
+#include "platform/terminal.h"
 
 using namespace doslayer;
 
@@ -112,6 +113,7 @@ DosTextInput::~DosTextInput() = default;
 
 bool DosTextInput::open(const char* path) {
     close();
+    terminal_before_blocking_io();
     found_entry entry;
     if (!find_file(path, &entry)) return false;
     std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);
@@ -134,6 +136,7 @@ bool DosTextInput::is_open() const { return input != nullptr; }
 bool DosTextInput::get(char& character) {
     while (!ateof && !failed) {
         if (input->position == input->filled) {
+            terminal_before_blocking_io();
             long got = input->reader->read(input->buffer.data(), input->buffer.size());
             if (got <= 0) break;
             input->position = 0;

@@ -60,7 +60,7 @@ void add_components(std::string_view text, std::vector<std::string>* parts) {
 std::string current_folder() {
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return "/";
+        if (errno != ERANGE) return "";
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
@@ -78,7 +78,11 @@ bool locate(const char* path, location* out) {
         return true;
     }
     out->where = host_tree();
-    if (!is_separator(path[0])) add_components(current_folder(), &out->parts);
+    if (!is_separator(path[0])) {
+        std::string folder = current_folder();
+        if (folder.empty()) return false;
+        add_components(folder, &out->parts);
+    }
     add_components(path, &out->parts);
     return true;
 }

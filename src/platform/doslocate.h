@@ -40,6 +40,8 @@ struct found_entry {
 bool is_separator(char c);
 // The place of the last separator, npos when there is none.
 std::size_t last_separator(std::string_view text);
+// The host's current folder; "" when it is gone (deleted while we run) or
+// cannot be named: relative paths then lead nowhere, never to the root.
 std::string current_folder();
 
 bool locate(const char* path, location* out);

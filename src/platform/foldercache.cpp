@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/dosfs.h"
+#include "platform/terminal.h"
 
 std::string path_join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -238,6 +239,7 @@ bool counts_for_aliases(const char* name) {
 // the folder opened for reading, so that it is the stamp of the very folder
 // read.
 std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp) {
+    terminal_before_blocking_io();
     DIR* folder = ::opendir(hostfolder.c_str());
     if (folder == nullptr) return nullptr;
     struct stat status;

@@ -51,6 +51,8 @@ void kbd_script(const std::vector<unsigned char>& codes) {
 
 int kbd_script_left() { return static_cast<int>(scripted.size()); }
 
+void kbd_accept_paste(bool accept) { decoder.accept_paste(accept); }
+
 bool kbd_key_waiting() {
     if (scriptset) return !scripted.empty();
     if (typed.empty() && terminal_active()) ReadTerminal(0);

@@ -11,6 +11,9 @@ unsigned char kbd_read_key();
 // Sleeps in the kernel until a key may be waiting, after bringing the
 // terminal up to date; the program's idle call.
 void kbd_idle();
+// Whether text pasted into the terminal is typed (while a field is edited)
+// or ignored (everywhere else, so that a paste never drives a menu).
+void kbd_accept_paste(bool accept);
 
 // Tests: the given codes are the keys from now on, in place of a terminal.
 // A program that wants a key after the script has run out is a fault of the

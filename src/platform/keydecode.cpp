@@ -53,6 +53,20 @@ bool IsPrivate(const std::string& parameters) {
     return !parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?';
 }
 
+// Of the codes from `start` on, keeps only what a paste may give: the
+// characters, or nothing at all where no paste is accepted.
+void KeepPasted(std::vector<unsigned char>& codes, std::size_t start, bool accepted) {
+    std::size_t kept = start;
+    for (std::size_t i = start; i < codes.size(); ++i) {
+        if (codes[i] == 0) {
+            ++i;  // an extended key and its scan code
+        } else if (accepted && codes[i] >= ' ' && codes[i] != 127) {
+            codes[kept++] = codes[i];
+        }
+    }
+    codes.resize(kept);
+}
+
 void FinishCsi(const std::string& parameters, unsigned char final, std::vector<unsigned char>& codes) {
     if (parameters.size() > longestparameters || IsPrivate(parameters)) return;
     int scan = -1;
@@ -86,6 +100,7 @@ bool IsFinalByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || 
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte, std::vector<unsigned char>& codes) {
+    std::size_t start = codes.size();
     switch (state) {
     case State::ground:
         ground(byte, codes);
@@ -123,10 +138,11 @@ void KeyDecoder::feed(unsigned char byte, std::vector<unsigned char>& codes) {
         utf8byte(byte, codes);
         break;
     }
+    if (pasting) KeepPasted(codes, start, acceptpaste);
 }
 
 void KeyDecoder::expire(std::vector<unsigned char>& codes) {
-    if (state == State::escape) codes.push_back(esc);
+    if (state == State::escape && !pasting) codes.push_back(esc);
     state = State::ground;
 }
 
@@ -155,7 +171,7 @@ void KeyDecoder::sequencebyte(unsigned char byte, std::vector<unsigned char>& co
         if (parameters.size() <= longestparameters) parameters += static_cast<char>(byte);
     } else if (IsFinalByte(byte)) {
         if (state == State::csi)
-            FinishCsi(parameters, byte, codes);
+            finishcsi(byte, codes);
         else if (parameters.size() <= longestparameters)
             FinishSs3(byte, codes);
         state = State::ground;
@@ -174,6 +190,13 @@ void KeyDecoder::utf8byte(unsigned char byte, std::vector<unsigned char>& codes)
     state = State::ground;
     unsigned char code = 0;
     if (codepoint >= smallest && cp437_code(codepoint, &code)) codes.push_back(code);
+}
+
+void KeyDecoder::finishcsi(unsigned char final, std::vector<unsigned char>& codes) {
+    if (final == '~' && (parameters == "200" || parameters == "201"))
+        pasting = parameters == "200";
+    else
+        FinishCsi(parameters, final, codes);
 }
 
 // A byte that cannot continue what came before: what came before is

@@ -42,6 +42,25 @@ std::string FindInPath(std::string_view name) {
     }
 }
 
+bool discardoutput = false;
+
+// The child's three standard streams on the null device.
+void OnNullDevice(posix_spawn_file_actions_t* files) {
+    for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(files, descriptor, "/dev/null",
+                                         descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+}
+
+bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
+    if (!discardoutput) return ::posix_spawn(child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    OnNullDevice(&files);
+    bool started = ::posix_spawn(child, path.c_str(), &files, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    return started;
+}
+
 int WaitFor(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -95,7 +114,7 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
     // program's own output shows as it would on the DOS console.
     if (terminal_active()) terminal_shutdown();
     pid_t child = 0;
-    outcome.started = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    outcome.started = Spawn(&child, path, argv.data());
     if (outcome.started) Describe(WaitFor(child), outcome);
     return outcome;
 }
@@ -111,9 +130,7 @@ process_outcome process_run_bounded(const std::string& program, const std::vecto
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&files);
-    for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null",
-                                         descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    OnNullDevice(&files);
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
@@ -149,6 +166,8 @@ std::string outcome_text(const process_outcome& outcome, int seconds) {
         return "was ended by signal " + std::to_string(outcome.signal) + " (" + strsignal(outcome.signal) + ")";
     return "ended with status " + std::to_string(outcome.status);
 }
+
+void process_discard_output(bool discard) { discardoutput = discard; }
 
 std::string indexer_standin() {
     const char* value = std::getenv("PELMO_INDEXER");

@@ -44,6 +44,11 @@ std::string find_program(const std::string& name);
 // seconds".
 std::string outcome_text(const process_outcome& outcome, int seconds = 0);
 
+// While set, programs started read nothing from PELMO's standard input
+// and write nothing to its standard output or error (they get the null
+// device): for runs whose output is read by a script.
+void process_discard_output(bool discard);
+
 // Telegard's indexer is a DOS program that cannot run here by itself: the
 // environment variable PELMO_INDEXER names the program started in its
 // place (a path, or a name looked up in PATH), for example a script that

@@ -40,6 +40,14 @@ volatile sig_atomic_t active = 0;
 bool ownscreen = false;  // full-screen programs get a screen of their own
 bool toosmall = false;
 bool resizepending = false;
+// A capped picture was held back: the terminal is behind the text memory.
+bool heldback = false;
+// The terminal's own capabilities beyond what curses uses: DECSCUSR for the
+// cursor's shape (Ss) and bracketed paste (BE, BD); null when it has none.
+const char* setcursorstyle = nullptr;
+const char* pastebegin = nullptr;
+const char* pasteend = nullptr;
+std::string ownmodesoff;
 
 textcell presented[cellcount];
 bool presentedvalid = false;
@@ -56,8 +64,8 @@ int wakepipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0;
 struct sigaction previousactions[NSIG];
 
-const int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
-const int crashsignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+const int endingsignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int crashsignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // --- Leaving the terminal ---------------------------------------------------
 
@@ -78,7 +86,7 @@ void RestoreModes() {
 void OnSignal(int signal, siginfo_t* info, void*) {
     RestoreModes();
     sigaction(signal, &previousactions[signal], nullptr);
-    bool fault = (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) && info->si_code > 0;
+    bool fault = (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL) && info->si_code > 0;
     if (!fault) raise(signal);
 }
 
@@ -122,10 +130,16 @@ void RemoveSignalHandlers() {
     signal(SIGWINCH, SIG_DFL);
 }
 
-// A terminfo string without its padding marks ("$<5>"), ready for write().
-void AppendCapability(const char* name) {
+// The terminfo string, null when the terminal has none.
+const char* Capability(const char* name) {
     char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+    return value;
+}
+
+// A terminfo string without its padding marks ("$<5>"), ready for write().
+void AppendString(const char* value) {
+    if (value == nullptr) return;
     for (const char* c = value; *c != '\0'; ++c) {
         if (c[0] == '$' && c[1] == '<') {
             const char* close = std::strchr(c, '>');
@@ -138,13 +152,31 @@ void AppendCapability(const char* name) {
     }
 }
 
-bool HasCapability(const char* name) {
-    char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+void AppendCapability(const char* name) { AppendString(Capability(name)); }
+
+bool HasCapability(const char* name) { return Capability(name) != nullptr; }
+
+// A string curses does not send itself. putp() goes through stdio, not
+// curses' own output, so it is sent at once to keep its place among what
+// curses writes.
+void Send(const char* sequence) {
+    putp(sequence);
+    std::fflush(stdout);
+}
+
+// What the program switched on beyond curses' modes, switched off again:
+// bracketed paste, and DECSCUSR 0, the cursor shape the terminal's user
+// chose. Curses knows nothing of them, so they are sent before curses ends.
+void PrepareOwnModesOff() {
+    ownmodesoff.clear();
+    if (pasteend != nullptr) ownmodesoff += pasteend;
+    if (setcursorstyle != nullptr) ownmodesoff += tiparm(setcursorstyle, 0);
 }
 
 void PrepareRestoreSequence() {
     restorelength = 0;
+    PrepareOwnModesOff();
+    AppendString(ownmodesoff.c_str());
     AppendCapability("sgr0");
     AppendCapability("cnorm");
     if (ownscreen) {
@@ -178,6 +210,13 @@ void PrepareSixteenColours() {
     }
 }
 
+constexpr int darkgrey = 8;
+
+// Dark grey on black, the colour of the shadows and of everything under
+// them, is grey made dim where the terminal can dim; plain grey elsewhere,
+// as the black that bold makes of it would vanish on the black.
+attr_t DarkGreyOnBlack() { return HasCapability("dim") ? A_DIM : A_NORMAL; }
+
 // Eight colours: a bright foreground becomes bold, a bright background its
 // dark half. Where that leaves a text in the colour of its background, it is
 // shown in grey or black instead, so that nothing becomes unreadable.
@@ -187,22 +226,27 @@ void PrepareEightColours() {
             short pair = PairNumber(foreground, background, 8);
             if (pair != 0) init_pair(pair, cursescolour[foreground], cursescolour[background]);
         }
+    attr_t dimmed = DarkGreyOnBlack();
     for (int attribute = 0; attribute < 256; ++attribute) {
         int foreground = attribute & 7, background = (attribute >> 4) & 7;
         attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
-        if (foreground == background) {
-            foreground = background == 7 ? 0 : 7;
-            if (attribute == 8) bold = A_NORMAL;  // the dimmed shadow: plain grey
+        if ((attribute & 15) == darkgrey && background == 0) {
+            styles[attribute] = {dimmed, PairNumber(7, 0, 8)};
+            continue;
         }
+        if (foreground == background) foreground = background == 7 ? 0 : 7;
         styles[attribute] = {bold, PairNumber(foreground, background, 8)};
     }
 }
 
-// No colours: a coloured background becomes reverse video.
+// No colours: a coloured background becomes reverse video, a bright
+// foreground bold; dark grey on black is dimmed, as on eight colours.
 void PrepareMonochrome() {
+    attr_t dimmed = DarkGreyOnBlack();
     for (int attribute = 0; attribute < 256; ++attribute) {
         attr_t reverse = (attribute & 0x70) != 0 ? A_REVERSE : A_NORMAL;
         attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
+        if (attribute == darkgrey) bold = dimmed;
         styles[attribute] = {reverse | bold, 0};
     }
 }
@@ -227,18 +271,32 @@ void DrawCell(int row, int column, const textcell& cell) {
 
 // The hardware cursor's shapes as curses has them: hidden, normal (the
 // underline), very visible (the half block of the insert cursor).
+enum { hiddencursor = 0, underlinecursor = 1, blockcursor = 2 };
+
 int CursorShape() {
-    if (!video_cursor_visible()) return 0;
-    return video_cursor_start() <= 4 ? 2 : 1;
+    if (!video_cursor_visible()) return hiddencursor;
+    return video_cursor_start() <= 4 ? blockcursor : underlinecursor;
+}
+
+// A terminal that takes DECSCUSR shows the PC's shapes themselves, blinking
+// as the PC's did (1 a blinking block, 3 a blinking underline); others show
+// curses' normal and very visible cursors.
+void SetCursorShape(int shape) {
+    if (setcursorstyle == nullptr || shape == hiddencursor) {
+        curs_set(shape);
+        return;
+    }
+    curs_set(1);
+    Send(tiparm(setcursorstyle, shape == blockcursor ? 1 : 3));
 }
 
 void ShowCursor() {
     int shape = CursorShape();
     if (shape != shownshape) {
-        curs_set(shape);
+        SetCursorShape(shape);
         shownshape = shape;
     }
-    if (shape == 0) return;
+    if (shape == hiddencursor) return;
     int x = video_cursor_x(), y = video_cursor_y();
     if (x >= 0 && x < screencolumns && y >= 0 && y < screenrows) move(y, x);
 }
@@ -251,6 +309,10 @@ void FollowResize() {
         resizeterm(size.ws_row, size.ws_col);
     toosmall = LINES < screenrows || COLS < screencolumns;
     resizepending = true;
+    // What the terminal shows after a resize is its own affair (cut,
+    // reflowed, scrolled): curses' picture of it is no longer true, and the
+    // next refresh clears the terminal and paints every cell.
+    clearok(curscr, TRUE);
 }
 
 void ShowTooSmall() {
@@ -304,6 +366,26 @@ void UseUtf8() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Ctrl-S and Ctrl-Q are keys, as on the PC, not the terminal's flow
+// control. Curses is told, so that it keeps the mode when it restores its
+// own (after a stop with Ctrl-Z).
+void FlowControlOff() {
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+}
+
+// A paste comes marked, so that its text can be told from typed keys.
+void PrepareOwnModes() {
+    setcursorstyle = Capability("Ss");
+    pastebegin = Capability("BE");
+    pasteend = pastebegin != nullptr ? Capability("BD") : nullptr;
+    if (pasteend == nullptr) pastebegin = nullptr;
+    if (pastebegin != nullptr) Send(pastebegin);
+}
+
 [[noreturn]] void HangUp() {
     RestoreModes();
     signal(SIGHUP, SIG_DFL);
@@ -334,8 +416,21 @@ bool terminal_start() {
     cbreak();
     noecho();
     nonl();
+    // Curses would look for typed keys before each changed line and write
+    // what it has so far each time: a write and a poll for every line of
+    // every picture. The keys are read elsewhere; a picture goes out in
+    // one write.
+    typeahead(-1);
+    FlowControlOff();
+    // Until it has once been suspended and resumed, curses takes itself for
+    // a low-level program and writes out every cursor movement at once: a
+    // write for each changed line. Suspended and resumed before anything is
+    // drawn, it writes each picture in one piece.
+    endwin();
+    refresh();
     ownscreen = HasCapability("smcup") && HasCapability("rmcup");
     PrepareColours();
+    PrepareOwnModes();
     PrepareRestoreSequence();
     active = 1;
     static bool registered = false;
@@ -355,6 +450,7 @@ bool terminal_active() { return active != 0; }
 
 void terminal_present() {
     if (!active) return;
+    heldback = false;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &lastpresent);
     FollowResize();
     if (resizepending) {
@@ -382,7 +478,14 @@ void terminal_present_throttled() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     long elapsed = (now.tv_sec - lastpresent.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastpresent.tv_nsec);
-    if (elapsed >= presentintervalns) terminal_present();
+    if (elapsed >= presentintervalns)
+        terminal_present();
+    else
+        heldback = true;
+}
+
+void terminal_before_blocking_io() {
+    if (heldback) terminal_present();
 }
 
 int terminal_read(unsigned char* buffer, int size, int timeoutms) {
@@ -407,6 +510,7 @@ void terminal_shutdown() {
     if (done) return;
     done = true;
     if (active) {
+        Send(ownmodesoff.c_str());
         endwin();
         active = 0;
         // Without a screen of its own the terminal still shows our last

@@ -10,6 +10,11 @@ bool terminal_active();
 // Repaints the changed cells now / at a capped rate.
 void terminal_present();
 void terminal_present_throttled();
+// Called where a read of the CD begins that may block for long (a slow
+// drive, a network folder, a named pipe): a picture that the frame cap held
+// back reaches the terminal first, so that a wait never hides the progress
+// made before it. Only a flag test when the terminal is up to date.
+void terminal_before_blocking_io();
 // Waits up to `timeoutms` milliseconds (-1: without limit) until the
 // terminal has bytes or something else wants attention (a resize, a
 // signal), and reads what is there into `buffer`. Returns the number of

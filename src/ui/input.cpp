@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dosfs.h"
+#include "platform/keyboard.h"
 #include "ui/display.h"
 #include "ui/tslice.h"
 
@@ -92,6 +93,7 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
     bool overwrite = false;
     t_gotoxy(static_cast<int16_t>(x + position - 1), y);
 
+    kbd_accept_paste(true);
     for (;;) {
         unsigned char key = get_character();
         if (key == 0) {
@@ -105,6 +107,7 @@ void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t u
         t_gotoxy(static_cast<int16_t>(x + position - 1), y);
     }
 
+    kbd_accept_paste(false);
     t_nocursor();
     textcell* cursor = SetCursor(x, y, Screen);
     for (int16_t i = 0; i < drawn; ++i) sputc(cursor, ' ', attrib);

@@ -66,8 +66,12 @@ int16_t get_os() { return ChooseOs(host_query()); }
 // kernel until the terminal has something for us.
 void t_slice(int16_t) { kbd_idle(); }
 
-unsigned char get_character() {
+void wait_for_key() {
     int16_t id = get_os();
     while (!kbd_key_waiting()) t_slice(id);
+}
+
+unsigned char get_character() {
+    wait_for_key();
     return kbd_read_key();
 }

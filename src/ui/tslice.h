@@ -37,3 +37,5 @@ void t_slice(int16_t id);
 // Waits for a key and returns its code; an extended key gives 0 first and
 // its scan code at the next call.
 unsigned char get_character();
+// Waits, giving time back, until a key is waiting; the key stays unread.
+void wait_for_key();

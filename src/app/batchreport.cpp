@@ -1,0 +1,136 @@
+#include "app/batchreport.h"
+
+#include "core/pasfunc.h"
+#include "import/logfunc.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr std::size_t namewidth = 33;
+constexpr std::size_t pathwidth = 20;
+constexpr std::size_t fileswidth = 12;
+constexpr std::size_t byteswidth = 14;
+constexpr std::size_t progresswidth = 79;
+constexpr auto progressinterval = std::chrono::milliseconds(100);
+
+// Left-aligned in `width`, and always one space after it.
+std::string Column(const std::string& text, std::size_t width) {
+    return text + std::string(text.size() < width ? width - text.size() + 1 : 1, ' ');
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+// The area's name as users see it: without Telegard's colour codes.
+std::string AreaName(const farearec& area) {
+    char name[sizeof area.name + 1];
+    pstringtoc(name, area.name);
+    strippipes(name);
+    return name;
+}
+
+std::string AreaPath(const farearec& area) {
+    char path[sizeof area.dlpath + 1];
+    pstringtoc(path, area.dlpath);
+    return path;
+}
+
+std::string BaseName(const farearec& area) {
+    char name[sizeof area.filename + 1];
+    pstringtoc(name, area.filename);
+    return name;
+}
+
+}  // namespace
+
+std::string Grouped(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return value < 0 ? "-" + text : text;
+}
+
+std::string Counted(int64_t value, const char* singular, const char* plural) {
+    return Grouped(value) + " " + (value == 1 ? singular : plural);
+}
+
+BatchReport::BatchReport(std::FILE* output, std::FILE* errors, bool dry)
+    : out(output), err(errors), dryrun(dry), showprogress(console_is_terminal(errors)) {}
+
+BatchReport::~BatchReport() { clearprogress(); }
+
+void BatchReport::line(const std::string& cp437) {
+    clearprogress();
+    std::string text = console_text(cp437) + "\n";
+    std::fputs(text.c_str(), out);
+    std::fflush(out);
+}
+
+void BatchReport::problem(const std::string& cp437) {
+    clearprogress();
+    std::string text = console_text(cp437) + "\n";
+    std::fputs(text.c_str(), err);
+    std::fflush(err);
+}
+
+void BatchReport::areastarted(const farearec& area) {
+    current = AreaName(area);
+    progress(true);
+}
+
+void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t areafiles, int64_t areabytes) {
+    std::string start = Column(AreaName(area), namewidth) + Column(AreaPath(area), pathwidth);
+    if (outcome == AreaOutcome::alreadythere) {
+        ++skipped;
+        line("= " + start + "already imported");
+    } else if (outcome == AreaOutcome::imported) {
+        ++areas;
+        files += areafiles;
+        bytes += areabytes;
+        std::string counts = Column(Counted(areafiles, "file", "files"), fileswidth - 1) +
+                             RightAligned(Counted(areabytes, "byte", "bytes"), byteswidth);
+        line("+ " + start + counts + (dryrun ? "  as " + BaseName(area) : ""));
+    }
+    current.clear();
+}
+
+void BatchReport::filecounted(int64_t counted, int64_t) {
+    cdfiles = counted;
+    progress(false);
+}
+
+void BatchReport::summary(int32_t errors) {
+    line("- " + Counted(areas, "area", "areas") + ", " + Counted(files, "file", "files") + ", " +
+         Counted(bytes, "byte", "bytes") + (dryrun ? " to import; " : " imported; ") +
+         Counted(skipped, "area", "areas") + " already there; " + Counted(errors, "error", "errors"));
+}
+
+// Redrawn in place with a carriage return and spaces over the rest of the
+// last one: no escape sequence, which a log of the terminal would keep.
+void BatchReport::progress(bool now) {
+    if (!showprogress) return;
+    auto moment = std::chrono::steady_clock::now();
+    if (!now && moment - lastdrawn < progressinterval) return;
+    lastdrawn = moment;
+    std::string text = "PELMO: " + Counted(areas, "area", "areas") + ", " + Counted(cdfiles, "file", "files");
+    if (!current.empty()) text += "; " + current;
+    // Columns are counted in the CD's own text, one character a column.
+    std::string cut = text.substr(0, progresswidth);
+    std::size_t width = cut.size();
+    std::string drawn = "\r" + console_text(cut) + std::string(shownwidth > width ? shownwidth - width : 0, ' ');
+    std::fputs(drawn.c_str(), err);
+    std::fflush(err);
+    shownwidth = width;
+}
+
+void BatchReport::clearprogress() {
+    if (shownwidth == 0) return;
+    std::string blank = "\r" + std::string(shownwidth, ' ') + "\r";
+    std::fputs(blank.c_str(), err);
+    std::fflush(err);
+    shownwidth = 0;
+}

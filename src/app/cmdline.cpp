@@ -1,0 +1,75 @@
+#include "app/cmdline.h"
+
+#include <cstring>
+
+#include "platform/dosfs.h"
+#include "ui/display.h"
+
+namespace {
+
+int savedargc = 0;
+char** savedargv = nullptr;
+
+struct switchname {
+    const char* text;
+    int16_t code;
+};
+constexpr switchname switches[] = {
+    {"/C", commandconfig},
+    {"/I", commandimport},
+    {"/?", commandhelp},
+    {"/B", commandbatch},
+    {"/L", commandlist},
+    {"/V", commandverify},
+    {"/R", commandremove},
+};
+
+// From row 3 down; the first four rows are those of the DOS program and
+// stay as they were.
+constexpr const char* helprows[] = {
+    "Syntax: ",
+    "   /?     Syntax Help",
+    "   /C     Run Configuration Program",
+    "   /I     Import CDs",
+    "   /B     Import A CD Without A Screen: /B DRIVE FORMAT [/A] [/N]",
+    "          /A also imports areas already there, /N only shows what it would do",
+    "   /L     List The File Areas",
+    "   /V     Check The File Base",
+    "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]",
+    "",
+    "Exit status:",
+    "   0 done (also when nothing was new)      5 the import ran, with errors",
+    "   1 CONFIG.TG needed and not found        6 /R matched nothing",
+    "   2 needs a terminal and has none         7 /V found errors",
+    "   3 /C could not save                     8 the current folder cannot be used",
+    "   4 bad arguments to a switch, or a file it needs is missing",
+};
+constexpr int16_t firsthelprow = 3;
+
+}  // namespace
+
+void SaveArguments(int argc, char** argv) {
+    savedargc = argc;
+    savedargv = argv;
+}
+
+int SavedArgumentCount() { return savedargc; }
+char** SavedArguments() { return savedargv; }
+
+int16_t ParseCommandLine() {
+    if (savedargc < 2) return commandhelp;
+    char* argument = savedargv[1];
+    dos_upcase(argument);
+    for (const switchname& entry : switches)
+        if (std::strcmp(argument, entry.text) == 0) return entry.code;
+    return commandunknown;
+}
+
+void DisplayCommandLine() {
+    int16_t row = firsthelprow;
+    for (const char* text : helprows) {
+        textcell* cursor = SetCursor(0, row++, Screen);
+        sputstr(cursor, text, SetAttrib(7, 0));
+    }
+    t_gotoxy(0, static_cast<int16_t>(row + 1));
+}

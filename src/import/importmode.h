@@ -1,0 +1,51 @@
+// How one import run treats the areas it finds, and who hears of them. The
+// interactive import writes every area it finds; a run from a script may
+// leave out the areas the file base holds already, or only look at the CD
+// and write nothing (a dry run). The mode is set for the length of one
+// Import call and read by the area flow under it.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "core/records.h"
+
+enum class AreaOutcome { imported, alreadythere, dropped };
+
+// Told of every area of the run as it is done, and of every file counted.
+class ImportWatcher {
+public:
+    virtual ~ImportWatcher() = default;
+    virtual void areastarted(const farearec& area) = 0;
+    // files and bytes: the area's own, as imported (or as a dry run would).
+    virtual void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) = 0;
+    virtual void filecounted(int64_t cdfiles, int64_t cdbytes) = 0;
+};
+
+struct ImportMode {
+    bool dryrun = false;           // read the CD, write nothing at all
+    bool skipimported = false;     // leave out areas already in the file base
+    ImportWatcher* watcher = nullptr;
+};
+
+// Makes `mode` the mode of the import run while it lives.
+class ImportModeScope {
+public:
+    explicit ImportModeScope(const ImportMode& mode);
+    ~ImportModeScope();
+    ImportModeScope(const ImportModeScope&) = delete;
+    ImportModeScope& operator=(const ImportModeScope&) = delete;
+
+private:
+    const ImportMode* saved;
+    std::set<std::string> savedtaken;
+};
+
+// The mode of the run in progress; the interactive one outside a run.
+const ImportMode& CurrentImportMode();
+
+// A dry run makes no .FA file, so the base names it has given out are kept
+// here: later areas of the same run take other names, as they would.
+void TakeAreaFileName(const std::string& fapath);
+bool AreaFileNameTaken(const std::string& fapath);
