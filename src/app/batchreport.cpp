@@ -121,7 +121,9 @@ void BatchReport::progress(bool now) {
     // Columns are counted in the CD's own text, one character a column.
     std::string cut = text.substr(0, progresswidth);
     std::size_t width = cut.size();
-    std::string drawn = "\r" + console_text(cut) + std::string(shownwidth > width ? shownwidth - width : 0, ' ');
+    std::string drawn = "\r";
+    drawn += console_text(cut);
+    drawn.append(shownwidth > width ? shownwidth - width : 0, ' ');
     std::fputs(drawn.c_str(), err);
     std::fflush(err);
     shownwidth = width;
@@ -129,7 +131,9 @@ void BatchReport::progress(bool now) {
 
 void BatchReport::clearprogress() {
     if (shownwidth == 0) return;
-    std::string blank = "\r" + std::string(shownwidth, ' ') + "\r";
+    std::string blank = "\r";
+    blank.append(shownwidth, ' ');
+    blank += '\r';
     std::fputs(blank.c_str(), err);
     std::fflush(err);
     shownwidth = 0;
