@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/durable.h"
 #include "support/drives.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +254,33 @@ TEST_F(DriveTest, FolderCacheSeesWhatTheProgramAndOthersCreate) {
     EXPECT_TRUE(dos_remove("C:\\FA\\OUTSIDE.FA"));
     EXPECT_FALSE(dos_file_readable("C:\\FA\\OUTSIDE.FA"));
     EXPECT_FALSE(dos_remove("C:\\FA\\OUTSIDE.FA"));
+}
+
+// An import's area is one step: each folder is looked at once in it, what
+// the program changes itself is seen at once, what others change is seen
+// by the next step.
+TEST_F(DriveTest, StepSeesItsOwnChangesAndTheNextSeesOthers) {
+    scratch.write("bbs/fa/a.fa", "");
+    {
+        DosStep area;
+        EXPECT_FALSE(dos_file_readable("C:\\FA\\NEW.FA"));  // the folder is now cached and checked
+        DosFile file;
+        ASSERT_TRUE(file.open("C:\\FA\\NEW.FA", "wb"));
+        EXPECT_TRUE(file.close());
+        EXPECT_TRUE(dos_file_readable("C:\\FA\\NEW.FA"));
+        ASSERT_TRUE(dos_write_synced("C:\\FA\\SYNCED.FA", "x", "C:\\FA\\A.FA"));
+        EXPECT_TRUE(dos_file_readable("C:\\FA\\SYNCED.FA"));
+        ASSERT_TRUE(dos_rename_over("C:\\FA\\SYNCED.FA", "C:\\FA\\MOVED.FA"));
+        EXPECT_FALSE(dos_file_readable("C:\\FA\\SYNCED.FA"));
+        EXPECT_TRUE(dos_file_readable("C:\\FA\\MOVED.FA"));
+        ASSERT_TRUE(dos_link_or_copy("C:\\FA\\MOVED.FA", "C:\\FA\\LINKED.FA"));
+        EXPECT_TRUE(dos_file_readable("C:\\FA\\LINKED.FA"));
+        scratch.write("bbs/fa/outside.fa", "");  // made behind the program's back
+    }
+    DosStep next;
+    EXPECT_TRUE(dos_file_readable("C:\\FA\\OUTSIDE.FA"));
+    EXPECT_TRUE(dos_remove("C:\\FA\\OUTSIDE.FA"));
+    EXPECT_FALSE(dos_file_readable("C:\\FA\\OUTSIDE.FA"));
 }
 
 TEST_F(DriveTest, BinaryFiles) {

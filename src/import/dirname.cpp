@@ -19,6 +19,7 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
         AreaFlow flow(drive, config, *definition, log, totals);
         char nameline[80], pathline[80];
         while (flow.isopen()) {
+            DosStep area;
             // Both lines are read each time, so that the pairs stay matched.
             bool named = getline(names, nameline);
             bool pathed = getline(paths, pathline);

@@ -26,6 +26,7 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
         char line[80];
         for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
         while (flow.isopen() && getline(list, line)) {
+            DosStep area;
             GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log, utf8);
             flow.finish();
         }

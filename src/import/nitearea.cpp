@@ -47,6 +47,7 @@ void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfil
     {
         AreaFlow flow(drive, config, *definition, log, totals);
         for (int64_t i = 0; flow.isopen() && i < areacount; ++i) {
+            DosStep area;
             char textfile[80];
             CreateFileName(textdirectory, textfile, i);
             GetAreaInfo(textfile, drive, flow.begin(), log);

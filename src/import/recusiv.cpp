@@ -78,6 +78,7 @@ void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfil
                    snode* list, areatest isarea, const AreaFlow::fileimport& import) {
     AreaFlow flow(drive, config, definition, log, totals);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
+        DosStep area;
         if (!isarea(element->path, definition)) continue;
         GetRecursiveInfo(element->path, flow.begin(), config, log);
         flow.finish(import);

@@ -254,7 +254,7 @@ bool DosFile::open(const char* dospath, const char* mode) {
     if (host.empty()) return false;
     std::string folder = host_folder_of(host);
     folder_stamp before;
-    bool hadstamp = folder_stamp_of(folder, &before);
+    bool hadstamp = host_folders().stamp_of(folder, &before);
     handle = std::fopen(host.c_str(), mode);
     if (handle == nullptr) return false;
     writing = how != "rb";

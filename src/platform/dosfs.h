@@ -10,8 +10,20 @@
 #include "platform/dosfind.h"
 #include "platform/dosname.h"
 #include "platform/dospath.h"
+#include "platform/foldercache.h"
 
 // The drive map is read from the environment when first needed. Forgets it
 // and every cached folder listing, so that the next lookup reads the
 // environment and the folders afresh (tests change both between cases).
 void dos_reset();
+
+// One step of work over the drives (an import's area): while it lives,
+// each folder is looked at once for changes made from outside, and what
+// changes between two steps is seen by the next.
+class DosStep {
+public:
+    DosStep() : inner(host_folders()) {}
+
+private:
+    folder_cache::step inner;
+};

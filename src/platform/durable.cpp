@@ -7,13 +7,18 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/doslocate.h"
 #include "platform/dosfs.h"
+#include "platform/foldercache.h"
 
 namespace {
 
 // The host name for a file that may or may not exist yet: an existing
 // file of another case is reused, as DOS would.
 std::string HostName(const char* path) { return dos_host_path_for_create(path); }
+
+// The folder's cached listing no longer tells what it holds.
+void Changed(const std::string& host) { host_folders().forget(doslayer::host_folder_of(host)); }
 
 bool WriteAll(int fd, const char* data, std::size_t count) {
     while (count > 0) {
@@ -62,6 +67,7 @@ bool dos_write_synced(const char* path, const std::string& bytes, const char* li
     std::string model = dos_host_path(like);
     if (!model.empty() && ::stat(model.c_str(), &status) == 0) mode = status.st_mode & 07777;
     int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    Changed(host);
     if (fd < 0) return false;
     // The mode given to open is only used for a file it creates.
     bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size());
@@ -72,6 +78,7 @@ bool dos_link_or_copy(const char* existing, const char* linkname) {
     std::string from = dos_host_path(existing);
     std::string to = HostName(linkname);
     if (from.empty() || to.empty()) return false;
+    Changed(to);
     if (::unlink(to.c_str()) != 0 && errno != ENOENT) return false;
     if (::link(from.c_str(), to.c_str()) == 0) return true;
     return CopySynced(from, to);
@@ -80,7 +87,10 @@ bool dos_link_or_copy(const char* existing, const char* linkname) {
 bool dos_rename_over(const char* from, const char* to) {
     std::string source = dos_host_path(from);
     std::string target = HostName(to);
-    return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
+    if (source.empty() || target.empty()) return false;
+    Changed(source);
+    Changed(target);
+    return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool dos_sync_folder(const char* folder) {

@@ -312,8 +312,10 @@ void folder_cache::keep(cached entry) {
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
     auto found = byfolder.find(hostfolder);
     if (found != byfolder.end()) {
+        cached& entry = *found->second;
         folder_stamp stamp;
-        if (trusted || (folder_stamp_of(hostfolder, &stamp) && found->second->stamp == stamp)) {
+        if (trusted || checked_in_step(entry) || (folder_stamp_of(hostfolder, &stamp) && entry.stamp == stamp)) {
+            if (!trusted) entry.checked = steps;
             recent.splice(recent.begin(), recent, found->second);
             return recent.front().entries;
         }
@@ -326,8 +328,17 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
         forget(hostfolder);
         return nullptr;
     }
-    keep({hostfolder, stamp, entries});
+    keep({hostfolder, stamp, entries, steps});
     return entries;
+}
+
+bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
+    auto found = byfolder.find(hostfolder);
+    if (found != byfolder.end() && checked_in_step(*found->second)) {
+        *stamp = found->second->stamp;
+        return true;
+    }
+    return folder_stamp_of(hostfolder, stamp);
 }
 
 void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
@@ -342,6 +353,7 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
     }
     entry.entries->add({name, false, false});
     entry.stamp = now;
+    entry.checked = steps;
 }
 
 void folder_cache::forget(const std::string& hostfolder) {

@@ -54,16 +54,48 @@ public:
         folder_cache& owner;
     };
 
+    // While one lives, a cached folder's stamp is looked at once: a listing
+    // read or found current since the step began is used as it is. An
+    // import holds one for each area (about seven paths are resolved an
+    // area, each through the same few folders), so that a change made from
+    // outside between two areas is seen by the next; what this program
+    // changes itself is noted in the cache or forgotten, as ever.
+    class step {
+    public:
+        explicit step(folder_cache& cache) : owner(cache), outer(cache.stepping) {
+            ++owner.steps;
+            owner.stepping = true;
+        }
+        ~step() {
+            ++owner.steps;  // nothing checked in it counts as checked after it
+            owner.stepping = outer;
+        }
+        step(const step&) = delete;
+        step& operator=(const step&) = delete;
+
+    private:
+        folder_cache& owner;
+        bool outer;
+    };
+
+    // The folder's stamp: the cached one where this step has checked it
+    // already, else the folder's own; false when it is no folder.
+    bool stamp_of(const std::string& hostfolder, folder_stamp* stamp);
+
 private:
     struct cached {
         std::string folder;
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
+        unsigned long checked = 0;  // the step in which the stamp was last found current
     };
     void keep(cached entry);
+    bool checked_in_step(const cached& entry) const { return stepping && entry.checked == steps; }
 
     std::size_t capacity;
     bool trusted = false;
+    bool stepping = false;
+    unsigned long steps = 0;
     std::list<cached> recent;  // most recently used first
     std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
 };
