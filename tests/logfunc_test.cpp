@@ -105,6 +105,12 @@ TEST_F(LogTest, EveryLineIsFlushedAsWritten) {
     Logfile log(&config);
     log.error("first");
     EXPECT_EQ(Log(), header + "! Error: first\r\n");
+    // A summary's lines are written together, all of them before the
+    // next area's work.
+    unsigned char name[] = "\x04GAME";
+    log.areasum(name, 2, 30);
+    EXPECT_EQ(Log(), header + "! Error: first\r\n+ Area Description: GAME\r\n+ Files Imported:   2\r\n"
+                              "+ Bytes Imported:   30\r\n");
 }
 
 TEST_F(LogTest, NoPathNoLogAndAnUnwritableLogIsSilent) {

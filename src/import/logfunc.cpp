@@ -31,8 +31,7 @@ void Logfile::open(genconfigstruct* config) {
     if (host.empty()) setstate(std::ios::failbit);
     else std::ofstream::open(host, std::ios::binary | std::ios::app);
     isopen = -1;
-    line("");
-    line(std::string("* PELMO Version ") + pelmoversion + " " + currentdate());
+    lines({"", std::string("* PELMO Version ") + pelmoversion + " " + currentdate()});
 }
 
 void Logfile::close() {
@@ -52,8 +51,10 @@ std::string Printable(std::string text) {
 
 }  // namespace
 
-void Logfile::line(const std::string& text) {
-    *this << Printable(text) << "\r\n";
+void Logfile::line(const std::string& text) { lines({text}); }
+
+void Logfile::lines(std::initializer_list<std::string> texts) {
+    for (const std::string& text : texts) *this << Printable(text) << "\r\n";
     flush();
 }
 
@@ -76,8 +77,7 @@ void Logfile::note(const char* message) {
 void Logfile::cdinfo(char drive, int format) {
     cd = CdOutcome{};
     if (loggeneral == 0 || isopen == 0) return;
-    line(std::string("* CD Drive: ") + drive + ":");
-    line(std::string("* CD Format: ") + cdformatname(format));
+    lines({std::string("* CD Drive: ") + drive + ":", std::string("* CD Format: ") + cdformatname(format)});
 }
 
 void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
@@ -85,9 +85,9 @@ void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
     cd.files = files;
     cd.bytes = bytes;
     if (logcd == 0 || isopen == 0) return;
-    line("- Total Number of Areas Imported: " + std::to_string(areas));
-    line("- Total Number of Files Imported: " + std::to_string(files));
-    line("- Total Number of Bytes Imported: " + std::to_string(bytes));
+    lines({"- Total Number of Areas Imported: " + std::to_string(areas),
+           "- Total Number of Files Imported: " + std::to_string(files),
+           "- Total Number of Bytes Imported: " + std::to_string(bytes)});
 }
 
 void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
@@ -95,9 +95,8 @@ void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     char text[256];
     pstringtoc(text, name);
     strippipes(text);
-    line(std::string("+ Area Description: ") + text);
-    line("+ Files Imported:   " + std::to_string(files));
-    line("+ Bytes Imported:   " + std::to_string(bytes));
+    lines({std::string("+ Area Description: ") + text, "+ Files Imported:   " + std::to_string(files),
+           "+ Bytes Imported:   " + std::to_string(bytes)});
 }
 
 void Logfile::removeinfo(const char* target) {
@@ -108,15 +107,14 @@ void Logfile::removeinfo(const char* target) {
 void Logfile::arearemoved(std::string name, const std::string& dlpath, int64_t files) {
     if (logarea == 0 || isopen == 0) return;
     strippipes(name.data());
-    line("+ Area Removed: " + std::string(name.c_str()));
-    line("+ Area Path:    " + dlpath);
-    line("+ Files Removed:  " + std::to_string(files));
+    lines({"+ Area Removed: " + std::string(name.c_str()), "+ Area Path:    " + dlpath,
+           "+ Files Removed:  " + std::to_string(files)});
 }
 
 void Logfile::removesum(int64_t areas, int64_t files) {
     if (logcd == 0 || isopen == 0) return;
-    line("- Total Number of Areas Removed: " + std::to_string(areas));
-    line("- Total Number of Files Removed: " + std::to_string(files));
+    lines({"- Total Number of Areas Removed: " + std::to_string(areas),
+           "- Total Number of Files Removed: " + std::to_string(files)});
 }
 
 void strippipes(char* string) {

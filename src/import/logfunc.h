@@ -1,11 +1,13 @@
 // The program log: a DOS text file (CR LF lines) appended to by the import
 // front end. Lines are marked "* " general information, "! " errors,
-// "+ " area summary, "- " CD summary; every line is flushed as written.
+// "+ " area summary, "- " CD summary; every line is flushed as written, the
+// lines of a summary together.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "core/records.h"
@@ -62,6 +64,10 @@ public:
 private:
     // Writes one line with its CR LF and flushes it.
     void line(const std::string& text);
+    // Writes lines that belong together (a summary) and flushes them at
+    // once: one write of the file, so that a summary is whole in it or not
+    // there, and on disk before the work that follows starts.
+    void lines(std::initializer_list<std::string> texts);
 };
 
 // Removes Telegard colour codes: a "|" and the two characters after it.
