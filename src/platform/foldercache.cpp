@@ -1,8 +1,10 @@
 #include "platform/foldercache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -210,21 +212,21 @@ namespace {
 
 // What the entry is, looked up when the folder's listing does not say
 // or the entry is a link.
-unsigned char type_of(const std::string& hostfolder, const dirent* item) {
-    if (item->d_type != DT_UNKNOWN) return item->d_type;
+unsigned char type_of(const std::string& hostfolder, const char* name, unsigned char listed) {
+    if (listed != DT_UNKNOWN) return listed;
     struct stat status;
-    if (::lstat(path_join(hostfolder, item->d_name).c_str(), &status) != 0) return DT_UNKNOWN;
+    if (::lstat(path_join(hostfolder, name).c_str(), &status) != 0) return DT_UNKNOWN;
     return S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
 }
 
-folder_entry entry_of(const std::string& hostfolder, const dirent* item, unsigned char type) {
+folder_entry entry_of(const std::string& hostfolder, const char* name, unsigned char type) {
     folder_entry entry;
-    entry.name = item->d_name;
+    entry.name = name;
     entry.link = type == DT_LNK;
     entry.folder = type == DT_DIR;
     if (entry.link) {
         struct stat status;
-        entry.folder = ::stat(path_join(hostfolder, item->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        entry.folder = ::stat(path_join(hostfolder, name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     }
     return entry;
 }
@@ -235,31 +237,49 @@ bool counts_for_aliases(const char* name) {
     return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name);
 }
 
+// Each entry of an open folder, with the type the listing gives it, read
+// straight from the system: the library's directory stream would stat the
+// folder once more and allocate a buffer for every folder read. A read
+// error ends the entries, as the end of the folder does.
+template <typename Visit>
+void each_entry(int folder, Visit visit) {
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got <= 0) return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+                visit(item->d_name, item->d_type);
+        }
+    }
+}
+
 // A host folder's entries, or its folders alone. The stamp is taken from
 // the folder opened for reading, so that it is the stamp of the very folder
 // read.
 std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp) {
     terminal_before_blocking_io();
-    DIR* folder = ::opendir(hostfolder.c_str());
-    if (folder == nullptr) return nullptr;
+    int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return nullptr;
     struct stat status;
-    if (::fstat(::dirfd(folder), &status) != 0) {
-        ::closedir(folder);
+    if (::fstat(folder, &status) != 0) {
+        ::close(folder);
         return nullptr;
     }
     *stamp = stamp_from(status);
     auto entries = std::make_shared<folder_listing>();
     entries->show_aliases();
-    while (const dirent* item = ::readdir(folder)) {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        unsigned char type = type_of(hostfolder, item);
+    each_entry(folder, [&](const char* name, unsigned char listed) {
+        unsigned char type = type_of(hostfolder, name, listed);
         // A walk for folders passes over the files (and the links, which
         // it does not follow) without making entries; only a file that
         // takes part in the numbering of the folders' aliases is kept.
-        if (foldersonly && type != DT_DIR && !counts_for_aliases(item->d_name)) continue;
-        entries->add(entry_of(hostfolder, item, type));
-    }
-    ::closedir(folder);
+        if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
+        entries->add(entry_of(hostfolder, name, type));
+    });
+    ::close(folder);
     return entries;
 }
 
