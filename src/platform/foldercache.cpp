@@ -258,8 +258,9 @@ void each_entry(int folder, Visit visit) {
 
 // A host folder's entries, or its folders alone. The stamp is taken from
 // the folder opened for reading, so that it is the stamp of the very folder
-// read.
-std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp) {
+// read. With `keep` the folder is left open and its descriptor given there.
+std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp,
+                                             int* keep = nullptr) {
     terminal_before_blocking_io();
     int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return nullptr;
@@ -279,7 +280,8 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
         if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
         entries->add(entry_of(hostfolder, name, type));
     });
-    ::close(folder);
+    if (keep != nullptr) *keep = folder;
+    else ::close(folder);
     return entries;
 }
 
@@ -343,13 +345,30 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
     // A folder not in the cache is read without a stat of its own first:
     // the import meets every folder of a CD this way.
     folder_stamp stamp;
-    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, false, &stamp);
+    let_go();
+    int descriptor = -1;
+    std::shared_ptr<folder_listing> entries =
+        read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;
     }
     keep({hostfolder, stamp, entries, steps});
+    if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
     return entries;
+}
+
+int folder_cache::take_descriptor(const std::string& hostfolder) {
+    if (kept.descriptor < 0 || !stepping || kept.step != steps || kept.folder != hostfolder) return -1;
+    int descriptor = kept.descriptor;
+    kept.descriptor = -1;
+    return descriptor;
+}
+
+void folder_cache::let_go() {
+    if (kept.descriptor >= 0) ::close(kept.descriptor);
+    kept.descriptor = -1;
+    kept.folder.clear();
 }
 
 bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
@@ -377,6 +396,7 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
 }
 
 void folder_cache::forget(const std::string& hostfolder) {
+    if (kept.folder == hostfolder) let_go();
     auto found = byfolder.find(hostfolder);
     if (found == byfolder.end()) return;
     recent.erase(found->second);
@@ -384,6 +404,7 @@ void folder_cache::forget(const std::string& hostfolder) {
 }
 
 void folder_cache::clear() {
+    let_go();
     recent.clear();
     byfolder.clear();
 }

@@ -69,6 +69,7 @@ public:
         ~step() {
             ++owner.steps;  // nothing checked in it counts as checked after it
             owner.stepping = outer;
+            owner.let_go();
         }
         step(const step&) = delete;
         step& operator=(const step&) = delete;
@@ -81,6 +82,15 @@ public:
     // The folder's stamp: the cached one where this step has checked it
     // already, else the folder's own; false when it is no folder.
     bool stamp_of(const std::string& hostfolder, folder_stamp* stamp);
+    // A descriptor of the folder read last, when it is this one and was
+    // read in the step that lives now, so that the entries of a folder just
+    // listed are looked at without opening it again; the caller owns it.
+    // -1 otherwise.
+    int take_descriptor(const std::string& hostfolder);
+
+    folder_cache(const folder_cache&) = delete;
+    folder_cache& operator=(const folder_cache&) = delete;
+    ~folder_cache() { let_go(); }
 
 private:
     struct cached {
@@ -90,12 +100,18 @@ private:
         unsigned long checked = 0;  // the step in which the stamp was last found current
     };
     void keep(cached entry);
+    void let_go();
     bool checked_in_step(const cached& entry) const { return stepping && entry.checked == steps; }
 
     std::size_t capacity;
     bool trusted = false;
     bool stepping = false;
     unsigned long steps = 0;
+    struct {
+        std::string folder;
+        int descriptor = -1;
+        unsigned long step = 0;
+    } kept;  // the folder read last in a step, still open
     std::list<cached> recent;  // most recently used first
     std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
 };

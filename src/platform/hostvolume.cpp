@@ -193,7 +193,9 @@ int host_folder_volume::held_folder::descriptor(const host_folder_volume& owner,
     if (handle >= 0 && folder == inner) return handle;
     release();
     folder = inner;
-    handle = ::open(owner.host_path(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string host = owner.host_path(folder);
+    handle = host_folders().take_descriptor(host);
+    if (handle < 0) handle = ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     return handle;
 }
 
