@@ -266,9 +266,10 @@ bool host_folder_volume::admits(const std::string& path) {
 
 std::string host_folder_volume::label() {
     // The label is asked for once per area; a new disc mounted at the
-    // folder changes the folder's stamp, so it is read again only then.
+    // folder changes the folder's stamp, so it is read again only then. In
+    // an import's step the stamp the root's listing was checked by serves.
     folder_stamp stamp;
-    if (!folder_stamp_of(root, &stamp)) return "";
+    if (!host_folders().stamp_of(root, &stamp)) return "";
     stamp.seconds = stamp.nanoseconds = 0;
     if (!labelknown || !(stamp == labelstamp)) {
         cachedlabel = mount_root_label(root);
