@@ -330,6 +330,40 @@ TEST_F(BatchImport, ADryRunWritesNothingAndNamesWhatARunWouldTake) {
     }
 }
 
+// An area list that names one folder twice: the second area is the first
+// one again, whether this run imported the first or, as a dry run, only
+// counted it, and wherever this run's record lands in FAREAS.DAT (after a
+// record that a crash cut short, too).
+TEST(BatchOnce, AFolderListedTwiceInOneRunIsImportedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::size_t cutrecord;  // the bytes of a cut record FAREAS.DAT holds first
+    };
+    const Case cases[] = {
+        {"a run", {"E:", "1"}, 0},
+        {"a dry run", {"E:", "1", "/N"}, 0},
+        {"a run after a cut record", {"E:", "1"}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleSetup sample;
+        std::string record = (sample.root() / "runs.txt").string();
+        RecordInto(record);
+        setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
+        std::ofstream(sample.root() / "cd" / "comma" / "dirs.txt", std::ios::app) << "GAMES,Games once more\r\n";
+        fs::path fareas = sample.tg() / "DATA" / "FAREAS.DAT";
+        if (c.cutrecord > 0) std::ofstream(fareas, std::ios::binary) << std::string(c.cutrecord, 'x');
+        BatchResult result = Batch(c.arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(LinesMarked(result.out, '+').size(), 3u) << result.out;
+        const std::string again = "= Games once more                   E:\\GAMES\\            already imported";
+        EXPECT_EQ(LinesMarked(result.out, '='), std::vector<std::string>{again});
+        StopRecording();
+        unsetenv("PELMO_INDEXER");
+    }
+}
+
 TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
     struct Case {
         std::vector<std::string> arguments;

@@ -342,11 +342,12 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    // With `names`, a dry pass: the names are collected, nothing is written.
+    // With `names`, a dry pass: the names are collected, nothing is written;
+    // with `namesonly` as well, no listed file is looked at or counted.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr)
+                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, bool onlynames = false)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names) {}
+          listed(names), namesonly(onlynames) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
@@ -366,6 +367,7 @@ private:
     int64_t& cdbytes;
     Logfile& log;
     std::vector<fbnamefield>* listed;
+    bool namesonly;
 
     DosFile fa, fad;
     long fastart = 0, fadstart = 0;
@@ -433,6 +435,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
+    if (namesonly) return;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -459,7 +462,7 @@ bool FileListImport::finishfile() {
     if (listed != nullptr) {
         FreeBuffer(&description);
         listed->push_back(NameOf(record));
-        CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+        if (!namesonly) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
         return true;
     }
     return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
@@ -533,6 +536,12 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log, &names).run();
+}
+
+int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
+    int64_t files = 0, bytes = 0;
+    Logfile quiet;
+    return FileListImport(config, area, definition, files, bytes, quiet, &names, true).run();
 }
 
 // --- Picture information --------------------------------------------------

@@ -81,6 +81,10 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 // and are counted as it would count them. The result is importfiles' own.
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log);
+// The names alone, as listfiles gives them, with its result: no listed
+// file is looked at (no size, date or picture), nothing is counted or
+// logged. Enough to tell whether an area was imported before.
+int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
 
 // --- Picture information --------------------------------------------------
 void GetResInfo(const char* path, char** description);
