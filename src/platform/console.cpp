@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,6 +88,9 @@ std::string FromUtf8(const std::string& utf8, const std::string& charset) {
 bool console_is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 std::string console_text(const std::string& cp437) {
+    // Printable ASCII, as most lines of a run are, reads the same in every
+    // character set the conversion knows: it is given back as it is.
+    if (std::all_of(cp437.begin(), cp437.end(), [](unsigned char c) { return c >= 32 && c < 127; })) return cp437;
     std::string utf8 = AsUtf8(cp437);
     const std::string& charset = LocaleCharset();
     if (charset == "UTF-8") return utf8;
