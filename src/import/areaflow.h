@@ -76,8 +76,8 @@ private:
     // by where its record is (read again when an area of the same hash
     // comes), so that a CD of many areas keeps a few bytes an area.
     struct knownplace {
-        long offset = -1;     // in FAREAS.DAT; -1: an area of this dry run,
-        std::size_t dry = 0;  // which writes no record: its number in dryareas
+        long offset = -1;     // of its record in FAREAS.DAT; -1 for an area of this dry run,
+        std::size_t dry = 0;  // which writes no record: then its number in dryareas
     };
     std::unordered_multimap<std::size_t, knownplace> known;
     DosFile recorded;  // FAREAS.DAT, read
