@@ -278,6 +278,34 @@ TEST_F(BatchImport, AChangedCdOnTheSameDriveImportsWhatChanged) {
     }
 }
 
+// The archive search enters every file of a folder, listed or not: a
+// re-run finds each folder there by all its files, and a file added to
+// one folder, with no line in any list, imports that folder again.
+TEST_F(BatchImport, TheArchiveSearchImportsAFolderOnceUntilItsFilesChange) {
+    fs::path cd = sample.root() / "cd" / "archives";
+    MapDrive('J', cd.string());
+    BatchResult first = Batch({"J:", "6"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::size_t areas = LinesMarked(first.out, '+').size();
+    ASSERT_GE(areas, 2u) << first.out;
+    TreeSnapshot imported = tg();
+
+    BatchResult again = Batch({"J:", "6"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(LinesMarked(again.out, '+').size(), 0u) << again.out;
+    EXPECT_EQ(LinesMarked(again.out, '=').size(), areas);
+    EXPECT_EQ(tg(), imported);
+
+    std::ofstream(cd / "games" / "newgame.zip") << "not much of a game";
+    dos_reset();
+    BatchResult changed = Batch({"J:", "6"});
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    ASSERT_EQ(LinesMarked(changed.out, '+').size(), 1u) << changed.out;
+    EXPECT_NE(LinesMarked(changed.out, '+')[0].find("J:\\GAMES\\"), std::string::npos) << changed.out;
+    EXPECT_EQ(LinesMarked(changed.out, '=').size(), areas - 1);
+    MapDrive('J', "");
+}
+
 TEST_F(BatchImport, ACdOfAnotherLabelWithTheSameFoldersIsImported) {
     fs::path tree = sample.root() / "cd" / "comma";
     fs::path first = sample.root() / "first.iso", second = sample.root() / "second.iso";
@@ -379,7 +407,7 @@ TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
         {{"A:", "1"}, nullptr, "A: is not mapped"},
         {{"E:", "No such format"}, nullptr, "no CD format"},
         {{"E:", "0"}, nullptr, "no CD format"},
-        {{"E:", "6"}, nullptr, "no CD format"},
+        {{"E:", "7"}, nullptr, "no CD format"},
         {{"E:", "1", "/X"}, nullptr, "unknown option: /X"},
         {{"E:", "1", "/N", "extra"}, nullptr, "unknown option: extra"},
         {{"E:", "1"}, "PELMO.CFG", "PELMO.CFG not found"},

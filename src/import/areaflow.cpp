@@ -95,7 +95,10 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-void AreaFlow::finish() {
+const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles, listfilenames};
+
+void AreaFlow::finish(const fileimport& taken) {
+    how = &taken;
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
@@ -111,7 +114,7 @@ void AreaFlow::finish() {
 
 void AreaFlow::import() {
     AreaTotals before = totals;
-    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) {
+    if (how->import(config, area, definition, totals.files, totals.bytes, log) == 0) {
         report(AreaOutcome::dropped, before);
         return;
     }
@@ -135,7 +138,7 @@ AreaFlow::listedarea AreaFlow::list() {
     listed.bytes = totals.bytes;
     Logfile held;
     held.echo = [&listed](const std::string& line) { listed.errors.push_back(line); };
-    listed.result = listfiles(config, area, definition, listed.names, listed.files, listed.bytes, held);
+    listed.result = how->list(config, area, definition, listed.names, listed.files, listed.bytes, held);
     return listed;
 }
 
@@ -146,7 +149,7 @@ AreaFlow::listedarea AreaFlow::list() {
 bool AreaFlow::importedbefore() {
     if (known.count(DirectoryKey(area)) == 0) return false;
     std::vector<fbnamefield> names;
-    return listfilenames(config, area, definition, names) != 0 && alreadythere(names);
+    return how->names(config, area, definition, names) != 0 && alreadythere(names);
 }
 
 void AreaFlow::dryimport(const listedarea& listed) {
