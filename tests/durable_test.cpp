@@ -1,5 +1,5 @@
 // Replacing a file whole: a synced write, a second name for the old file,
-// a rename over it, and plain text for the terminal.
+// a rename over it.
 #include "platform/durable.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "platform/outputtext.h"
 #include "support/drives.h"
 #include "support/twocds.h"
 
@@ -48,19 +47,6 @@ TEST(Durable, KeepsTheOldFileUnderASecondNameAndRenamesOverIt) {
     EXPECT_TRUE(dos_sync_folder("C:\\DATA\\"));
     EXPECT_FALSE(dos_rename_over("C:\\DATA\\FAREAS.TMP", "C:\\DATA\\FAREAS.DAT"));  // gone by now
     EXPECT_FALSE(dos_link_or_copy("C:\\DATA\\NONE.DAT", "C:\\DATA\\FAREAS.BAK"));
-}
-
-// Each case in a process of its own: the locale is looked at once.
-TEST(OutputText, GlyphsInUtf8AndPlainAsciiOtherwise) {
-    const std::string text = std::string("Caf\x82 \x1B[2J|09") + '\0';
-    for (auto [locale, shown] : {std::pair{"C.UTF-8", "Caf\u00E9 \u2190[2J|09 "}, std::pair{"C", "Caf? ?[2J|09?"}}) {
-        SwitchRun run = RunDetached([&](std::FILE* out, std::FILE*) {
-            setenv("LC_ALL", locale, 1);
-            std::fputs(cp437_output_text(text).c_str(), out);
-            return 0;
-        });
-        EXPECT_EQ(run.out, shown) << locale;
-    }
 }
 
 }  // namespace

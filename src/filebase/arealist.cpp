@@ -8,7 +8,7 @@
 #include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
-#include "platform/outputtext.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ tablerow Row(const NumberedArea& entry) {
     const farearec& area = *entry.area;
     long files = FileRecordCount(area);
     return {std::to_string(entry.number),
-            cp437_output_text(BaseName(area)),
-            cp437_output_text(pstringtext(area.dlpath)),
-            cp437_output_text(pstringtext(area.cdlabel)),
+            console_text(BaseName(area)),
+            console_text(pstringtext(area.dlpath)),
+            console_text(pstringtext(area.cdlabel)),
             files < 0 ? "-" : std::to_string(files),
             MadeByPelmo(area) ? "PELMO" : "sysop",
-            cp437_output_text(pstringtext(area.name))};
+            console_text(pstringtext(area.name))};
 }
 
 // Width on the screen: a UTF-8 sequence is one glyph.

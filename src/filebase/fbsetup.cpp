@@ -6,7 +6,7 @@
 #include "core/tgfunc.h"
 #include "filebase/fareas.h"
 #include "import/miscfunc.h"
-#include "platform/outputtext.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     waitingnote = err;
     if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
     std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
-                 cp437_output_text(setup.datapath).c_str(), runlockname);
+                 console_text(setup.datapath).c_str(), runlockname);
     return exitbadarguments;
 }
 
 int ReadFileBase(const FileBaseSetup& setup, FareasImage& image, bool notemissing, std::FILE* err) {
-    std::string shown = cp437_output_text(setup.fareas);
+    std::string shown = console_text(setup.fareas);
     if (!ReadFareas(setup.fareas, image)) {
         std::fprintf(err, "pelmo: cannot read %s\n", shown.c_str());
         return exitbadarguments;

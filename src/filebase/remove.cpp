@@ -15,7 +15,7 @@
 #include "platform/dosfs.h"
 #include "platform/dosname.h"
 #include "platform/durable.h"
-#include "platform/outputtext.h"
+#include "platform/console.h"
 #include "platform/ttyprompt.h"
 
 namespace {
@@ -63,7 +63,7 @@ std::string Plural(std::size_t count, const char* word) {
 
 // Where the log's error lines are shown as well.
 std::FILE* echotarget = stderr;
-void EchoLine(const std::string& line) { std::fprintf(echotarget, "%s\n", cp437_output_text(line).c_str()); }
+void EchoLine(const std::string& line) { std::fprintf(echotarget, "%s\n", console_text(line).c_str()); }
 
 // Gives up a replacement before the rename: FAREAS.DAT is as it was.
 bool Abandon(const std::string& message, const std::string& temporary, Logfile& log) {
@@ -102,14 +102,14 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::
     }
     if (keptnames.contains(dos_upper(base))) {
         std::fprintf(out, "Kept %s and .FAD: a remaining area uses the base name %s\n",
-                     cp437_output_text(AreaFilePath(area, ".FA")).c_str(), cp437_output_text(base).c_str());
+                     console_text(AreaFilePath(area, ".FA")).c_str(), console_text(base).c_str());
         return;
     }
     for (const char* extension : {".FA", ".FAD"}) {
         std::string file = AreaFilePath(area, extension);
         if (!dos_file_readable(file.c_str())) continue;
         if (dos_remove(file.c_str()))
-            std::fprintf(out, "Deleted %s\n", cp437_output_text(file).c_str());
+            std::fprintf(out, "Deleted %s\n", console_text(file).c_str());
         else
             log.error(("Unable To Delete " + file).c_str());
     }
@@ -150,7 +150,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     }
     if (chosen.empty()) {
         std::fprintf(err, "pelmo: no area made by PELMO matches %s; nothing removed\n",
-                     cp437_output_text(order.target).c_str());
+                     console_text(order.target).c_str());
         return exitnothingmatched;
     }
     PrintAreaTable(chosen, out);
@@ -159,7 +159,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     // at the end as they were, for the sysop to look at.
     if (!image.tail.empty())
         std::fprintf(err, "pelmo: %s ends in %zu bytes of a cut-off record; they stay at its end\n",
-                     cp437_output_text(setup.fareas).c_str(), image.tail.size());
+                     console_text(setup.fareas).c_str(), image.tail.size());
 
     Logfile log;
     echotarget = err;
@@ -168,7 +168,7 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     log.removeinfo(order.target.c_str());
     if (!ReplaceFareas(setup, FareasBytes(kept, image.tail), log)) return exitimporterrors;
     std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
-                 cp437_output_text(setup.fareas).c_str(), cp437_output_text(setup.datapath).c_str(), backupname);
+                 console_text(setup.fareas).c_str(), console_text(setup.datapath).c_str(), backupname);
     std::unordered_set<std::string> keptnames;
     for (const farearec& area : kept) keptnames.insert(dos_upper(BaseName(area)));
     int64_t files = 0;

@@ -13,7 +13,7 @@
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
 #include "platform/dosname.h"
-#include "platform/outputtext.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ private:
     void error(const std::string& what) { say("error", what), ++errors; }
     void warning(const std::string& what) { say("warning", what), ++warnings; }
     void say(const char* kind, const std::string& what) {
-        std::fprintf(out, "%s: %s: %s\n", cp437_output_text(where).c_str(), kind, cp437_output_text(what).c_str());
+        std::fprintf(out, "%s: %s: %s\n", console_text(where).c_str(), kind, console_text(what).c_str());
     }
 
     void fields(const farearec& record);

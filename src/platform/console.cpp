@@ -47,7 +47,7 @@ const std::string& LocaleCharset() {
     return charset;
 }
 
-std::string AsUtf8(const std::string& cp437) {
+std::string AsUtf8(std::string_view cp437) {
     std::string utf8;
     for (unsigned char code : cp437) {
         if (code < 32 || code == 127)
@@ -87,10 +87,11 @@ std::string FromUtf8(const std::string& utf8, const std::string& charset) {
 
 bool console_is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
-std::string console_text(const std::string& cp437) {
+std::string console_text(std::string_view cp437) {
     // Printable ASCII, as most lines of a run are, reads the same in every
     // character set the conversion knows: it is given back as it is.
-    if (std::all_of(cp437.begin(), cp437.end(), [](unsigned char c) { return c >= 32 && c < 127; })) return cp437;
+    if (std::all_of(cp437.begin(), cp437.end(), [](unsigned char c) { return c >= 32 && c < 127; }))
+        return std::string(cp437);
     std::string utf8 = AsUtf8(cp437);
     const std::string& charset = LocaleCharset();
     if (charset == "UTF-8") return utf8;
