@@ -78,6 +78,36 @@ TEST_F(DisplayTest, FieldIsFilledButNeverCut) {
     EXPECT_EQ(AttrAt(17, 6), 0x07);
 }
 
+// What a deferred drawing writes, and how often it ran.
+int deferredruns = 0;
+void DrawFirst() {
+    ++deferredruns;
+    prtclrstr("first", 0, 0, 6, 7, 0);
+}
+void DrawSecond() {
+    ++deferredruns;
+    prtclrstr("second", 0, 0, 6, 7, 0);
+}
+
+// The screen shows a deferred drawing once it is brought up to date; the
+// drawing runs once, and a later one takes the place of one still waiting.
+TEST_F(DisplayTest, DeferredDrawingRunsOnceWhenTheScreenIsShown) {
+    deferredruns = 0;
+    video_defer(DrawFirst);
+    EXPECT_EQ(RowText(0, 0, 5), "      ");
+    video_defer(DrawSecond);
+    video_present();
+    EXPECT_EQ(RowText(0, 0, 5), "second");
+    EXPECT_EQ(deferredruns, 1);
+    video_present();
+    video_draw_deferred();
+    EXPECT_EQ(deferredruns, 1);
+    video_defer(DrawFirst);
+    video_draw_deferred();
+    EXPECT_EQ(RowText(0, 0, 5), "first ");
+    EXPECT_EQ(deferredruns, 2);
+}
+
 TEST_F(DisplayTest, BorderDrawsFrameTitleAndShadow) {
     // Something under the shadow, to see it dimmed but kept.
     textcell* cursor = SetCursor(47, 12, Screen);

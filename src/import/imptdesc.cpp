@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/pasfunc.h"
 #include "import/archdesc.h"
@@ -15,7 +16,8 @@
 #include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "platform/utf8to437.h"
-#include "ui/prtclrst.h"
+#include "platform/video.h"
+#include "ui/display.h"
 
 // --- File base records ----------------------------------------------------------
 
@@ -288,6 +290,23 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
     return true;
 }
 
+namespace {
+
+// The totals change after every file, the terminal shows them at most
+// every 33 ms and before every read that may block: they are drawn when the
+// screen is shown, and at the end of an area's list, not after every file.
+std::array<int64_t, 4> shown;
+
+void DrawShownTotals() { PrintStatInfo(shown[0], shown[1], shown[2], shown[3]); }
+
+void ShowTotals(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
+    shown = {areafiles, areabytes, cdfiles, cdbytes};
+    video_defer(DrawShownTotals);
+    video_present_throttled();
+}
+
+}  // namespace
+
 void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     // The record holds the size in 32 bits, as a DOS file's size is: a
     // file of 2 GB or more counts as the size it has, not as a negative one.
@@ -296,18 +315,20 @@ void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int6
     areabytes += size;
     ++cdfiles;
     cdbytes += size;
-    PrintStatInfo(areafiles, areabytes, cdfiles, cdbytes);
+    ShowTotals(areafiles, areabytes, cdfiles, cdbytes);
+    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 
 namespace {
 
-// The totals are drawn after every file of a CD: a number and its unit put
-// together directly, without printf's reading of a format each time.
-void PrintCount(int64_t value, const char* unit, int16_t x, int16_t y) {
+// A number and its unit put together directly, without printf's reading
+// of a format each time.
+void PrintCount(int64_t value, std::string_view unit, int16_t x, int16_t y) {
     char text[32];
     char* end = std::to_chars(text, text + 20, value).ptr;
-    std::strcpy(end, unit);
-    prtclrstr(text, x, y, 20, 3, 0);
+    std::memcpy(end, unit.data(), unit.size());
+    textcell* cursor = SetCursor(x, y, Screen);
+    sputfield(cursor, text, static_cast<std::size_t>(end - text) + unit.size(), 20, SetAttrib(3, 0));
 }
 
 }  // namespace
@@ -317,7 +338,6 @@ void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_
     PrintCount(areabytes, " bytes", 29, 10);
     PrintCount(cdfiles, " files", 27, 12);
     PrintCount(cdbytes, " bytes", 27, 13);
-    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
 }
 
 // --- File list import -----------------------------------------------------
@@ -357,9 +377,16 @@ public:
           listed(names), folder(folderfiles), namesonly(onlynames) {}
     ~FileListImport() { FreeBuffer(&description); }
 
-    int16_t run();
+    // The area's totals are on the screen when its list is done, however
+    // it ended.
+    int16_t run() {
+        int16_t result = readlist();
+        video_draw_deferred();
+        return result;
+    }
 
 private:
+    int16_t readlist();
     bool readline(DosTextInput& list, char** line);
     bool openfiles();
     void startfile(const char* line, std::size_t namelength);
@@ -569,7 +596,7 @@ void FileListImport::abandon() {
     cdbytes -= areabytes;
 }
 
-int16_t FileListImport::run() {
+int16_t FileListImport::readlist() {
     char listpath[80];
     ConstructFilename(area, definition, listpath);
     // A definition of the archive search may name no list at all.

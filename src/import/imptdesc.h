@@ -72,6 +72,7 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // Counts a finished file into the area's and the CD's totals and shows them.
 void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
+// Draws the four totals of the status window.
 void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes);
 
 // --- File list import -----------------------------------------------------

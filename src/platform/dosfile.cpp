@@ -136,8 +136,11 @@ bool DosTextInput::is_open() const { return input != nullptr; }
 bool DosTextInput::get(char& character) {
     while (!ateof && !failed) {
         if (input->position == input->filled) {
-            terminal_before_blocking_io();
-            long got = input->reader->read(input->buffer.data(), input->buffer.size());
+            long got = input->reader->read_now(input->buffer.data(), input->buffer.size());
+            if (got == byte_reader::wouldblock) {
+                terminal_before_blocking_io();
+                got = input->reader->read(input->buffer.data(), input->buffer.size());
+            }
             if (got <= 0) break;
             input->position = 0;
             input->filled = static_cast<std::size_t>(got);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -40,6 +41,16 @@ public:
             ssize_t got = ::read(descriptor, buffer, count);
             if (got >= 0) return static_cast<long>(got);
             if (errno != EINTR) return -1;
+        }
+    }
+    // Data in the page cache comes at once; a file that must be read from
+    // its device, an empty pipe, or a system without RWF_NOWAIT says so.
+    long read_now(char* buffer, std::size_t count) override {
+        struct iovec part = {buffer, count};
+        for (;;) {
+            ssize_t got = ::preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
+            if (got >= 0) return static_cast<long>(got);
+            if (errno != EINTR) return wouldblock;
         }
     }
 

@@ -52,6 +52,8 @@ std::string ownmodesoff;
 textcell presented[cellcount];
 bool presentedvalid = false;
 int shownshape = -1;
+int shownx = -1;
+int showny = -1;
 cellstyle styles[256];
 timespec lastpresent{};
 
@@ -261,12 +263,50 @@ void PrepareColours() {
 
 // --- Painting ---------------------------------------------------------------
 
-void DrawCell(int row, int column, const textcell& cell) {
+cchar_t CursesCell(const textcell& cell) {
     wchar_t text[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
     const cellstyle& style = styles[cell.attrib];
     cchar_t drawn;
     setcchar(&drawn, text, style.attributes, style.pair, nullptr);
-    mvadd_wchnstr(row, column, &drawn, 1);
+    return drawn;
+}
+
+bool SameCell(const textcell& one, const textcell& other) {
+    return one.character == other.character && one.attrib == other.attrib;
+}
+
+// Hands the cells of a row that differ from what the terminal shows (every
+// cell when `whole`) to curses, a run of changed cells in one call. Returns
+// whether any did.
+bool PaintChangedCells(int row, const textcell* cells, textcell* shown, bool whole) {
+    if (!whole && std::memcmp(cells, shown, screencolumns * sizeof(textcell)) == 0) return false;
+    cchar_t run[screencolumns];
+    int column = 0;
+    while (column < screencolumns) {
+        if (!whole && SameCell(cells[column], shown[column])) {
+            ++column;
+            continue;
+        }
+        int start = column, length = 0;
+        do {
+            run[length++] = CursesCell(cells[column]);
+            shown[column] = cells[column];
+            ++column;
+        } while (column < screencolumns && (whole || !SameCell(cells[column], shown[column])));
+        mvadd_wchnstr(row, start, run, length);
+    }
+    return true;
+}
+
+// Hands every changed cell of the text memory to curses; returns whether
+// there was any.
+bool PaintChangedScreen() {
+    const textcell* cells = video_text_memory();
+    bool changed = false, whole = !presentedvalid;
+    for (int row = 0; row < screenrows; ++row)
+        changed |= PaintChangedCells(row, cells + row * screencolumns, presented + row * screencolumns, whole);
+    presentedvalid = true;
+    return changed;
 }
 
 // The hardware cursor's shapes as curses has them: hidden, normal (the
@@ -290,15 +330,29 @@ void SetCursorShape(int shape) {
     Send(tiparm(setcursorstyle, shape == blockcursor ? 1 : 3));
 }
 
-void ShowCursor() {
+// Puts the cursor where the program has it; returns whether the terminal
+// must be told. A hidden cursor is left where the last drawing put it, so
+// that a picture does not end with a move nobody sees.
+bool ShowCursor() {
     int shape = CursorShape();
-    if (shape != shownshape) {
+    bool changed = shape != shownshape;
+    if (changed) {
         SetCursorShape(shape);
+        leaveok(stdscr, shape == hiddencursor ? TRUE : FALSE);
         shownshape = shape;
     }
-    if (shape == hiddencursor) return;
+    if (shape == hiddencursor) return changed;
     int x = video_cursor_x(), y = video_cursor_y();
-    if (x >= 0 && x < screencolumns && y >= 0 && y < screenrows) move(y, x);
+    if (x < 0 || x >= screencolumns || y < 0 || y >= screenrows) return changed;
+    // Painting moved curses' cursor: it goes back even when the terminal's
+    // has not moved.
+    move(y, x);
+    if (x != shownx || y != showny) {
+        shownx = x;
+        showny = y;
+        changed = true;
+    }
+    return changed;
 }
 
 void FollowResize() {
@@ -442,6 +496,7 @@ bool terminal_start() {
     resizepending = true;
     presentedvalid = false;
     shownshape = -1;
+    shownx = showny = -1;
     terminal_present();
     return true;
 }
@@ -449,6 +504,7 @@ bool terminal_start() {
 bool terminal_active() { return active != 0; }
 
 void terminal_present() {
+    video_draw_deferred();
     if (!active) return;
     heldback = false;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &lastpresent);
@@ -456,21 +512,17 @@ void terminal_present() {
     if (resizepending) {
         resizepending = false;
         presentedvalid = false;
+        shownx = showny = -1;
         if (toosmall) return ShowTooSmall();
         erase();
     }
     if (toosmall) return;
-    const textcell* cells = video_text_memory();
-    for (int index = 0; index < cellcount; ++index) {
-        if (presentedvalid && cells[index].character == presented[index].character &&
-            cells[index].attrib == presented[index].attrib)
-            continue;
-        DrawCell(index / screencolumns, index % screencolumns, cells[index]);
-        presented[index] = cells[index];
-    }
-    presentedvalid = true;
-    ShowCursor();
-    refresh();
+    // Only what changed goes to curses, and curses is asked for a picture
+    // only when there is something to show: each picture costs curses a
+    // comparison of the changed lines and a cursor route per line.
+    bool changed = PaintChangedScreen();
+    changed |= ShowCursor();
+    if (changed) refresh();
 }
 
 void terminal_present_throttled() {

@@ -10,6 +10,7 @@ int cursorstart = 6;
 int cursorend = 7;
 int cursorx = 0;
 int cursory = 0;
+void (*deferred)() = nullptr;
 
 }  // namespace
 
@@ -35,3 +36,11 @@ int video_cursor_y() { return cursory; }
 
 void video_present() { terminal_present(); }
 void video_present_throttled() { terminal_present_throttled(); }
+
+void video_defer(void (*draw)()) { deferred = draw; }
+
+void video_draw_deferred() {
+    void (*draw)() = deferred;
+    deferred = nullptr;
+    if (draw != nullptr) draw();
+}

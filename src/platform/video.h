@@ -38,3 +38,10 @@ void video_present();
 // The same while the program works without waiting for keys: at a capped
 // rate, so that drawing never dominates the work.
 void video_present_throttled();
+// A drawing left for the moment the screen is next shown, for what changes
+// far more often than anyone can see (the import's totals after every
+// file): it runs when the terminal is brought up to date, before the
+// picture is taken, and at video_draw_deferred(). A drawing set while one
+// waits takes its place.
+void video_defer(void (*draw)());
+void video_draw_deferred();

@@ -105,6 +105,11 @@ public:
     virtual ~byte_reader() = default;
     // Reads up to count bytes: the number read, 0 at the end, -1 on error.
     virtual long read(char* buffer, std::size_t count) = 0;
+    // As read, but only what can be had without waiting for the device:
+    // wouldblock when the read would have to wait (or the source cannot
+    // tell), so that the caller can show its screen first.
+    static constexpr long wouldblock = -2;
+    virtual long read_now(char*, std::size_t) { return wouldblock; }
 };
 
 class volume {

@@ -3,6 +3,7 @@
 // status line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,16 @@ inline void sputc(textcell*& Cursor, unsigned char character, unsigned char attr
 
 inline void sputstr(textcell*& Cursor, const char* string, unsigned char attrib) {
     for (; *string != '\0'; ++string) sputc(Cursor, static_cast<unsigned char>(*string), attrib);
+}
+
+// length characters of text, then spaces up to width cells; a longer text
+// is written whole. With the length known the loops have no test of the
+// text's bytes.
+inline void sputfield(textcell*& Cursor, const char* text, std::size_t length, std::size_t width,
+                      unsigned char attrib) {
+    for (std::size_t i = 0; i < length; ++i) Cursor[i] = {static_cast<unsigned char>(text[i]), attrib};
+    for (std::size_t i = length; i < width; ++i) Cursor[i] = {' ', attrib};
+    Cursor += length > width ? length : width;
 }
 
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib);

@@ -8,9 +8,7 @@
 void prtclrstr(const char* string, int16_t x, int16_t y, int16_t width, int16_t fgcolor, int16_t bgcolor) {
     textcell* cursor = SetCursor(x, y, Screen);
     unsigned char attrib = SetAttrib(fgcolor, bgcolor);
-    textcell* start = cursor;
-    sputstr(cursor, string, attrib);
-    for (long filled = cursor - start; filled < width; ++filled) sputc(cursor, ' ', attrib);
+    sputfield(cursor, string, std::strlen(string), width > 0 ? static_cast<std::size_t>(width) : 0, attrib);
     // The values of a running import's status window all come through here:
     // this is where the terminal catches up, at its capped rate.
     video_present_throttled();
