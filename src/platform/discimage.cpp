@@ -70,10 +70,19 @@ std::string dos_name(std::string_view recorded) {
     return std::string(shaped, length);
 }
 
+// Seconds since 1970 of a recorded local time and its offset from UTC
+// in quarter hours. The library's iso9660_get_dtime makes the same
+// seconds with timegm and turns them back into a broken-down time, which
+// cost as much again for every file of a CD.
 int32_t record_time(const iso9660_dtime_t& recorded) {
     if (recorded.dt_month < 1 || recorded.dt_month > 12 || recorded.dt_day < 1) return 0;
     struct tm broken = {};
-    if (!iso9660_get_dtime(&recorded, false, &broken)) return 0;
+    broken.tm_year = recorded.dt_year;
+    broken.tm_mon = recorded.dt_month - 1;
+    broken.tm_mday = recorded.dt_day;
+    broken.tm_hour = recorded.dt_hour;
+    broken.tm_min = recorded.dt_minute;
+    broken.tm_sec = recorded.dt_second - recorded.dt_gmtoff * 15 * 60;
     time_t seconds = timegm(&broken);
     return static_cast<int32_t>(std::clamp<time_t>(seconds, 0, std::numeric_limits<int32_t>::max()));
 }
