@@ -166,10 +166,15 @@ std::string joined(const std::vector<std::string>& components) {
 
 }  // namespace
 
-bool DiscFolder::find(std::string_view name, DiscEntry& entry) const {
+const disc_record* DiscFolder::record(std::string_view name) const {
     const folder_entry* listed = entries->find(name);
-    if (listed == nullptr) return false;
-    entry = entry_of(directory->records[listed->record]);
+    return listed != nullptr ? &directory->records[listed->record] : nullptr;
+}
+
+bool DiscFolder::find(std::string_view name, DiscEntry& entry) const {
+    const disc_record* found = record(name);
+    if (found == nullptr) return false;
+    entry = entry_of(*found);
     return true;
 }
 
@@ -490,7 +495,7 @@ std::shared_ptr<const folder_listing> DiscImage::subfolders(const std::string& p
 // --- File streams ---------------------------------------------------------------
 // The stream's functions need the image's state, which only this file knows.
 struct DiscImage::streamaccess {
-    struct filereader {
+    struct filereader : byte_reader {
         std::shared_ptr<DiscImage::state> image;
         std::string path;  // inner, for messages
         uint32_t extent = 0;
@@ -499,6 +504,17 @@ struct DiscImage::streamaccess {
         uint32_t loaded = UINT32_MAX;  // block held in `block`
         unsigned char block[blocksize];
 
+        long read(char* buffer, std::size_t count) override {
+            std::size_t done = 0;
+            while (done < count && position < size) {
+                long got = read_direct(buffer + done, count - done);
+                if (got == 0) got = read_buffered(buffer + done, count - done);
+                if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
+                done += static_cast<std::size_t>(got);
+                position += static_cast<uint64_t>(got);
+            }
+            return static_cast<long>(done);
+        }
         long failed(uint32_t unread) {
             image->note("block " + std::to_string(unread) + " of file " + shown_file(path) + " cannot be read");
             return -1;
@@ -532,30 +548,30 @@ struct DiscImage::streamaccess {
         }
     };
 
-    static std::FILE* open(const std::shared_ptr<DiscImage::state>& image, const disc_record& file,
-                           std::string path) {
+    static std::unique_ptr<filereader> reader(const std::shared_ptr<DiscImage::state>& image,
+                                              const disc_record& file, std::string path) {
         if (file.directory) return nullptr;
-        auto reader = std::make_unique<filereader>();
-        reader->image = image;
-        reader->path = std::move(path);
-        reader->extent = file.extent;
-        reader->size = file.size;
+        auto opened = std::make_unique<filereader>();
+        opened->image = image;
+        opened->path = std::move(path);
+        opened->extent = file.extent;
+        opened->size = file.size;
+        return opened;
+    }
+    static std::unique_ptr<filereader> reader_in(const std::shared_ptr<DiscImage::state>& image,
+                                                 const DiscFolder& folder, std::string_view name) {
+        const disc_record* file = folder.record(name);
+        return file != nullptr ? reader(image, *file, path_join(folder.path, file->name)) : nullptr;
+    }
+    static std::FILE* open(std::unique_ptr<filereader> file) {
+        if (file == nullptr) return nullptr;
         cookie_io_functions_t functions = {read, nullptr, seek, close};
-        std::FILE* stream = fopencookie(reader.get(), "r", functions);
-        if (stream) reader.release();
+        std::FILE* stream = fopencookie(file.get(), "r", functions);
+        if (stream) file.release();
         return stream;
     }
     static ssize_t read(void* cookie, char* buffer, std::size_t count) {
-        auto* file = static_cast<filereader*>(cookie);
-        std::size_t done = 0;
-        while (done < count && file->position < file->size) {
-            long got = file->read_direct(buffer + done, count - done);
-            if (got == 0) got = file->read_buffered(buffer + done, count - done);
-            if (got < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-            done += static_cast<std::size_t>(got);
-            file->position += static_cast<uint64_t>(got);
-        }
-        return static_cast<ssize_t>(done);
+        return static_cast<filereader*>(cookie)->read(buffer, count);
     }
     static int seek(void* cookie, off64_t* offset, int whence) {
         auto* file = static_cast<filereader*>(cookie);
@@ -577,12 +593,13 @@ std::FILE* DiscImage::open_file(const std::string& path) {
     disc_record found;
     std::vector<uint32_t> chain;
     if (!image->locate(components, found, chain)) return nullptr;
-    return streamaccess::open(image, found, joined(components));
+    return streamaccess::open(streamaccess::reader(image, found, joined(components)));
 }
 
 std::FILE* DiscImage::open_file(const DiscFolder& folder, std::string_view name) {
-    const folder_entry* listed = folder.entries->find(name);
-    if (listed == nullptr) return nullptr;
-    const disc_record& file = folder.directory->records[listed->record];
-    return streamaccess::open(image, file, path_join(folder.path, file.name));
+    return streamaccess::open(streamaccess::reader_in(image, folder, name));
+}
+
+std::unique_ptr<byte_reader> DiscImage::open_reader(const DiscFolder& folder, std::string_view name) {
+    return streamaccess::reader_in(image, folder, name);
 }

@@ -29,6 +29,7 @@ struct DiscEntry {
 };
 
 struct disc_directory;  // one directory's records as read from the image
+struct disc_record;     // what one of them says of an entry
 
 // One directory of an image as reached by one path, read once: the
 // listing the DOS layer looks its names up in, and what the records say
@@ -42,6 +43,8 @@ public:
 
 private:
     friend class DiscImage;
+    const disc_record* record(std::string_view name) const;
+
     std::shared_ptr<const disc_directory> directory;
     std::shared_ptr<const folder_listing> entries;  // tagged with their records
     std::string path;                               // as asked, for messages
@@ -84,6 +87,9 @@ public:
     std::shared_ptr<const folder_listing> subfolders(const std::string& path);
     // A stream over the file `name` of the folder, as open_file().
     std::FILE* open_file(const DiscFolder& folder, std::string_view name);
+    // The same bytes without a stream, for a caller with a buffer of its
+    // own: each read goes to the image in one piece.
+    std::unique_ptr<byte_reader> open_reader(const DiscFolder& folder, std::string_view name);
 
     // The first problem met since the last call, "" when none; a caller
     // logs it and it is forgotten.

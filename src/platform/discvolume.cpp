@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::size_t cachedfolders = 8;
 
-class stream_reader : public byte_reader {
-public:
-    explicit stream_reader(std::FILE* opened) : stream(opened) {}
-    ~stream_reader() override { std::fclose(stream); }
-    long read(char* buffer, std::size_t count) override {
-        std::size_t got = std::fread(buffer, 1, count, stream);
-        return got == 0 && std::ferror(stream) ? -1 : static_cast<long>(got);
-    }
-
-private:
-    std::FILE* stream;
-};
-
 // An inner path split at its last "/": the folder and the name in it.
 std::pair<std::string, std::string> split_path(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -71,8 +58,9 @@ public:
         return true;
     }
     std::unique_ptr<byte_reader> open_read(const std::string& path) override {
-        std::FILE* stream = open_stream(path);
-        return stream ? std::make_unique<stream_reader>(stream) : nullptr;
+        auto [folder, name] = split_path(path);
+        const DiscFolder* found = reached(folder);
+        return found != nullptr ? image->open_reader(*found, name) : nullptr;
     }
     std::FILE* open_stream(const std::string& path) override {
         auto [folder, name] = split_path(path);
