@@ -5,7 +5,9 @@
 // against the headless import when the program has it. Every run is a
 // child process (pelmo_bench_run, pelmo_bench_floor, pelmo) so that its
 // peak memory is its own. After the timed runs, each import over CDs with
-// twice the files shows whether its peak stays flat.
+// twice the files shows whether its peak stays flat. Then the archive
+// description search (format 5) over 10,000 zips against format 4 over the
+// same files listed in FILES.BBS.
 //
 //   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [--program=PELMO] [benchmark flags]
 //
@@ -63,7 +65,8 @@ std::map<std::string, std::vector<measurement>> measured;
 long TotalFiles(synthcdshape shape) { return static_cast<long>(shape.directories) * shape.filesperdirectory; }
 
 fs::path CDFolder(synthcdshape shape) {
-    return options.work / ("cd-" + std::to_string(shape.directories) + "x" + std::to_string(shape.filesperdirectory));
+    return options.work / ((shape.archives ? "zips-" : "cd-") + std::to_string(shape.directories) + "x" +
+                           std::to_string(shape.filesperdirectory));
 }
 
 // Makes the CD once; later runs reuse it.
@@ -345,6 +348,42 @@ bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& gro
     return met;
 }
 
+// The archive description search: 10,000 zips with a FILE_ID.DIZ each in
+// 100 folders, against format 4 reading the same descriptions from each
+// folder's FILES.BBS.
+constexpr synthcdshape zipshape{100, 100, true};
+
+std::vector<kind> ArchiveKinds() {
+    fs::path zips = EnsureCD(zipshape);
+    return {ChildKind("zips_format4", ImportArguments(zips, 4)), ChildKind("zips_format5", ImportArguments(zips, 5))};
+}
+
+growth MeasureArchiveGrowth() {
+    synthcdshape moredirs{zipshape.directories * 2, zipshape.filesperdirectory, true};
+    synthcdshape morefiles{zipshape.directories, zipshape.filesperdirectory * 2, true};
+    return {"zips_format5", PeakKB("zips_format5"), RunChild(ImportArguments(EnsureCD(moredirs), 5)).maxrsskb,
+            RunChild(ImportArguments(EnsureCD(morefiles), 5)).maxrsskb};
+}
+
+bool ArchiveFiguresMeetTargets(const growth& grown) {
+    long files = TotalFiles(zipshape);
+    std::printf("\nArchive descriptions, %d directories x %d zips (%ld files), median of %zu rounds:\n",
+                zipshape.directories, zipshape.filesperdirectory, files, measured["zips_format5"].size());
+    for (const char* name : {"zips_format4", "zips_format5"})
+        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
+                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+    std::printf("  peak of zips_format5, twice the directories %6.2f MB, twice the zips per directory %6.2f MB\n",
+                static_cast<double>(grown.moredirs) / 1024.0, static_cast<double>(grown.morefiles) / 1024.0);
+    std::puts("Targets:");
+    bool met = Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"),
+                       2.0, "x");
+    met &= Verdict("format 5 peak memory", static_cast<double>(grown.base) / 1024.0, 16.0, " MB");
+    met &= Verdict("format 5 peak growth, twice the directories", LargestGrowth({grown}, &growth::moredirs), 10.0,
+                   "%");
+    met &= Verdict("format 5 peak growth, twice the zips", LargestGrowth({grown}, &growth::morefiles), 10.0, "%");
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,10 +407,19 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    std::vector<kind> archivekinds = ArchiveKinds();
+    benchmark::RegisterBenchmark("archive_round",
+                                 [archivekinds](benchmark::State& state) { MeasureRounds(state, archivekinds); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::vector<growth> growths = MeasureGrowths();
+    growth archivegrowth = MeasureArchiveGrowth();
     PrintFigures(kinds, growths, nobatch);
-    return MeetsTargets(kinds, growths) ? 0 : 1;
+    bool met = MeetsTargets(kinds, growths);
+    met = ArchiveFiguresMeetTargets(archivegrowth) && met;
+    return met ? 0 : 1;
 }

@@ -38,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 double RunImport(const std::string& cd, const std::string& out, int format, bool terminal) {
     genconfigstruct config = ImportConfig();
     node definition = SynthDefinition(format);
+    // The archive description search reads the descriptions inside the
+    // zips: with FILES.BBS named, the list would describe every file.
+    if (format == 5) definition.descfile[0] = 0;
     MapImportDrives(cd, out);
     if (terminal && !terminal_start()) {
         std::fputs("pelmo_bench_run: --terminal needs a terminal\n", stderr);

@@ -8,7 +8,7 @@
 #   scripts/deps.sh bench   that and what the benchmarks need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev libarchive-dev)
 case "${1:-build}" in
   test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev dosbox nasm dpkg-dev file) ;;
   bench) packages+=(libgtest-dev tmux genisoimage python3 libbenchmark-dev valgrind) ;;

@@ -345,7 +345,7 @@ TEST_F(BatchImport, BadArgumentsAndMissingFilesChangeNothing) {
         {{"A:", "1"}, nullptr, "A: is not mapped"},
         {{"E:", "No such format"}, nullptr, "no CD format"},
         {{"E:", "0"}, nullptr, "no CD format"},
-        {{"E:", "6"}, nullptr, "no CD format"},
+        {{"E:", "7"}, nullptr, "no CD format"},
         {{"E:", "1", "/X"}, nullptr, "unknown option: /X"},
         {{"E:", "1", "/N", "extra"}, nullptr, "unknown option: extra"},
         {{"E:", "1"}, "PELMO.CFG", "PELMO.CFG not found"},

@@ -29,6 +29,8 @@ TEST(CommandLine, SwitchTable) {
         {{"pelmo", "/C", "/I"}, commandconfig},
         {{"pelmo", "/B"}, commandbatch},    {{"pelmo", "/b", "E:", "1"}, commandbatch},
         {{"pelmo", "/BA"}, commandunknown},
+        {{"pelmo", "/L"}, commandlist},     {{"pelmo", "/v"}, commandverify},
+        {{"pelmo", "/r", "E:\\"}, commandremove}, {{"pelmo", "/LV"}, commandunknown},
     };
     for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments), c.code) << c.arguments.back();
 }
@@ -59,20 +61,24 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(6), "   /I     Import CDs");
     // The batch switch below the rows of old, then the exit statuses.
     EXPECT_EQ(row(7), "   /B     Import A CD Without A Screen: /B DRIVE FORMAT [/A] [/N]");
-    EXPECT_EQ(row(9), "");
-    EXPECT_EQ(row(10), "Exit status:");
+    // The file-base switches below it.
+    EXPECT_EQ(row(9), "   /L     List The File Areas");
+    EXPECT_EQ(row(10), "   /V     Check The File Base");
+    EXPECT_EQ(row(11), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
+    EXPECT_EQ(row(12), "");
+    EXPECT_EQ(row(13), "Exit status:");
     std::string statuses;
-    for (int y = 11; y <= 15; ++y) statuses += row(y) + "\n";
+    for (int y = 14; y <= 18; ++y) statuses += row(y) + "\n";
     for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
                                "5 the import ran, with errors", "6 /R matched nothing", "7 /V found errors",
                                "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
-    EXPECT_EQ(row(16), "");
+    EXPECT_EQ(row(19), "");
     for (int y = 0; y < screenrows; ++y) EXPECT_LE(row(y).size(), 80u) << y;
     EXPECT_EQ(AttrAt(0, 0), 7);
     EXPECT_EQ(AttrAt(3, 4), 7);
     EXPECT_EQ(video_cursor_x(), 0);
-    EXPECT_EQ(video_cursor_y(), 17);
+    EXPECT_EQ(video_cursor_y(), 20);
 }
 
 }  // namespace

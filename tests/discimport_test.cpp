@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "platform/dosfs.h"
 #include "support/cdimport.h"
+#include "support/archives.h"
 #include "support/discbuild.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +87,7 @@ void WriteCd(CdImport& rig) {
     rig.cd("pics/photo.gif", Gif(320, 200));
 }
 
-const std::vector<int16_t> formats = {0, 1, 2, 3, 4};
+const std::vector<int16_t> formats = {0, 1, 2, 3, 4, 5};
 
 void UseFormat(CdImport& rig, int16_t format) {
     std::strcpy(rig.definition.areafile, format == 1 ? "DIRS1.TXT" : "DIRS.TXT");
@@ -101,6 +102,9 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     CdImport rig;
     rig.config.gifspec = -1;
     WriteCd(rig);
+    // Read for its FILE_ID.DIZ by the archive search, through the image's
+    // own file streams.
+    rig.cd("games/galaxy.zip", ZipArchive({{"GALAXY.EXE", std::string(3000, 'g')}, {"FILE_ID.DIZ", "Galaxy\r\n"}}));
     std::map<int16_t, Written> fromfolder;
     for (int16_t format : formats) {
         UseFormat(rig, format);
@@ -110,6 +114,9 @@ TEST(DiscImport, ImageImportsLikeTheFolder) {
     }
     EXPECT_NE(fromfolder[0].fafiles["PICS.FAD"].find("[320x200x256]"), std::string::npos);
     EXPECT_EQ(fromfolder[4].fareas.size(), 3 * arearecordsize);  // GAMES, PICS and UTIL\ARCHIVE
+    // The root, GAMES, PICS, TEXT and UTIL\ARCHIVE hold files.
+    EXPECT_EQ(fromfolder[5].fareas.size(), 5 * arearecordsize);
+    EXPECT_NE(fromfolder[5].fafiles["GAMES.FAD"].find("Galaxy"), std::string::npos);
 
     rig.cd("secret/files.bbs", "SECRET.ZIP   Hidden away\r\n");
     rig.cd("secret/secret.zip", "s");

@@ -105,6 +105,27 @@ TEST_F(IndexInDosbox, RunsIndexExeInsideDosboxWithTodaysArguments) {
     EXPECT_EQ(Runs(), " BUILD FILES\r\n");
 }
 
+// DOSBox runs at most eleven -c commands: a BBS with many drives must still
+// get its index built, and DOSBox must still end by itself.
+TEST_F(IndexInDosbox, RunsWithALargeDriveMap) {
+    if (!DosboxInstalled()) GTEST_SKIP() << "dosbox is not installed: skipped";
+    ASSERT_TRUE(AssembleIndexStandIn(sample.tg() / "INDEX.EXE"));
+    WriteAreas(40);
+    std::vector<std::string> variables;
+    for (char letter = 'K'; letter <= 'T'; ++letter) {
+        fs::path folder = sample.root() / std::string(1, letter);
+        fs::create_directories(folder);
+        variables.push_back(std::string("PELMO_DRIVE_") + letter);
+        setenv(variables.back().c_str(), folder.c_str(), 1);
+    }
+    dos_reset();
+    IndexBuild(&config, log);
+    for (const std::string& variable : variables) unsetenv(variable.c_str());
+    EXPECT_EQ(Runs(), " BUILD FILES\r\n");
+    EXPECT_EQ(Logged(), std::vector<std::string>{"* INDEX.EXE BUILD FILES ran inside DOSBox"});
+    EXPECT_EQ(log.errors, 0);
+}
+
 // PELMO_INDEXER still wins: DOSBox is not started.
 TEST_F(IndexInDosbox, TheStandInWinsOverDosbox) {
     std::string record = (sample.root() / "runs.txt").string();

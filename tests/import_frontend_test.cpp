@@ -34,7 +34,7 @@ keys Keys(std::initializer_list<keys> parts) {
     return all;
 }
 
-// The sample lists the drives C:, E:, F:, G:, H: and I:, and five format
+// The sample lists the drives C:, E:, F:, G:, H:, I: and J:, and six format
 // definitions, "Sample E: DIRS.TXT, comma" first.
 const keys chooseE = Keys({enter, down, enter});
 const keys chooseFirstFormat = Keys({down, enter, enter});
@@ -55,6 +55,8 @@ class ImportFrontEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearWholeScreen();
+        // The sixth sample CD, on J: as scripts/run-sample.sh maps it.
+        MapDrive('J', (sample.root() / "cd" / "archives").string());
         record = (sample.root() / "indexer-runs.txt").string();
         RecordInto(record);
         setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
@@ -129,12 +131,12 @@ TEST_F(ImportFrontEnd, TheDriveListShowsTheDrivesThatExist) {
     std::string screen = WholeScreenText();
     EXPECT_NE(screen.find("Select CD-Rom Drive"), std::string::npos);
     std::size_t last = 0;
-    for (const char* drive : {" C: ", " E: ", " F: ", " G: ", " H: ", " I: "}) {
+    for (const char* drive : {" C: ", " E: ", " F: ", " G: ", " H: ", " I: ", " J: "}) {
         std::size_t at = screen.find(drive, last);
         ASSERT_NE(at, std::string::npos) << drive;
         last = at;
     }
-    for (const char* drive : {" A: ", " B: ", " D: ", " J: "}) EXPECT_EQ(screen.find(drive), std::string::npos);
+    for (const char* drive : {" A: ", " B: ", " D: ", " K: "}) EXPECT_EQ(screen.find(drive), std::string::npos);
 }
 
 TEST_F(ImportFrontEnd, AChosenDriveShowsAndEscInTheDriveListClearsIt) {
@@ -194,7 +196,7 @@ TEST_F(ImportFrontEnd, TwoImportsThenQuitRunTheIndexerOnce) {
 // one run, as the README tells a newcomer to do.
 TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
     keys script;
-    for (int cd = 0; cd < 5; ++cd) {
+    for (int cd = 0; cd < 6; ++cd) {
         keys drive = enter, format = Keys({down, enter});
         for (int i = 0; i <= cd; ++i) drive.insert(drive.end(), down.begin(), down.end());
         for (int i = 0; i < cd; ++i) format.insert(format.end(), down.begin(), down.end());
@@ -211,12 +213,14 @@ TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
         pstringtoc(dlpath, area.dlpath);
         areas.push_back(std::string(name) + " " + dlpath);
     }
+    // GAMES.FA is E:'s already when J: is imported.
     EXPECT_EQ(areas, (std::vector<std::string>{
                          "Games for DOS E:\\GAMES\\", "Archivers and packers E:\\UTIL\\ARCHIVE\\",
                          "Pictures, photos and drawings E:\\PICTURES\\", "Text files and documents F:\\DOCS\\",
                          "Windows tools F:\\WINDOWS\\TOOLS\\", "BBS door games G:\\BBSDOORS\\",
                          "Modem and terminal programs G:\\MODEMS\\", "Amateur radio H:\\HAMRADIO\\",
-                         "Sound and music H:\\SOUND\\", "GRAPHICS I:\\GRAPHICS\\", "FRACTALS I:\\GRAPHICS\\FRACTALS\\"}));
+                         "Sound and music H:\\SOUND\\", "GRAPHICS I:\\GRAPHICS\\", "FRACTALS I:\\GRAPHICS\\FRACTALS\\",
+                         "ROOT J:\\", "GAMES~1 J:\\GAMES\\", "UTILS J:\\UTILS\\"}));
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
 }
 

@@ -103,6 +103,17 @@ TEST_F(FileBaseTest, FaLocationWithAndWithoutBackslash) {
     }
 }
 
+// A record of a damaged FAREAS.DAT: no field is read past its capacity.
+TEST(AreaFilePath, DamagedLengthBytesStopAtTheFields) {
+    farearec area{};
+    cstringtop(area.filename, "CDUTILS");
+    cstringtop(area.falocation, "C:\\FA\\");
+    area.filename[0] = 255;
+    area.falocation[0] = 255;
+    EXPECT_EQ(AreaFilePath(area, ".FA"), std::string("C:\\FA\\") + std::string(34, '\0') + "CDUTILS" +
+                                             std::string(1, '\0') + ".FA");
+}
+
 TEST_F(FileBaseTest, OnlyTheFaOpens) {
     std::filesystem::create_directories(drives.host("c/tg/fa/CDUTILS.FAD"));  // a folder in the way
     std::strcpy(config.logpath, "C:\\PELMO.LOG");

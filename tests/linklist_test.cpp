@@ -111,6 +111,17 @@ TEST(PascalStrings, StoreTouchesOnlyTheStoredBytes) {
     EXPECT_EQ(back[40], '\0');
 }
 
+// A field read from a damaged file is taken no further than its capacity.
+TEST(PascalStrings, TextOfAFieldNeverPassesItsCapacity) {
+    unsigned char field[9] = {};
+    cstringtop(field, "GAMES");
+    EXPECT_EQ(pstringtext(field), "GAMES");
+    field[0] = 200;
+    EXPECT_EQ(pstringtext(field), std::string("GAMES\0\0\0", 8));
+    field[0] = 0;
+    EXPECT_EQ(pstringtext(field), "");
+}
+
 TEST(PascalStrings, LongerTextIsCutToTheFieldCapacity) {
     unsigned char field[9];
     std::memset(field, 0, sizeof field);

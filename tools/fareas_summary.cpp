@@ -9,6 +9,7 @@
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
+#include "platform/console.h"
 #include "platform/dosfs.h"
 
 namespace {
@@ -16,14 +17,14 @@ namespace {
 std::string Text(const unsigned char* pascalstring) {
     char text[256];
     pstringtoc(text, pascalstring);
-    return text;
+    return console_text(text);
 }
 
 // The first line of a file's description in the .FAD file.
 std::string FirstLine(DosFile& fad, const fbrec& record) {
     std::string text(static_cast<std::size_t>(record.desclength > 0 ? record.desclength : 0), '\0');
     if (!fad.seek(record.descoffset + 13) || fad.read(text.data(), text.size()) != text.size()) return "";
-    return text.substr(0, text.find('\r'));
+    return console_text(text.substr(0, text.find('\r')));
 }
 
 void ListFiles(const farearec& area) {

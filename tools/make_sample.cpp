@@ -1,7 +1,8 @@
 // Writes the settings of the bundled sample with the program's own
 // SaveConfig: PELMO.CFG and CDDEFS.CFG in bbs/PELMO (C:\PELMO) defining
-// one CD format of each kind for the sample CDs on drives E: to I:, and
-// bbs/TG/CONFIG.TG holding just the fields PELMO reads.
+// one CD format of each kind for the sample CDs on drives E: to J:, and
+// bbs/TG/CONFIG.TG holding just the fields PELMO reads; and the archives
+// of the sample CD of the archive description search (cd/archives, J:).
 // Usage: make_sample EXAMPLESDIR
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "config/cfgprog.h"
 #include "core/init.h"
 #include "core/linklist.h"
+#include "support/archives.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr sampledefinition definitions[] = {
     {"Sample G: Night Owl", 2, "", 0},
     {"Sample H: DIRNAME/DIRPATH", 3, "", 0},
     {"Sample I: Recursive search", 4, "", 0},
+    {"Sample J: Archive search", 5, "", 0},
 };
 
 void Copy(char* field, std::size_t width, const char* text) {
@@ -74,6 +77,42 @@ bool WriteConfigTg(const std::filesystem::path& path) {
     return static_cast<bool>(file);
 }
 
+bool Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    return static_cast<bool>(file);
+}
+
+// Archives that carry their own descriptions (FILE_ID.DIZ), one without,
+// and a FILES.BBS that describes it; a read-me in the root, which becomes
+// the area ROOT.
+bool WriteArchiveCd(const std::filesystem::path& cd) {
+    bool written = Write(cd / "readme.txt", "The sample CD of the archive description search.\r\n");
+    written = Write(cd / "games" / "galaxy.zip",
+                    ZipArchive({{"GALAXY.EXE", std::string(2000, '\x90')},
+                                {"FILE_ID.DIZ", "     GALAXY WARS v2.1\r\n\r\nShoot the aliens before they\r\n"
+                                                "land. 12 levels, VGA, Sound Blaster.\r\n"}})) &&
+              written;
+    written = Write(cd / "games" / "mazes.zip",
+                    ZipArchive({{"file_id.diz",
+                                 "Mazes 1.0 - a labyrinth game for two players on one keyboard, with a "
+                                 "level editor\r\n",
+                                 false},
+                                {"MAZES.COM", std::string(500, '\xC3')}})) &&
+              written;
+    written = Write(cd / "games" / "chess.lzh",
+                    LzhArchive({{"CHESS.EXE", "MZ chess"}, {"FILE_ID.DIZ", "Chess for DOS, 3 levels\r\n"}})) &&
+              written;
+    written = Write(cd / "utils" / "sort.zip",
+                    ZipArchive({{"FILE_ID.DIZ", "Sort \xE2\x80\x93 a fast, na\xC3\xAFve line sorter\n"},
+                                {"SORT.EXE", "MZ sort"}})) &&
+              written;
+    written = Write(cd / "utils" / "unzip.zip", ZipArchive({{"UNZIP.EXE", "MZ unzip"}})) && written;
+    written = Write(cd / "utils" / "files.bbs", "UNZIP.ZIP    Unzip 5.52, the zip extractor\r\n") && written;
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +133,7 @@ int main(int argc, char** argv) {
     bool saved = SaveConfig(&config, &head).empty();
     DestroyList(&head);
     saved = WriteConfigTg(bbs / "TG" / "CONFIG.TG") && saved;
+    saved = WriteArchiveCd(bbs.parent_path() / "cd" / "archives") && saved;
     if (!saved) std::fprintf(stderr, "make_sample: the sample settings could not all be written\n");
     return saved ? 0 : 1;
 }

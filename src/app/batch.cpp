@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -32,9 +33,9 @@ struct batchrequest {
 
 // Short names of the CD formats, by code, for the first line.
 const char* FormatKind(int16_t format) {
-    static const char* const kinds[] = {"area list, comma", "area list, spaces", "Night Owl layout",
-                                        "DIRNAME.TXT / DIRPATH.TXT", "recursive search"};
-    return format >= 0 && format < 5 ? kinds[format] : "unknown format";
+    static const char* const kinds[] = {"area list, comma",          "area list, spaces", "Night Owl layout",
+                                        "DIRNAME.TXT / DIRPATH.TXT", "recursive search",  "archive search"};
+    return format >= 0 && format < static_cast<int16_t>(std::size(kinds)) ? kinds[format] : "unknown format";
 }
 
 bool SameText(const char* a, const char* b) {

@@ -24,22 +24,9 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 // The area's name as users see it: without Telegard's colour codes.
 std::string AreaName(const farearec& area) {
-    char name[sizeof area.name + 1];
-    pstringtoc(name, area.name);
-    strippipes(name);
-    return name;
-}
-
-std::string AreaPath(const farearec& area) {
-    char path[sizeof area.dlpath + 1];
-    pstringtoc(path, area.dlpath);
-    return path;
-}
-
-std::string BaseName(const farearec& area) {
-    char name[sizeof area.filename + 1];
-    pstringtoc(name, area.filename);
-    return name;
+    std::string name = pstringtext(area.name);
+    strippipes(name.data());
+    return name.c_str();
 }
 
 }  // namespace
@@ -83,7 +70,7 @@ void BatchReport::areastarted(const farearec& area) {
 }
 
 void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t areafiles, int64_t areabytes) {
-    std::string start = Column(AreaName(area), namewidth) + Column(AreaPath(area), pathwidth);
+    std::string start = Column(AreaName(area), namewidth) + Column(pstringtext(area.dlpath), pathwidth);
     if (outcome == AreaOutcome::alreadythere) {
         ++skipped;
         line("= " + start + "already imported");
@@ -93,7 +80,7 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t ar
         bytes += areabytes;
         std::string counts = Column(Counted(areafiles, "file", "files"), fileswidth - 1) +
                              RightAligned(Counted(areabytes, "byte", "bytes"), byteswidth);
-        line("+ " + start + counts + (dryrun ? "  as " + BaseName(area) : ""));
+        line("+ " + start + counts + (dryrun ? "  as " + pstringtext(area.filename) : ""));
     }
     current.clear();
 }
@@ -121,7 +108,9 @@ void BatchReport::progress(bool now) {
     // Columns are counted in the CD's own text, one character a column.
     std::string cut = text.substr(0, progresswidth);
     std::size_t width = cut.size();
-    std::string drawn = "\r" + console_text(cut) + std::string(shownwidth > width ? shownwidth - width : 0, ' ');
+    std::string drawn = "\r";
+    drawn += console_text(cut);
+    drawn.append(shownwidth > width ? shownwidth - width : 0, ' ');
     std::fputs(drawn.c_str(), err);
     std::fflush(err);
     shownwidth = width;
@@ -129,7 +118,9 @@ void BatchReport::progress(bool now) {
 
 void BatchReport::clearprogress() {
     if (shownwidth == 0) return;
-    std::string blank = "\r" + std::string(shownwidth, ' ') + "\r";
+    std::string blank = "\r";
+    blank.append(shownwidth, ' ');
+    blank += '\r';
     std::fputs(blank.c_str(), err);
     std::fflush(err);
     shownwidth = 0;

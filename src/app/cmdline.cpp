@@ -19,6 +19,9 @@ constexpr switchname switches[] = {
     {"/I", commandimport},
     {"/?", commandhelp},
     {"/B", commandbatch},
+    {"/L", commandlist},
+    {"/V", commandverify},
+    {"/R", commandremove},
 };
 
 // From row 3 down; the first four rows are those of the DOS program and
@@ -30,6 +33,9 @@ constexpr const char* helprows[] = {
     "   /I     Import CDs",
     "   /B     Import A CD Without A Screen: /B DRIVE FORMAT [/A] [/N]",
     "          /A also imports areas already there, /N only shows what it would do",
+    "   /L     List The File Areas",
+    "   /V     Check The File Base",
+    "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]",
     "",
     "Exit status:",
     "   0 done (also when nothing was new)      5 the import ran, with errors",

@@ -4,7 +4,16 @@
 #include <cstdint>
 
 // Command codes of ParseCommandLine.
-enum : int16_t { commandunknown = 0, commandhelp = 1, commandconfig = 2, commandimport = 3, commandbatch = 4 };
+enum : int16_t {
+    commandunknown = 0,
+    commandhelp = 1,
+    commandconfig = 2,
+    commandimport = 3,
+    commandbatch = 4,
+    commandlist = 5,
+    commandverify = 6,
+    commandremove = 7,
+};
 
 // The process's argument vector, saved by main for ParseCommandLine and
 // for the switches that take arguments of their own.

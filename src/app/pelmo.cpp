@@ -8,6 +8,9 @@
 #include "app/cmdline.h"
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
+#include "filebase/arealist.h"
+#include "filebase/remove.h"
+#include "filebase/verify.h"
 #include "import/import.h"
 #include "platform/dosfs.h"
 #include "platform/terminal.h"
@@ -36,6 +39,9 @@ int RunHelp() {
 }
 
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
+int RunList() { return ListAreas(stdout, stderr); }
+int RunVerify() { return VerifyAreas(stdout, stderr); }
+int RunRemove() { return RemoveAreas(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 
 // What each switch needs before it runs: a terminal for the full-screen
 // dialogues, a usable current folder for every switch that reads its files
@@ -53,6 +59,9 @@ constexpr switchentry switchtable[] = {
     {commandconfig, "/C", true, true, true, RunConfig},
     {commandimport, "/I", true, true, true, RunImport},
     {commandbatch, "/B", false, true, false, RunBatch},
+    {commandlist, "/L", false, true, false, RunList},
+    {commandverify, "/V", false, true, false, RunVerify},
+    {commandremove, "/R", false, true, false, RunRemove},
     {commandhelp, "/?", false, false, true, RunHelp},
     {commandunknown, "", false, false, true, RunHelp},
 };

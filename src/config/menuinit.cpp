@@ -4,14 +4,6 @@
 
 #include "ui/display.h"
 
-const char* const formatnames[formatcount] = {
-    "Directory Name, Area Description",
-    "Directory Name <spaces> Area Description",
-    "Night Owl CD Format",
-    "DIRNAME.TXT / DIRPATH.TXT",
-    "Recursive Description Search",
-};
-
 const char* const scantypenames[scantypecount] = {"Default ON", "Default OFF", "Always"};
 
 const char* const sortordernames[sortordercount] = {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/cdformats.h"
 #include "core/records.h"
 #include "ui/menusys.h"
 
@@ -17,10 +18,10 @@ inline constexpr int16_t cddefsmenucount = 8;
 
 // The names of the coded settings, in code order; the spin lists step
 // through them and the settings screens show them.
-inline constexpr int16_t formatcount = 5;
+inline constexpr int16_t formatcount = cdformatcount;
 inline constexpr int16_t scantypecount = 3;
 inline constexpr int16_t sortordercount = 19;
-extern const char* const formatnames[formatcount];
+inline constexpr auto& formatnames = cdformatnames;
 extern const char* const scantypenames[scantypecount];
 extern const char* const sortordernames[sortordercount];
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Copies the n characters of the length-prefixed source and a terminator;
 // destination must hold n + 1 bytes.
@@ -19,4 +20,13 @@ template <std::size_t N>
 void cstringtop(unsigned char (&destination)[N], const char* source) {
     static_assert(N >= 1 && N <= 256);
     cstringtop(destination, source, N - 1);
+}
+
+// The characters of a length-prefixed field of a record read from a file,
+// never more than the field's capacity even when a damaged length byte
+// claims more.
+std::string pstringtext(const unsigned char* field, std::size_t capacity);
+template <std::size_t N>
+std::string pstringtext(const unsigned char (&field)[N]) {
+    return pstringtext(field, N - 1);
 }

@@ -73,7 +73,10 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-void AreaFlow::finish() {
+const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles};
+
+void AreaFlow::finish(const fileimport& taken) {
+    how = &taken;
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
@@ -95,7 +98,7 @@ void AreaFlow::finish() {
 
 void AreaFlow::import() {
     AreaTotals before = totals;
-    if (importfiles(config, area, definition, totals.files, totals.bytes, log) == 0) {
+    if (how->import(config, area, definition, totals.files, totals.bytes, log) == 0) {
         report(AreaOutcome::dropped, before);
         return;
     }
@@ -118,7 +121,7 @@ AreaFlow::listedarea AreaFlow::list() {
     listed.bytes = totals.bytes;
     Logfile held;
     held.echo = [&listed](const std::string& line) { listed.errors.push_back(line); };
-    listed.result = listfiles(config, area, definition, listed.names, listed.files, listed.bytes, held);
+    listed.result = how->list(config, area, definition, listed.names, listed.files, listed.bytes, held);
     return listed;
 }
 

@@ -42,7 +42,17 @@ public:
     // any lines and every write reached the disk. A dry run only counts
     // what would be imported; a run that skips what the file base holds
     // leaves out an area imported before.
-    void finish();
+    // The archive description search takes a folder's files its own way.
+    struct fileimport {
+        int16_t (*import)(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                          Logfile& log);
+        int16_t (*list)(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
+                        int64_t& files, int64_t& bytes, Logfile& log);
+    };
+    // The files a description list names, as every other reader takes them.
+    static const fileimport bylist;
+    void finish(const fileimport& how);
+    void finish() { finish(bylist); }
 
 private:
     struct listedarea {
@@ -66,6 +76,7 @@ private:
     Logfile& log;
     AreaTotals& totals;
     farearec area{};
+    const fileimport* how = nullptr;
     DosFile fareas;
     bool usable = false;
     // The records of FAREAS.DAT and those this run added, when areas

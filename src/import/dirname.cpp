@@ -6,11 +6,13 @@
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
+#include "platform/utf8to437.h"
 
 void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     char namespath[16], pathspath[16];
     std::snprintf(namespath, sizeof namespath, "%c:\\DIRNAME.TXT", drive);
     std::snprintf(pathspath, sizeof pathspath, "%c:\\DIRPATH.TXT", drive);
+    bool utf8 = text_file_is_utf8(namespath);
     DosTextInput names(namespath), paths(pathspath);
     AreaTotals totals;
     {
@@ -21,6 +23,7 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
             bool named = getline(names, nameline);
             bool pathed = getline(paths, pathline);
             if (!named || !pathed) break;
+            if (utf8) utf8_to_cp437(nameline);
             GetDirNameAreaInfo(nameline, pathline, drive, flow.begin(), config, log);
             flow.finish();
         }

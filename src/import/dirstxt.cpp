@@ -6,6 +6,7 @@
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
+#include "platform/utf8to437.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr std::size_t maxtoken = 38;
 void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log) {
     char listpath[80];
     std::snprintf(listpath, sizeof listpath, "%c:\\%s", drive, definition->areafile);
+    bool utf8 = text_file_is_utf8(listpath);
     DosTextInput list(listpath);
     AreaTotals totals;
     {
@@ -24,7 +26,7 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
         char line[80];
         for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
         while (flow.isopen() && getline(list, line)) {
-            GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log);
+            GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log, utf8);
             flow.finish();
         }
     }
@@ -32,7 +34,7 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
 }
 
 void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
-                        Logfile& log) {
+                        Logfile& log, bool utf8) {
     char* token = line;
     while (*token == separator) ++token;
     const char* description = "";
@@ -52,6 +54,7 @@ void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, 
 
     char text[80];
     std::snprintf(text, sizeof text, "%s", description);
+    if (utf8) utf8_to_cp437(text);
     trimstr(text);
     std::size_t textlength = std::strlen(text);
     if (textlength > 0 && text[textlength - 1] == '.') text[textlength - 1] = 0;

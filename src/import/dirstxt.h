@@ -6,5 +6,6 @@
 #include "import/logfunc.h"
 
 void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log);
+// utf8: the list is UTF-8, its descriptions are brought to CP437.
 void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
-                        Logfile& log);
+                        Logfile& log, bool utf8 = false);

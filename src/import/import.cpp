@@ -10,6 +10,7 @@
 #include "config/menuinit.h"
 #include "core/init.h"
 #include "core/linklist.h"
+#include "import/archdesc.h"
 #include "core/tgfunc.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
@@ -50,6 +51,7 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
         case 2: NightOwlArea(drive, config, definition, log); break;
         case 3: dirname(drive, config, definition, log); break;
         case 4: recursive(drive, config, definition, log); break;
+        case 5: archives(drive, config, definition, log); break;
         default: break;
     }
 }

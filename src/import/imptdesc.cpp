@@ -8,11 +8,13 @@
 #include <string>
 
 #include "core/pasfunc.h"
+#include "import/archdesc.h"
 #include "import/chkpic.h"
 #include "import/importmode.h"
 #include "import/miscfunc.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
+#include "platform/utf8to437.h"
 #include "ui/prtclrst.h"
 
 // --- File base records ----------------------------------------------------------
@@ -36,11 +38,10 @@ fbnamefield NameOf(const fbrec& record) {
 
 }  // namespace
 
+// The records may come from a FAREAS.DAT that is damaged: each field is
+// taken no further than its capacity.
 std::string AreaFilePath(const farearec& area, const char* extension) {
-    char location[256], name[256];
-    pstringtoc(location, area.falocation);
-    pstringtoc(name, area.filename);
-    return std::string(location) + name + extension;
+    return pstringtext(area.falocation) + pstringtext(area.filename) + extension;
 }
 
 std::vector<fbnamefield> AreaFileNames(const farearec& area) {
@@ -275,6 +276,11 @@ void ReformatDesc(char** buffer) {
 bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
                 int64_t& cdfiles, int64_t& cdbytes) {
     ReformatDesc(buffer);
+    return OutputShapedDesc(record, buffer, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
+                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     bool written = WriteDesc(record, *buffer, fa, fad);
     FreeBuffer(buffer);
     if (!written) return false;
@@ -344,9 +350,9 @@ class FileListImport {
 public:
     // With `names`, a dry pass: the names are collected, nothing is written.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr)
+                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names) {}
+          listed(names), folder(folderfiles) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     int16_t run();
@@ -356,6 +362,10 @@ private:
     bool openfiles();
     void startfile(const char* line, std::size_t namelength);
     bool finishfile();
+    bool listgavetext() const;
+    bool enterdry();
+    bool enterunlisted();
+    std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void abandon();
 
@@ -366,10 +376,18 @@ private:
     int64_t& cdbytes;
     Logfile& log;
     std::vector<fbnamefield>* listed;
+    // The folder whose every file is entered (the archive description
+    // search); null when only the list's files are.
+    FolderFiles* folder;
+    const folderfile* current = nullptr;
 
     DosFile fa, fad;
     long fastart = 0, fadstart = 0;
     bool filesopen = false, pending = false, linesread = false;
+    // The file line names a file that is not entered from the list.
+    bool skipping = false;
+    // How long the description was before the list's text was added.
+    std::size_t picturelength = 0;
     fbrec record{};
     char* description = nullptr;
     int64_t areafiles = 0;
@@ -433,6 +451,15 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
+    const folderfile* known = nullptr;
+    if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
+        // The folder does not hold it, or it is entered already.
+        pending = false;
+        skipping = true;
+        FreeBuffer(&description);
+        return;
+    }
+    skipping = false;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -444,7 +471,10 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     *end = 0;
     uint32_t size = 0;
     int32_t date = 0;
-    if (dos_file_info(path, &size, &date)) {
+    if (known != nullptr) {
+        record.filesize = static_cast<int32_t>(known->size);
+        record.filedate = known->date;
+    } else if (dos_file_info(path, &size, &date)) {
         record.filesize = static_cast<int32_t>(size);
         record.filedate = date;
     } else {
@@ -452,17 +482,66 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     }
     // A dry pass keeps no description: the pictures need not be read.
     if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
+    picturelength = description != nullptr ? std::strlen(description) : 0;
+}
+
+bool FileListImport::listgavetext() const {
+    if (description == nullptr) return false;
+    const char* text = description + picturelength;
+    return text[std::strspn(text, " ")] != 0;
 }
 
 bool FileListImport::finishfile() {
     pending = false;
-    if (listed != nullptr) {
-        FreeBuffer(&description);
-        listed->push_back(NameOf(record));
-        CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
-        return true;
+    if (listed != nullptr) return enterdry();
+    if (folder == nullptr || listgavetext())
+        return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+    // A file that the list names without describing it is described as
+    // the files it does not name.
+    if (description != nullptr) description[picturelength] = 0;
+    AddArchiveDescription(folderpath(*current).c_str(), &description, log);
+    return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+// A dry pass only names and counts the file.
+bool FileListImport::enterdry() {
+    FreeBuffer(&description);
+    listed->push_back(NameOf(record));
+    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    return true;
+}
+
+std::string FileListImport::folderpath(const folderfile& file) const {
+    char path[sizeof area.dlpath];
+    pstringtoc(path, area.dlpath);
+    return std::string(path) + file.name;
+}
+
+// The folder's files that the list did not enter, in the folder's order,
+// each with its own description.
+bool FileListImport::enterunlisted() {
+    for (folderfile& file : folder->all()) {
+        if (file.entered) continue;
+        linesread = true;
+        if (!filesopen && !openfiles()) return false;
+        record = fbrec{};
+        InitFileRec(record, *config);
+        char name[fbnamelength + 1];
+        std::memcpy(name, file.name, sizeof name);
+        std::string path = folderpath(file);
+        VerifyLength(name);
+        cstringtop(record.fbname, name);
+        record.filesize = static_cast<int32_t>(file.size);
+        record.filedate = file.date;
+        if (listed != nullptr) {
+            enterdry();
+            continue;
+        }
+        if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
+        AddArchiveDescription(path.c_str(), &description, log);
+        if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
     }
-    return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+    return true;
 }
 
 // Both files must be complete on disk before FAREAS.DAT may name them.
@@ -489,7 +568,11 @@ void FileListImport::abandon() {
 int16_t FileListImport::run() {
     char listpath[80];
     ConstructFilename(area, definition, listpath);
-    DosTextInput list(listpath);
+    // A definition of the archive search may name no list at all.
+    bool haslist = folder == nullptr || definition.descfile[0] != 0;
+    bool utf8 = haslist && text_file_is_utf8(listpath);
+    DosTextInput list;
+    if (haslist) list.open(listpath);
     char* line = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
 
@@ -502,17 +585,28 @@ int16_t FileListImport::run() {
         }
         int16_t column;
         if (IsSeparator(line[0])) {
+            if (utf8) utf8_to_cp437(line);
             column = DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
             std::size_t name = NameLength(line);
             startfile(line, name);
+            // The name stays the bytes it is; what follows it is description.
+            if (utf8) utf8_to_cp437(line + name);
             column = DescColumn(line, name, definition.descpos);
+        }
+        if (skipping) {
+            FreeBuffer(&line);
+            continue;
         }
         GetDesc(&line, column, &description);
     }
     FreeBuffer(&line);
     if (written && pending) written = finishfile();
+    if (written && folder != nullptr && !enterunlisted()) {
+        if (!filesopen) return 0;
+        written = false;
+    }
     written = closefiles() && written;
     if (!written) {
         abandon();
@@ -533,6 +627,11 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log) {
     return FileListImport(config, area, definition, files, bytes, log, &names).run();
+}
+
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log) {
+    return FileListImport(config, area, definition, files, bytes, log, names, &folder).run();
 }
 
 // --- Picture information --------------------------------------------------

@@ -66,6 +66,10 @@ void ReformatDesc(char** buffer);
 // old: a CD image of today holds more files and bytes than those can count.
 bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
                 int64_t& cdfiles, int64_t& cdbytes);
+// The same for a description shaped already (a FILE_ID.DIZ's lines): it is
+// written as it is.
+bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
+                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // Counts a finished file into the area's and the CD's totals and shows them.
 void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes);
@@ -81,6 +85,13 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 // and are counted as it would count them. The result is importfiles' own.
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log);
+// The archive description search's import of a folder: every file of the
+// folder once, those the list describes with the list's description (in
+// the list's order), then the others with their own (in the folder's).
+// With `names`, a dry pass as listfiles makes.
+class FolderFiles;
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log);
 
 // --- Picture information --------------------------------------------------
 void GetResInfo(const char* path, char** description);

@@ -3,22 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/cdformats.h"
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
-
-namespace {
-
-const char* formatname(int format) {
-    static const char* const names[] = {
-        "Directory Name, Area Description", "Directory Name <spaces> Area Description", "Night Owl CD Format",
-        "DIRNAME.TXT / DIRPATH.TXT",        "Recursive Description Search",
-    };
-    return format >= 0 && format < 5 ? names[format] : "";
-}
-
-}  // namespace
 
 Logfile::Logfile() = default;
 
@@ -88,7 +77,7 @@ void Logfile::cdinfo(char drive, int format) {
     cd = CdOutcome{};
     if (loggeneral == 0 || isopen == 0) return;
     line(std::string("* CD Drive: ") + drive + ":");
-    line(std::string("* CD Format: ") + formatname(format));
+    line(std::string("* CD Format: ") + cdformatname(format));
 }
 
 void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
@@ -109,6 +98,25 @@ void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     line(std::string("+ Area Description: ") + text);
     line("+ Files Imported:   " + std::to_string(files));
     line("+ Bytes Imported:   " + std::to_string(bytes));
+}
+
+void Logfile::removeinfo(const char* target) {
+    if (loggeneral == 0 || isopen == 0) return;
+    line(std::string("* Remove Areas Of: ") + target);
+}
+
+void Logfile::arearemoved(std::string name, const std::string& dlpath, int64_t files) {
+    if (logarea == 0 || isopen == 0) return;
+    strippipes(name.data());
+    line("+ Area Removed: " + std::string(name.c_str()));
+    line("+ Area Path:    " + dlpath);
+    line("+ Files Removed:  " + std::to_string(files));
+}
+
+void Logfile::removesum(int64_t areas, int64_t files) {
+    if (logcd == 0 || isopen == 0) return;
+    line("- Total Number of Areas Removed: " + std::to_string(areas));
+    line("- Total Number of Files Removed: " + std::to_string(files));
 }
 
 void strippipes(char* string) {

@@ -38,6 +38,11 @@ public:
     bool keepserrors() const { return logerrors != 0 && isopen != 0 && good(); }
     // name is the length-prefixed name of a farearec.
     void areasum(const unsigned char* name, int64_t files, int64_t bytes);
+    // The lines of pelmo /R: what it was asked to remove ("* "), each area
+    // taken out of FAREAS.DAT ("+ ") and the totals ("- ").
+    void removeinfo(const char* target);
+    void arearemoved(std::string name, const std::string& dlpath, int64_t files);
+    void removesum(int64_t areas, int64_t files);
 
     int16_t isopen = 0;
     char logpath[50] = {};

@@ -8,6 +8,7 @@
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
+#include "platform/utf8to437.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     }
     char line[80];
     getline(text, line);
+    if (text_file_is_utf8(file)) utf8_to_cp437(line);
     trimstr(line);
     SetAreaName(area, line);
     // Row 6 shows the whole line as far as its field goes, also when the

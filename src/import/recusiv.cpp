@@ -7,6 +7,7 @@
 #include "core/linklist.h"
 #include "core/pasfunc.h"
 #include "import/areaflow.h"
+#include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "platform/dosfs.h"
 
@@ -60,13 +61,26 @@ void recsrch(const char* directory, snode** list) {
     Walk(directory, list, &last);
 }
 
+namespace {
+
+bool HoldsDescriptionList(const char* folder, const node& definition) {
+    std::string listpath = std::string(folder) + definition.descfile;
+    return fileexist(listpath.c_str()) != 0;
+}
+
+}  // namespace
+
 void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
-    AreaFlow flow(drive, config, *definition, log, totals);
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, AreaFlow::bylist);
+}
+
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
+                   snode* list, areatest isarea, const AreaFlow::fileimport& import) {
+    AreaFlow flow(drive, config, definition, log, totals);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
-        std::string listpath = std::string(element->path) + definition->descfile;
-        if (fileexist(listpath.c_str()) == 0) continue;
+        if (!isarea(element->path, definition)) continue;
         GetRecursiveInfo(element->path, flow.begin(), config, log);
-        flow.finish();
+        flow.finish(import);
     }
 }
 

@@ -13,4 +13,10 @@ void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& 
 void recsrch(const char* directory, snode** list);
 // The area flow over the list.
 void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list);
+// The same with the choice of folders and the import of their files left
+// to the caller: every folder of the list that `isarea` takes becomes an
+// area named after it, its files imported by `import`.
+using areatest = bool (*)(const char* folder, const node& definition);
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
+                   snode* list, areatest isarea, const AreaFlow::fileimport& import);
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);

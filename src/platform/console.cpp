@@ -21,7 +21,7 @@ std::string LocaleCharset() {
     return charset;
 }
 
-std::string AsUtf8(const std::string& cp437) {
+std::string AsUtf8(std::string_view cp437) {
     std::string utf8;
     for (unsigned char code : cp437) {
         if (code < 32 || code == 127)
@@ -61,7 +61,7 @@ std::string FromUtf8(const std::string& utf8, const std::string& charset) {
 
 bool console_is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
-std::string console_text(const std::string& cp437) {
+std::string console_text(std::string_view cp437) {
     std::string utf8 = AsUtf8(cp437);
     std::string charset = LocaleCharset();
     if (charset == "UTF-8") return utf8;

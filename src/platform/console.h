@@ -6,9 +6,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 bool console_is_terminal(std::FILE* stream);
 // The CP437 text in the locale's character set (UTF-8 where LC_ALL,
 // LC_CTYPE or LANG say so); a character the set lacks becomes "?", and a
 // control character a space, so that nothing in it drives a terminal.
-std::string console_text(const std::string& cp437);
+std::string console_text(std::string_view cp437);

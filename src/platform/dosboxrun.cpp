@@ -36,7 +36,25 @@ std::vector<std::string> change_to(const std::string& dosfolder) {
     return {dosfolder.substr(0, 2), "CD " + folder};
 }
 
-// A folder of its own for the configuration file, removed with it.
+constexpr char batchname[] = "PELMO.BAT";
+
+// The last letter that the job mounts no drive on; Z: is DOSBox's own.
+char free_drive_letter(const dosbox_job& job) {
+    for (char letter = 'Y'; letter > 'C'; --letter) {
+        bool taken = false;
+        for (const drive_mount& mount : job.mounts) taken = taken || 'A' + mount.drive == letter;
+        if (!taken) return letter;
+    }
+    return '\0';
+}
+
+bool write_batch_file(const std::string& path, const std::vector<std::string>& commands) {
+    std::ofstream batch(path, std::ios::binary);
+    for (const std::string& command : commands) batch << command << "\r\n";
+    return static_cast<bool>(batch.flush());
+}
+
+// A folder of its own for the configuration and batch files, removed with them.
 class scratch_folder {
 public:
     scratch_folder() {
@@ -116,11 +134,24 @@ process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& prob
         problem = "no folder for DOSBox's configuration can be made";
         return {};
     }
-    std::vector<std::string> arguments = {program, "-conf", configuration, "-noautoexec"};
-    for (const std::string& command : commands) {
-        arguments.push_back("-c");
-        arguments.push_back(command);
+    // DOSBox runs no more than eleven -c commands and drops the rest
+    // without a word (the EXIT among them, and then it never ends), so the
+    // job goes into a batch file on a drive of its own, and -c only starts it.
+    char letter = free_drive_letter(job);
+    if (letter == '\0' || !safe_for_dosbox(scratch.folder) || !write_batch_file(scratch.folder + "/" + batchname, commands)) {
+        problem = "no drive letter or folder is free for DOSBox's batch file";
+        return {};
     }
+    std::vector<std::string> arguments = {program,
+                                          "-conf",
+                                          configuration,
+                                          "-noautoexec",
+                                          "-c",
+                                          std::string("MOUNT ") + letter + " " + in_quotes(scratch.folder),
+                                          "-c",
+                                          std::string(1, letter) + ":\\" + batchname,
+                                          "-c",
+                                          "EXIT"};
     // The screen is done with by now; the shell gets its terminal back
     // while DOSBox runs out of sight.
     if (terminal_active()) terminal_shutdown();

@@ -15,8 +15,8 @@ struct dosbox_job {
     std::vector<std::string> commands;  // "INDEX.EXE BUILD FILES", ...
 };
 
-// The commands DOSBox is given with -c: the mounts, the change of drive
-// and folder, the job's commands and "exit". False, with the path in
+// The commands DOSBox runs, from a batch file: the mounts, the change of
+// drive and folder, the job's commands and "exit". False, with the path in
 // `refused`, when a path cannot be handed to DOSBox's shell whole (it holds
 // a double quote, a percent sign, which DOSBox's batch reading expands, or
 // a line end or other control character).

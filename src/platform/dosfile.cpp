@@ -216,13 +216,31 @@ std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ende
 
 DosFile::~DosFile() { close(); }
 
+namespace {
+
+// The volume path of a plain file in the hinted folder, by the cached
+// listing: the archive search opens every file of a CD folder by folder,
+// and finding each file's folders again cost more than reading the file.
+// The open itself shows that the file is still there.
+bool find_in_hinted_folder(const char* path, found_entry* found) {
+    folder_cache::trusting quick(host_folders());
+    const folder_entry* entry = find_in_last_folder(path);
+    if (entry == nullptr) return false;
+    const found_entry& folder = last_folder().folder;
+    found->where = folder.where;
+    found->inner = path_join(folder.inner, entry->name);
+    return true;
+}
+
+}  // namespace
+
 bool DosFile::open(const char* dospath, const char* mode) {
     close();
     std::string_view how(mode);
     std::string host;
     if (how == "rb") {
         found_entry entry;
-        if (!find_file(dospath, &entry)) return false;
+        if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) return false;
         host = entry.where->host_path(entry.inner);
         if (host.empty()) return open_volume_stream(entry.where->open_stream(entry.inner), dospath);
     } else if (how == "wb" || how == "ab") {

@@ -25,15 +25,19 @@ info=$(dpkg-deb -I "$deb")
 grep -q '^ Package: pelmo$' <<<"$info" || fail "package name: $info"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 [ -n "$depends" ] || fail "no Depends line: $info"
-# Every shared library the program needs is declared, by the package that
-# holds it, as dpkg-shlibdeps finds it.
-for lib in $(ldd "$build/pelmo" | awk '/=>/ {print $3}'); do
+# Every shared library the program links itself is declared, by the
+# package that holds it, as dpkg-shlibdeps finds it; the libraries those
+# pull in (libarchive's compressors) are their packages' own dependencies.
+needed=$(readelf -d "$build/pelmo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for lib in $(ldd "$build/pelmo" | awk 'NR == FNR {want[$1] = 1; next} /=>/ && ($1 in want) {print $3}' \
+    <(tr ' ' '\n' <<<"$needed") -); do
   owner=$(dpkg -S "$(realpath "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || owner=
   [ -z "$owner" ] && owner=$(dpkg -S "$lib" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -n "$owner" ] || continue
   grep -q "\b$owner\b" <<<"$depends" || fail "$lib ($owner) is not in Depends: $depends"
 done
 grep -q 'libiso9660' <<<"$depends" || fail "libiso9660 missing from Depends: $depends"
+grep -q 'libarchive' <<<"$depends" || fail "libarchive missing from Depends: $depends"
 grep -q 'libncursesw\|libtinfo' <<<"$depends" || fail "ncurses missing from Depends: $depends"
 
 dpkg-deb -x "$deb" "$out/root"

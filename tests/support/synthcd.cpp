@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "support/archives.h"
 
 namespace {
 
@@ -33,28 +36,43 @@ void MakeSparseFile(const std::filesystem::path& path, long size) {
     if (!sized) throw std::runtime_error("cannot size " + path.string());
 }
 
+// The lines of file n's description, without their indents.
+std::vector<std::string> Description(long file) {
+    std::vector<std::string> lines = {"Shareware program number " + std::to_string(file) + ", a tool for the sysop's BBS",
+                                      "with a second line of description that the import joins"};
+    if (file % 2 == 0) lines.push_back("and a third line on every other file.");
+    return lines;
+}
+
 // A file line with its description at column synthcddescpos, and one or
 // two continuation lines starting at column synthcdextdescpos.
 std::string DescriptionLines(long file) {
     std::string name = SynthFileName(file);
-    std::string lines = name + std::string(synthcddescpos - 1 - name.size(), ' ');
-    lines += "Shareware program number " + std::to_string(file) + ", a tool for the sysop's BBS\r\n";
-    std::string indent(synthcdextdescpos - 1, ' ');
-    lines += indent + "with a second line of description that the import joins\r\n";
-    if (file % 2 == 0) lines += indent + "and a third line on every other file.\r\n";
+    std::string lines;
+    for (const std::string& line : Description(file)) {
+        std::size_t indent = lines.empty() ? synthcddescpos - 1 - name.size() : synthcdextdescpos - 1;
+        lines += (lines.empty() ? name : "") + std::string(indent, ' ') + line + "\r\n";
+    }
     return lines;
+}
+
+// A zip as a BBS file carries it: the program and its FILE_ID.DIZ.
+std::string ZipFile(long file) {
+    std::string diz;
+    for (const std::string& line : Description(file)) diz += line + "\r\n";
+    return ZipArchive({{"FILE_ID.DIZ", diz}, {"PROGRAM.EXE", std::string(static_cast<std::size_t>(SynthFileSize(file) % 2000), 'p')}});
 }
 
 }  // namespace
 
 std::string SynthDirectoryName(int directory) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "D%04d", directory);
     return name;
 }
 
 std::string SynthFileName(long file) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "F%07ld.ZIP", file);
     return name;
 }
@@ -74,7 +92,9 @@ void MakeSyntheticCD(const std::string& root, synthcdshape shape) {
         std::string list;
         for (int n = 0; n < shape.filesperdirectory; ++n, ++file) {
             list += DescriptionLines(file);
-            MakeSparseFile(folder / Lower(SynthFileName(file)), SynthFileSize(file));
+            std::filesystem::path path = folder / Lower(SynthFileName(file));
+            if (shape.archives) WriteWhole(path, ZipFile(file));
+            else MakeSparseFile(path, SynthFileSize(file));
         }
         WriteWhole(folder / Lower(synthcddescfile), list);
     }

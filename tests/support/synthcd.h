@@ -9,6 +9,9 @@
 struct synthcdshape {
     int directories = 1000;
     int filesperdirectory = 100;
+    // Every file a real zip holding a FILE_ID.DIZ with the lines that
+    // FILES.BBS gives it, instead of a sparse file.
+    bool archives = false;
 };
 
 // The layout written below `root`:
@@ -27,5 +30,6 @@ inline constexpr int synthcdextdescpos = 31;
 
 std::string SynthDirectoryName(int directory);  // "D0000"
 std::string SynthFileName(long file);           // "F0000000.ZIP"
-// The size given to file n (sparse, so the CD takes little room).
+// The size given to file n (sparse, so the CD takes little room; a zip of
+// the archive CD has its own).
 long SynthFileSize(long file);

@@ -6,42 +6,6 @@ source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-wait_for_text() {
-  local tries=0
-  until tmux_screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the screen never showed: $1"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-}
-
-start_program() {
-  rm -f "$TEST_DIR/status"
-  tmux_cmd send-keys -l "printf '\\033[H\\033[2J'; $1; echo \$? >$TEST_DIR/status"
-  tmux_cmd send-keys Enter
-}
-
-wait_for_end() {
-  local tries=0
-  until [ -s "$TEST_DIR/status" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the program did not end"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-  RUN_STATUS=$(cat "$TEST_DIR/status")
-  tmux_wait_for_prompt
-}
-
-keys() { tmux_cmd send-keys "$@"; sleep 0.1; }
-
 # Another run's lock: a process of its own holds PELMO.LCK until it is
 # ended (the lock goes with its descriptor).
 hold_lock() {
@@ -68,11 +32,11 @@ archive=$sample/cd/comma/util/archive
 list=$(cat "$archive/files.bbs")
 rm "$archive/files.bbs"
 mkfifo "$archive/files.bbs"
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out"
-wait_for_text "PELMO: 1 area, 2 files; Archivers and packers"
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out"
+tmux_wait_for_text "PELMO: 1 area, 2 files; Archivers and packers"
 expect_eq "the lines so far" 2 "$(wc -l <"$TEST_DIR/out")"
 printf '%s\n' "$list" >"$archive/files.bbs"
-wait_for_end
+tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status with the progress line" 0 "$RUN_STATUS"
 if tmux_screen | grep -q "PELMO:"; then fail "the progress line stayed: $(tmux_screen)"; fi
 expect_eq "plain text only" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
@@ -82,19 +46,19 @@ rm "$archive/files.bbs"
 printf '%s\n' "$list" >"$archive/files.bbs"
 
 # Into a file, standard error gets no progress line at all.
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out 2>$TEST_DIR/err"
-wait_for_end
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out 2>$TEST_DIR/err"
+tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status into files" 0 "$RUN_STATUS"
 expect_eq "standard error into a file" "" "$(cat "$TEST_DIR/err")"
 
 # --- A batch run waits for the lock -------------------------------------------
 before=$(fareas_size)
 hold_lock
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out"
-wait_for_text "pelmo: waiting for another PELMO run to finish"
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out"
+tmux_wait_for_text "pelmo: waiting for another PELMO run to finish"
 expect_eq "nothing written while it waits" "$before" "$(fareas_size)"
 release_lock
-wait_for_end
+tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status after waiting" 0 "$RUN_STATUS"
 expect_eq "said once that it waits" 1 "$(tmux_screen | grep -c 'waiting for another PELMO run')"
 expect_eq "three areas more" $((before + 3 * 411)) "$(fareas_size)"
@@ -102,17 +66,17 @@ expect_eq "three areas more" $((before + 3 * 411)) "$(fareas_size)"
 # --- An import of /I waits for it as well ---------------------------------------
 before=$(fareas_size)
 hold_lock
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
-wait_for_text "No Current Drive Selection"
-keys Enter
-wait_for_text "Select CD-Rom Drive"
-keys Down Enter
-keys Down Enter
-wait_for_text "CD-Rom Format Definitions"
-keys Enter
-wait_for_text "Sample E: DIRS.TXT, comma"
-keys Down Enter
-wait_for_text "Waiting For Another PELMO Run To Finish..."
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
+tmux_wait_for_text "No Current Drive Selection"
+tmux_keys Enter
+tmux_wait_for_text "Select CD-Rom Drive"
+tmux_keys Down Enter
+tmux_keys Down Enter
+tmux_wait_for_text "CD-Rom Format Definitions"
+tmux_keys Enter
+tmux_wait_for_text "Sample E: DIRS.TXT, comma"
+tmux_keys Down Enter
+tmux_wait_for_text "Waiting For Another PELMO Run To Finish..."
 expect_eq "nothing written while /I waits" "$before" "$(fareas_size)"
 release_lock
 tries=0
@@ -121,8 +85,8 @@ until [ "$(fareas_size)" = $((before + 3 * 411)) ]; do
   [ $tries -gt 200 ] && { fail "/I did not import after the lock was released"; break; }
   sleep 0.05
 done
-keys Down Enter
-wait_for_end
+tmux_keys Down Enter
+tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status of /I" 0 "$RUN_STATUS"
 
 finish

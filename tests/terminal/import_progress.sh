@@ -6,20 +6,6 @@ source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$(realpath "$1")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-wait_for_text() {
-  local tries=0
-  until tmux_screen | grep -qE -- "$1"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-      fail "the screen never showed: $1"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-}
-keys() { tmux_cmd send-keys "$@"; sleep 0.1; }
-
 bbs=$TEST_DIR/bbs
 cp -R "$examples/bbs" "$bbs"
 # A CD of format 0, as the first sample definition reads it: two heading
@@ -37,25 +23,25 @@ tmux_start
 rm -f "$TEST_DIR/status"
 tmux_cmd send-keys -l "cd $bbs/PELMO && env PELMO_DRIVE_C=$bbs PELMO_DRIVE_E=$cd PELMO_INDEXER=/bin/true $pelmo /I; echo \$? >$TEST_DIR/status"
 tmux_cmd send-keys Enter
-wait_for_text "No Current Drive Selection"
-keys Enter
-wait_for_text "Select CD-Rom Drive"
-keys Down Enter
-wait_for_text "Current Drive:  E:"
-keys Down Enter
-wait_for_text "CD-Rom Format Definitions"
-keys Enter
-keys Down Enter
+tmux_wait_for_text "No Current Drive Selection" -E
+tmux_keys Enter
+tmux_wait_for_text "Select CD-Rom Drive" -E
+tmux_keys Down Enter
+tmux_wait_for_text "Current Drive:  E:" -E
+tmux_keys Down Enter
+tmux_wait_for_text "CD-Rom Format Definitions" -E
+tmux_keys Enter
+tmux_keys Down Enter
 
 # pelmo now waits for the pipe: the first area's totals are on the terminal.
-wait_for_text "Area Name: Second area "
-wait_for_text "CD Total Files: 2 files "
-wait_for_text "CD Total Bytes: 7 bytes "
+tmux_wait_for_text "Area Name: Second area " -E
+tmux_wait_for_text "CD Total Files: 2 files " -E
+tmux_wait_for_text "CD Total Bytes: 7 bytes " -E
 [ -s "$TEST_DIR/status" ] && fail "pelmo ended before the pipe was written"
 
 timeout 10 sh -c "printf 'THREE.ZIP    Three\r\n' >'$cd/second/files.bbs'" || fail "pelmo never opened the pipe"
-wait_for_text "^Imported 2 areas, 3 files, 12 bytes; 0 errors *$"
-keys Down Enter
+tmux_wait_for_text "^Imported 2 areas, 3 files, 12 bytes; 0 errors *$" -E
+tmux_keys Down Enter
 for _ in $(seq 100); do [ -s "$TEST_DIR/status" ] && break; sleep 0.05; done
 expect_eq "exit status" 0 "$(cat "$TEST_DIR/status" 2>/dev/null)"
 expect_eq "the second area's file records" 93 "$(stat -c %s "$bbs/TG/FA/SECOND.FA" 2>/dev/null || echo 0)"

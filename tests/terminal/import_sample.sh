@@ -6,44 +6,6 @@ source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-# Waits until the pane shows the text.
-wait_for_text() {
-  local tries=0
-  until tmux_screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the screen never showed: $1"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-}
-
-# Types a command line that starts the program and leaves it running; its
-# exit status lands in $TEST_DIR/status.
-start_program() {
-  rm -f "$TEST_DIR/status"
-  tmux_cmd send-keys -l "printf '\\033[H\\033[2J'; $1; echo \$? >$TEST_DIR/status"
-  tmux_cmd send-keys Enter
-}
-
-wait_for_end() {
-  local tries=0
-  until [ -s "$TEST_DIR/status" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then
-      fail "the program did not end"
-      tmux_screen >&2
-      finish
-    fi
-    sleep 0.05
-  done
-  RUN_STATUS=$(cat "$TEST_DIR/status")
-}
-
-keys() { tmux_cmd send-keys "$@"; sleep 0.1; }
-
 sample=$TEST_DIR/sample
 mkdir -p "$sample"
 cp -R "$examples/bbs" "$examples/cd" "$sample/"
@@ -58,30 +20,30 @@ drives="PELMO_DRIVE_C=$sample/bbs PELMO_DRIVE_E=$sample/cd/comma PELMO_INDEXER=$
 tmux_start
 
 # --- A whole import of drive E: --------------------------------------------
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
-wait_for_text "No Current Drive Selection"
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
+tmux_wait_for_text "No Current Drive Selection"
 expect_eq "help of the first item" "Select CD Drive Letter" "$(tmux_row 24 | sed 's/ *$//')"
-keys Enter
-wait_for_text "Select CD-Rom Drive"
-keys Down Enter
-wait_for_text "Current Drive:  E:"
-keys Down Enter
-wait_for_text "CD-Rom Format Definitions"
-keys Enter
-wait_for_text "Sample E: DIRS.TXT, comma"
-keys Down Enter
+tmux_keys Enter
+tmux_wait_for_text "Select CD-Rom Drive"
+tmux_keys Down Enter
+tmux_wait_for_text "Current Drive:  E:"
+tmux_keys Down Enter
+tmux_wait_for_text "CD-Rom Format Definitions"
+tmux_keys Enter
+tmux_wait_for_text "Sample E: DIRS.TXT, comma"
+tmux_keys Down Enter
 # The result stays on the status line until the next key; then the help.
-wait_for_text "Imported 3 areas, 5 files, "
+tmux_wait_for_text "Imported 3 areas, 5 files, "
 bytes=$(cat "$sample"/cd/comma/games/*.zip "$sample"/cd/comma/util/archive/*.zip "$sample"/cd/comma/pictures/*.{gif,bmp} | wc -c)
 expect_eq "the result of the import" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
 sleep 0.3
 expect_eq "the result a while later" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
-keys Down
+tmux_keys Down
 expect_eq "the help after a key" "Quit this program" "$(tmux_row 24 | sed 's/ *$//')"
-keys Enter
-wait_for_end
+tmux_keys Enter
+tmux_wait_for_end
 expect_eq "exit status after an import" 0 "$RUN_STATUS"
-wait_for_text "the stand-in indexer ran: BUILD FILES"
+tmux_wait_for_text "the stand-in indexer ran: BUILD FILES"
 
 tg=$sample/bbs/TG
 expect_eq "indexer runs" "BUILD FILES in $tg" "$(cat "$TEST_DIR/indexer-runs" 2>/dev/null)"
@@ -110,10 +72,10 @@ tmux_wait_for_prompt
 
 # --- Esc at once: the banner, no indexer --------------------------------------
 rm -f "$TEST_DIR/indexer-runs"
-start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
-wait_for_text "No Current Drive Selection"
-keys Escape
-wait_for_end
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /I"
+tmux_wait_for_text "No Current Drive Selection"
+tmux_keys Escape
+tmux_wait_for_end
 expect_eq "exit status after Esc" 0 "$RUN_STATUS"
 tmux_wait_for_prompt
 expect_eq "banner after Esc" 'PELMO Version: 1.00
@@ -123,8 +85,8 @@ expect_eq "prompt below the banner after Esc" '$' "$(tmux_row 3)"
 
 # --- No settings files ------------------------------------------------------------
 mkdir -p "$TEST_DIR/empty"
-start_program "cd $TEST_DIR/empty && env $drives $pelmo /I"
-wait_for_end
+tmux_start_program "cd $TEST_DIR/empty && env $drives $pelmo /I"
+tmux_wait_for_end
 expect_eq "exit status without settings" 0 "$RUN_STATUS"
 tmux_wait_for_prompt
 expect_eq "missing-files screen" 'PELMO Version: 1.00

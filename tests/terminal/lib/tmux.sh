@@ -6,6 +6,8 @@
 #   source "$(dirname "$0")/lib/tmux.sh"
 #   tmux_start                 # the pane, removed again when the test ends
 #   tmux_run "$pelmo /?"       # clears the pane, types the line, waits for it
+#   tmux_start_program "$pelmo /I"; tmux_wait_for_text "Import!"; tmux_keys Enter
+#   tmux_wait_for_end          # a program started and driven with keys
 #   [ "$RUN_STATUS" = 0 ]      # its exit status
 #   tmux_screen                # the 25 rows as text (trailing blanks cut)
 #   tmux_cursor_y              # the row of the cursor, from 0
@@ -52,26 +54,55 @@ tmux_wait_for_prompt() {
   done
 }
 
-# Clears the pane, runs the command line in its shell and waits until it
-# has ended; RUN_STATUS is its exit status.
-tmux_run() {
-  local statusfile="$TEST_DIR/status"
-  rm -f "$statusfile"
-  tmux_cmd send-keys -l "printf '\\033[H\\033[2J'; $1; echo \$? >$statusfile"
+# Clears the pane and types the command line into its shell, leaving it
+# running; its exit status lands in $TEST_DIR/status.
+tmux_start_program() {
+  rm -f "$TEST_DIR/status"
+  tmux_cmd send-keys -l "printf '\\033[H\\033[2J'; $1; echo \$? >$TEST_DIR/status"
   tmux_cmd send-keys Enter
+}
+
+# Waits until the program started by tmux_start_program has ended;
+# RUN_STATUS is its exit status.
+tmux_wait_for_end() {
   local tries=0
-  until [ -s "$statusfile" ]; do
+  until [ -s "$TEST_DIR/status" ]; do
     tries=$((tries + 1))
     if [ $tries -gt 200 ]; then
-      echo "the command did not end: $1" >&2
+      fail "the program did not end"
       tmux_screen >&2
-      exit 1
+      finish
     fi
     sleep 0.05
   done
-  RUN_STATUS=$(cat "$statusfile")
+  RUN_STATUS=$(cat "$TEST_DIR/status")
+}
+
+# Clears the pane, runs the command line in its shell and waits until it
+# has ended and the prompt is back; RUN_STATUS is its exit status.
+tmux_run() {
+  tmux_start_program "$1"
+  tmux_wait_for_end
   tmux_wait_for_prompt
 }
+
+# Waits until the pane shows the text; a second argument -E makes it an
+# extended regular expression.
+tmux_wait_for_text() {
+  local how=${2:--F} tries=0
+  until tmux_screen | grep -q "$how" -- "$1"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ]; then
+      fail "the screen never showed: $1"
+      tmux_screen >&2
+      finish
+    fi
+    sleep 0.05
+  done
+}
+
+# Sends keys and gives the program a moment to answer them.
+tmux_keys() { tmux_cmd send-keys "$@"; sleep 0.1; }
 
 tmux_screen() { tmux_cmd capture-pane -p; }
 # The pane with its colours and attributes as escape sequences.

@@ -1,0 +1,49 @@
+#include "filebase/fbsetup.h"
+
+#include "core/exitstatus.h"
+#include "core/init.h"
+#include "core/linklist.h"
+#include "core/tgfunc.h"
+#include "filebase/fareas.h"
+#include "import/miscfunc.h"
+#include "platform/console.h"
+
+namespace {
+
+// Where the note that another run holds the lock goes: the switch's own
+// error stream.
+std::FILE* waitingnote = stderr;
+void SayWaiting() {
+    std::fputs("pelmo: waiting for another PELMO run to finish\n", waitingnote);
+    std::fflush(waitingnote);
+}
+
+}  // namespace
+
+int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
+    if (fileexist("PELMO.CFG") == 0) {
+        std::fputs("pelmo: PELMO.CFG not found in the current folder (run pelmo /C there first)\n", err);
+        return exitbadarguments;
+    }
+    node* definitions = nullptr;
+    CreateList(&definitions);
+    LoadConfig(&setup.config, &definitions);
+    DestroyList(&definitions);
+    setup.datapath = GetTGDataPath(setup.config.tgconfig);
+    setup.fareas = setup.datapath + fareasname;
+    waitingnote = err;
+    if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
+    std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
+                 console_text(setup.datapath).c_str(), runlockname);
+    return exitbadarguments;
+}
+
+int ReadFileBase(const FileBaseSetup& setup, FareasImage& image, bool notemissing, std::FILE* err) {
+    std::string shown = console_text(setup.fareas);
+    if (!ReadFareas(setup.fareas, image)) {
+        std::fprintf(err, "pelmo: cannot read %s\n", shown.c_str());
+        return exitbadarguments;
+    }
+    if (!image.present && notemissing) std::fprintf(err, "pelmo: %s does not exist yet: no file areas\n", shown.c_str());
+    return -1;
+}

@@ -1,0 +1,16 @@
+// Real archives for tests, samples and benchmarks: zips written with
+// libarchive, and LZH archives of stored members (LHA's level-0 header
+// with the method -lh0-), which no Debian tool outside Java writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct archivemember {
+    std::string name;
+    std::string data;
+    bool deflated = true;  // zip only: deflated or stored
+};
+
+std::string ZipArchive(const std::vector<archivemember>& members);
+std::string LzhArchive(const std::vector<archivemember>& members);

@@ -1,0 +1,179 @@
+// pelmo /V: every problem of the file base named with its area; errors
+// give status 7, warnings alone status 0; nothing is changed.
+#include "filebase/verify.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/pasfunc.h"
+#include "import/imptdesc.h"
+#include "platform/dosfs.h"
+#include "support/discbuild.h"
+#include "support/twocds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SwitchRun Verify() { return RunDetached(VerifyAreas); }
+
+std::string AsBytes(const farearec& area) { return std::string(reinterpret_cast<const char*>(&area), sizeof area); }
+
+void Append(TwoCdBbs& bbs, const farearec& area) { bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + AsBytes(area)); }
+
+// Changes byte `offset` of the file to `value`.
+void Poke(TwoCdBbs& bbs, const std::string& file, std::size_t offset, char value) {
+    std::string bytes = bbs.read(file);
+    bytes.at(offset) = value;
+    bbs.write(file, bytes);
+}
+
+// Every file of the BBS folder, to see that /V changed none. The lock
+// file is left out: taking the lock may make it.
+std::vector<std::pair<std::string, std::string>> Tree(const TwoCdBbs& bbs) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(bbs.host("bbs")))
+        if (entry.is_regular_file() && entry.path().filename() != "PELMO.LCK")
+            files.emplace_back(entry.path().string(), ReadBytes(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Verify, TwoImportedCdsAreSound) {
+    TwoCdBbs bbs;
+    SwitchRun run = Verify();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "5 areas checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(run.err, "");
+}
+
+struct damagecase {
+    const char* what;
+    std::function<void(TwoCdBbs&)> damage;
+    int status;
+    std::string lines;  // what /V prints, summary included
+};
+
+// The fixture's areas: 1 GAMES (CHESS.ZIP, TETRIX.ZIP) and 2 UTILS on E:,
+// 3 OWN (the sysop's, empty), 4 DOCS (three files) and 5 PICS on F:.
+const damagecase damagecases[] = {
+    {"a .FAD one byte short",
+     [](TwoCdBbs& bbs) {
+         std::string fad = bbs.read("bbs/FA/GAMES.FAD");
+         bbs.write("bbs/FA/GAMES.FAD", fad.substr(0, fad.size() - 1));
+     },
+     7,
+     "area 1 GAMES: error: file 2 TETRIX.ZIP: its description (19 bytes at 31) lies outside C:\\FA\\GAMES.FAD "
+     "(62 bytes)\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a torn FAREAS.DAT",
+     [](TwoCdBbs& bbs) {
+         std::string fareas = bbs.fareas();
+         bbs.write("bbs/DATA/FAREAS.DAT", fareas.substr(0, fareas.size() - 100));
+     },
+     7,
+     "area 5: error: FAREAS.DAT ends 311 bytes into this record, which is cut off\n"
+     "4 areas checked: 1 error, 0 warnings\n"},
+    {"a missing .FA",
+     [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/UTILS.FA")); },
+     7,
+     "area 2 UTILS: error: C:\\FA\\UTILS.FA is missing\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a missing .FAD",
+     [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/DOCS.FAD")); },
+     7,
+     "area 4 DOCS: error: C:\\FA\\DOCS.FAD is missing, and C:\\FA\\DOCS.FA holds 3 files\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a .FA with a cut-off record",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/PICS.FA", bbs.read("bbs/FA/PICS.FA") + std::string(10, 'x')); },
+     7,
+     "area 5 PICS: error: C:\\FA\\PICS.FA ends 10 bytes into file record 2, which is cut off\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a description that does not begin with its file's name",
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FAD", 0, 11); },
+     7,
+     "area 4 DOCS: error: file 1 README.TXT: the text at 0 in C:\\FA\\DOCS.FAD does not begin with this file's "
+     "name\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a description offset past the .FAD",
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FA", 93 + offsetof(fbrec, descoffset) + 1, 0x7F); },
+     7,
+     "area 4 DOCS: error: file 2 FAQ.TXT: its description (16 bytes at 32544) lies outside C:\\FA\\DOCS.FAD "
+     "(92 bytes)\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a length byte beyond its field",
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/DATA/FAREAS.DAT", 2 * sizeof(farearec) + offsetof(farearec, dlpath), 60); },
+     7,
+     "area 3 OWN: error: dlpath claims 60 characters, more than its 40\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
+    {"a base name that leads out of the FA folder",
+     [](TwoCdBbs& bbs) { Append(bbs, MakeArea("Hostile", "..\\X", "F:\\X\\", "", 0x08)); },
+     7,
+     "area 6 ..\\X: error: base name \"..\\X\" is not a plain DOS name; its files are not looked at\n"
+     "6 areas checked: 1 error, 0 warnings\n"},
+    {"two areas of one base name",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + bbs.record(0)); },
+     0,
+     "area 6 GAMES: warning: shares its base name with area 1 (both use C:\\FA\\GAMES.FA)\n"
+     "6 areas checked: 0 errors, 1 warning\n"},
+    {"a download path DOS could not open",
+     [](TwoCdBbs& bbs) {
+         Append(bbs, MakeArea("Long names", "LONG", "F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\", "", 0));
+         bbs.write("bbs/FA/LONG.FA", "");
+     },
+     0,
+     "area 6 LONG: warning: download path F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\ holds \"LONG NAME\", a "
+     "name DOS could not open\n"
+     "area 6 LONG: warning: download path F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\ holds \"UTILITIES\", a "
+     "name DOS could not open\n"
+     "area 6 LONG: warning: download path F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\ holds \"A.LIST\", a "
+     "name DOS could not open\n"
+     "6 areas checked: 0 errors, 3 warnings\n"},
+    {"a download path with a character DOS refuses",
+     [](TwoCdBbs& bbs) {
+         Append(bbs, MakeArea("Odd names", "ODD", "F:\\A,B\\C++\\", "", 0));
+         bbs.write("bbs/FA/ODD.FA", "");
+     },
+     0,
+     "area 6 ODD: warning: download path F:\\A,B\\C++\\ holds \"A,B\", a name DOS could not open\n"
+     "6 areas checked: 0 errors, 1 warning\n"},
+    {"a file gone from the CD in its drive",
+     [](TwoCdBbs& bbs) {
+         fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));
+         ASSERT_TRUE(MakeIso(bbs.host("iso"), bbs.host("shareware.iso"), "SHAREWARE95"));
+         dos_reset();
+     },
+     0,
+     "area 1 GAMES: warning: file 2 TETRIX.ZIP is not on the CD SHAREWARE95 in E:\n"
+     "5 areas checked: 0 errors, 1 warning\n"},
+    {"another CD in the drive",
+     [](TwoCdBbs& bbs) {
+         fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));
+         ASSERT_TRUE(MakeIso(bbs.host("iso"), bbs.host("shareware.iso"), "OTHERCD"));
+         dos_reset();
+     },
+     0,
+     "5 areas checked: 0 errors, 0 warnings\n"},
+};
+
+TEST(Verify, NamesEachProblemWithItsArea) {
+    for (const damagecase& test : damagecases) {
+        SCOPED_TRACE(test.what);
+        TwoCdBbs bbs;
+        test.damage(bbs);
+        auto before = Tree(bbs);
+        SwitchRun run = Verify();
+        EXPECT_EQ(run.status, test.status);
+        EXPECT_EQ(run.out, test.lines);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Tree(bbs) == before) << "/V changed a file";
+    }
+}
+
+}  // namespace
