@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/importsetup.h"
@@ -111,12 +114,14 @@ genconfigstruct FuzzConfig() {
 
 namespace {
 
-void ReadWhole(std::FILE* file) {
+std::string ReadWhole(std::FILE* file) {
+    std::string bytes;
     char buffer[4096];
-    while (std::fread(buffer, 1, sizeof buffer, file) == sizeof buffer) {
-    }
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
     if (std::fwrite(buffer, 1, 1, file) != 0) __builtin_trap();  // the image is read-only
     std::fclose(file);
+    return bytes;
 }
 
 std::size_t Named(const std::vector<DiscEntry>& entries, const std::string& name) {
@@ -125,9 +130,40 @@ std::size_t Named(const std::vector<DiscEntry>& entries, const std::string& name
     return count;
 }
 
+std::size_t DistinctNames(const std::vector<DiscEntry>& entries, bool foldersonly) {
+    std::set<std::string> names;
+    for (const DiscEntry& entry : entries)
+        if (entry.directory || !foldersonly) names.insert(entry.name);
+    return names.size();
+}
+
+// A drive's view of a directory that list() gave: each name of the listing
+// once, described as the listing describes it; the folders of a walk, read
+// before the directory was, are the listing's folders.
+void CheckFolder(const DiscFolder& folder, const folder_listing& folders, const std::vector<DiscEntry>& entries) {
+    if (folder.listing()->size() != DistinctNames(entries, false)) __builtin_trap();
+    if (folders.size() != DistinctNames(entries, true)) __builtin_trap();
+    for (std::size_t index = 0; index < folders.size(); ++index)
+        if (!folders.at(index).folder) __builtin_trap();
+    for (const DiscEntry& entry : entries) {
+        DiscEntry found;
+        if (!folder.find(entry.name, found)) __builtin_trap();
+        if (Named(entries, entry.name) > 1) continue;
+        if (found.directory != entry.directory || found.size != entry.size || found.time != entry.time)
+            __builtin_trap();
+    }
+}
+
 void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
+    if (depth > 8) return;
+    std::shared_ptr<const folder_listing> folders = image.subfolders(path);
     std::vector<DiscEntry> entries;
-    if (depth > 8 || !image.list(path, entries)) return;
+    bool listed = image.list(path, entries);
+    if (listed != (folders != nullptr)) __builtin_trap();
+    if (!listed) return;
+    std::shared_ptr<const DiscFolder> folder = image.folder(path);
+    if (folder == nullptr) __builtin_trap();
+    CheckFolder(*folder, *folders, entries);
     for (const DiscEntry& entry : entries) {
         if (--budget < 0) return;
         std::string child = path + "\\" + entry.name;
@@ -139,7 +175,9 @@ void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
         if (entry.directory) {
             Walk(image, child, depth + 1, budget);
         } else if (std::FILE* file = image.open_file(child)) {
-            ReadWhole(file);
+            std::string bytes = ReadWhole(file);
+            std::FILE* again = image.open_file(*folder, entry.name);
+            if (again == nullptr || ReadWhole(again) != bytes) __builtin_trap();
         }
     }
     image.take_error();

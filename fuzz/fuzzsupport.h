@@ -33,7 +33,9 @@ void CheckOutput();
 genconfigstruct FuzzConfig();
 
 // Lists every directory of an image (to a bounded depth), looks every entry
-// up again by its path and reads every file whole; stops with a crash on
-// an entry that a second lookup does not find or an image that can be
+// up again by its path and reads every file whole; asks the same of the
+// directory as a drive reads it (its folder, and its folders alone for a
+// walk). Stops with a crash on an entry that a second lookup does not find,
+// a drive's view that differs from the listing, or an image that can be
 // written to.
 void WalkImage(DiscImage& image);

@@ -278,6 +278,34 @@ TEST_F(BatchImport, AChangedCdOnTheSameDriveImportsWhatChanged) {
     }
 }
 
+// The archive search enters every file of a folder, listed or not: a
+// re-run finds each folder there by all its files, and a file added to
+// one folder, with no line in any list, imports that folder again.
+TEST_F(BatchImport, TheArchiveSearchImportsAFolderOnceUntilItsFilesChange) {
+    fs::path cd = sample.root() / "cd" / "archives";
+    MapDrive('J', cd.string());
+    BatchResult first = Batch({"J:", "6"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::size_t areas = LinesMarked(first.out, '+').size();
+    ASSERT_GE(areas, 2u) << first.out;
+    TreeSnapshot imported = tg();
+
+    BatchResult again = Batch({"J:", "6"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(LinesMarked(again.out, '+').size(), 0u) << again.out;
+    EXPECT_EQ(LinesMarked(again.out, '=').size(), areas);
+    EXPECT_EQ(tg(), imported);
+
+    std::ofstream(cd / "games" / "newgame.zip") << "not much of a game";
+    dos_reset();
+    BatchResult changed = Batch({"J:", "6"});
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    ASSERT_EQ(LinesMarked(changed.out, '+').size(), 1u) << changed.out;
+    EXPECT_NE(LinesMarked(changed.out, '+')[0].find("J:\\GAMES\\"), std::string::npos) << changed.out;
+    EXPECT_EQ(LinesMarked(changed.out, '=').size(), areas - 1);
+    MapDrive('J', "");
+}
+
 TEST_F(BatchImport, ACdOfAnotherLabelWithTheSameFoldersIsImported) {
     fs::path tree = sample.root() / "cd" / "comma";
     fs::path first = sample.root() / "first.iso", second = sample.root() / "second.iso";
@@ -327,6 +355,40 @@ TEST_F(BatchImport, ADryRunWritesNothingAndNamesWhatARunWouldTake) {
         BatchResult after = Batch({"E:", "1", "/N"});
         EXPECT_EQ(LinesMarked(after.out, '+').size(), 0u) << after.out;
         EXPECT_EQ(LinesMarked(after.out, '=').size(), 4u);
+    }
+}
+
+// An area list that names one folder twice: the second area is the first
+// one again, whether this run imported the first or, as a dry run, only
+// counted it, and wherever this run's record lands in FAREAS.DAT (after a
+// record that a crash cut short, too).
+TEST(BatchOnce, AFolderListedTwiceInOneRunIsImportedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::size_t cutrecord;  // the bytes of a cut record FAREAS.DAT holds first
+    };
+    const Case cases[] = {
+        {"a run", {"E:", "1"}, 0},
+        {"a dry run", {"E:", "1", "/N"}, 0},
+        {"a run after a cut record", {"E:", "1"}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleSetup sample;
+        std::string record = (sample.root() / "runs.txt").string();
+        RecordInto(record);
+        setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
+        std::ofstream(sample.root() / "cd" / "comma" / "dirs.txt", std::ios::app) << "GAMES,Games once more\r\n";
+        fs::path fareas = sample.tg() / "DATA" / "FAREAS.DAT";
+        if (c.cutrecord > 0) std::ofstream(fareas, std::ios::binary) << std::string(c.cutrecord, 'x');
+        BatchResult result = Batch(c.arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(LinesMarked(result.out, '+').size(), 3u) << result.out;
+        const std::string again = "= Games once more                   E:\\GAMES\\            already imported";
+        EXPECT_EQ(LinesMarked(result.out, '='), std::vector<std::string>{again});
+        StopRecording();
+        unsetenv("PELMO_INDEXER");
     }
 }
 

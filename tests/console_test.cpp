@@ -26,4 +26,21 @@ TEST(ConsoleText, LettersInTheLocalesSetAndControlCodesAsSpaces) {
     }
 }
 
+// The character set is asked once and kept, yet a process that changes
+// its locale variables between two lines gets each line in the set of its
+// moment; plain ASCII comes through whole in every set.
+TEST(ConsoleText, EachLineInTheSetTheVariablesNameWhenItIsWritten) {
+    SwitchRun run = RunDetached([](std::FILE* out, std::FILE*) {
+        for (const char* locale : {"C.UTF-8", "C", "C.UTF-8"}) {
+            setenv("LC_ALL", locale, 1);
+            std::fputs((console_text("Caf\x82 ~ A-Z 0-9 {}") + "\n").c_str(), out);
+        }
+        unsetenv("LC_ALL");
+        setenv("LC_CTYPE", "C.UTF-8", 1);
+        std::fputs((console_text("\x82") + "\n").c_str(), out);
+        return 0;
+    });
+    EXPECT_EQ(run.out, "Caf\u00E9 ~ A-Z 0-9 {}\nCaf? ~ A-Z 0-9 {}\nCaf\u00E9 ~ A-Z 0-9 {}\n\u00E9\n");
+}
+
 }  // namespace

@@ -385,6 +385,106 @@ TEST(DiscImage, ReadErrorInsideAFileIsReported) {
     EXPECT_NE(image->take_error().find("of file \\GAMES\\DOOM.ZIP cannot be read"), std::string::npos);
 }
 
+// A stream hands out the same bytes however it is read: in pieces that
+// cross block ends, in whole blocks straight from the image, from any
+// place, through stdio's buffer or without one.
+TEST(DiscImage, StreamReadsTheSameInAnyPieces) {
+    ScratchDir scratch;
+    std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
+    ASSERT_TRUE(image);
+    const std::string whole = Pattern(5000);
+    for (std::size_t piece : {1u, 700u, 2048u, 4096u, 6144u, 16384u}) {
+        for (long start : {0L, 1L, 2048L, 4095L, 4999L}) {
+            for (bool buffered : {true, false}) {
+                SCOPED_TRACE(std::to_string(piece) + " from " + std::to_string(start) + (buffered ? "" : " unbuffered"));
+                std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
+                ASSERT_NE(stream, nullptr);
+                if (!buffered) std::setvbuf(stream, nullptr, _IONBF, 0);
+                ASSERT_EQ(std::fseek(stream, start, SEEK_SET), 0);
+                std::string bytes, buffer(piece, '\0');
+                std::size_t got;
+                while ((got = std::fread(buffer.data(), 1, piece, stream)) > 0) bytes.append(buffer, 0, got);
+                EXPECT_FALSE(std::ferror(stream));
+                EXPECT_EQ(bytes, whole.substr(static_cast<std::size_t>(start)));
+                std::fclose(stream);
+            }
+        }
+    }
+    EXPECT_EQ(image->take_error(), "");
+}
+
+// A read of whole blocks that meets one it cannot read gives the blocks
+// before it, then the error, naming the block.
+TEST(DiscImage, ReadErrorInALargeReadIsReported) {
+    ScratchDir scratch;
+    fs::path iso = BuildIso(scratch);
+    std::unique_ptr<DiscImage> image = Open(iso);
+    ASSERT_TRUE(image);
+    DiscEntry doom;
+    ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", doom));
+    fs::resize_file(iso, std::size_t{doom.extent + 1} * 2048);
+    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
+    ASSERT_NE(stream, nullptr);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    std::string buffer(16384, '\0');
+    EXPECT_EQ(std::fread(buffer.data(), 1, buffer.size(), stream), 2048u);
+    EXPECT_EQ(buffer.substr(0, 2048), Pattern(2048));
+    EXPECT_TRUE(std::ferror(stream));
+    std::fclose(stream);
+    EXPECT_EQ(image->take_error(), iso.string() + ": block " + std::to_string(doom.extent + 1) +
+                                       " of file \\GAMES\\DOOM.ZIP cannot be read");
+}
+
+// A directory of more blocks than one read takes: all of it is listed; a
+// block that cannot be read is named, unless a malformed record in an
+// earlier block ended the directory first.
+TEST(DiscImage, DirectoryOfManyBlocksIsReadInRuns) {
+    ScratchDir scratch;
+    constexpr int files = 2000;  // 44 bytes a record: 44 blocks
+    for (int n = 0; n < files; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "CD/BIG/F%04d.TXT", n);
+        scratch.write(name, "");
+    }
+    fs::path iso = scratch.path() / "big.iso";
+    ASSERT_TRUE(MakeIso(scratch.path() / "CD", iso, "BIG"));
+    std::string bytes = ReadBytes(iso);
+    uint32_t big = RecordExtent(bytes, FindRecord(bytes, RootExtent(bytes), "BIG"));
+    constexpr uint32_t missing = 40;  // blocks of the directory left in the image
+
+    struct Case {
+        std::string name;
+        bool malformed;  // the first record of the directory's second block
+        std::size_t listed;
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {"whole", false, files, ""},
+        {"unreadable", false, 0, "block " + std::to_string(big + missing) + " of directory \\BIG\\ cannot be read"},
+        {"malformed first", true, 44, "directory \\BIG\\ holds a malformed record"},  // 46 records, . and ..
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string patched = bytes;
+        if (c.malformed) patched[std::size_t{big + 1} * 2048] = 5;
+        fs::path path = scratch.path() / (c.name + ".iso");
+        WriteBytes(path, patched);
+        std::unique_ptr<DiscImage> image = Open(path);
+        ASSERT_TRUE(image);
+        DiscEntry entry;
+        ASSERT_TRUE(image->stat("BIG", entry));  // the root is read while it is there
+        ASSERT_GT(entry.size, (missing + 1) * 2048);
+        if (c.name != "whole") fs::resize_file(path, std::size_t{big + missing} * 2048);
+        std::vector<DiscEntry> entries;
+        EXPECT_EQ(image->list("BIG", entries), c.listed > 0);
+        ASSERT_EQ(entries.size(), c.listed);
+        if (c.listed > 0) {
+            EXPECT_EQ(entries.back().name, c.listed == files ? "F1999.TXT" : "F0043.TXT");
+        }
+        EXPECT_EQ(image->take_error(), c.error.empty() ? "" : path.string() + ": " + c.error);
+    }
+}
+
 // --- Image drives -----------------------------------------------------------
 
 // Drive E: is a disc image, F: the tree it was made of.

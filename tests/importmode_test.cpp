@@ -39,8 +39,8 @@ protected:
 };
 
 // The dry pass gives the names the import enters, in its order, counts as
-// it counts, and writes nothing; the lists are those of the import's own
-// edge cases.
+// it counts, and writes nothing, and so does the pass that takes the names
+// alone; the lists are those of the import's own edge cases.
 TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
     struct Case {
         const char* what;
@@ -70,11 +70,14 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
         int64_t listedbytes = 30;
         Logfile quiet;
         EXPECT_EQ(listfiles(&rig.config, area, rig.definition, names, listedfiles, listedbytes, quiet), c.result);
+        std::vector<fbnamefield> namesalone;
+        EXPECT_EQ(listfilenames(&rig.config, area, rig.definition, namesalone), c.result);
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FA")));
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FAD")));
         std::vector<fbnamefield> expected;
         for (const std::string& name : c.names) expected.push_back(Field(name));
         EXPECT_EQ(names, expected);
+        EXPECT_EQ(namesalone, expected);
 
         int64_t files = 3;
         int64_t bytes = 30;

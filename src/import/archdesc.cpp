@@ -159,7 +159,7 @@ void AddArchiveDescription(const char* path, char** description, Logfile& log) {
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     snode* list = WalkCD(drive);
     AreaTotals totals;
-    static const AreaFlow::fileimport byfolder = {importarchives, listarchives};
+    static const AreaFlow::fileimport byfolder = {importarchives, listarchives, namearchives};
     ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, byfolder);
     DestroyList(&list);
     log.cdsum(totals.areas, totals.files, totals.bytes);
@@ -168,12 +168,12 @@ void archives(char drive, genconfigstruct* config, node*& definition, Logfile& l
 namespace {
 
 int16_t ImportFolder(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>* names,
-                     int64_t& files, int64_t& bytes, Logfile& log) {
+                     int64_t& files, int64_t& bytes, Logfile& log, bool namesonly = false) {
     char folder[sizeof area.dlpath];
     pstringtoc(folder, area.dlpath);
     FolderFiles inside(folder, definition.descfile);
     if (inside.empty()) return 0;
-    return importfolder(config, area, definition, inside, names, files, bytes, log);
+    return importfolder(config, area, definition, inside, names, files, bytes, log, namesonly);
 }
 
 }  // namespace
@@ -186,4 +186,10 @@ int16_t importarchives(genconfigstruct* config, farearec& area, node& definition
 int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                      int64_t& files, int64_t& bytes, Logfile& log) {
     return ImportFolder(config, area, definition, &names, files, bytes, log);
+}
+
+int16_t namearchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
+    int64_t files = 0, bytes = 0;
+    Logfile quiet;
+    return ImportFolder(config, area, definition, &names, files, bytes, quiet, true);
 }

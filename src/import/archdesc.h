@@ -16,12 +16,14 @@
 
 void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log);
 
-// The files of one folder's area: the import of AreaFlow::finish, and the
-// dry pass that names and counts them (as listfiles does for a list).
+// The files of one folder's area: the import of AreaFlow::finish, the
+// dry pass that names and counts them (as listfiles does for a list), and
+// the pass that only names them (as listfilenames does).
 int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                        Logfile& log);
 int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                      int64_t& files, int64_t& bytes, Logfile& log);
+int16_t namearchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
 
 // Whether the folder holds a plain file other than the definition's
 // description file.

@@ -1,6 +1,7 @@
 #include "import/areaflow.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,14 +47,33 @@ std::string LongNamed(const char* path) {
     return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
 }
 
+std::string_view Field(const unsigned char* field, std::size_t size) {
+    return {reinterpret_cast<const char*>(field), size};
+}
+
+// Areas are told apart by download path and CD label, every byte of both
+// fields compared.
+std::size_t DirectoryKey(const farearec& area) {
+    std::hash<std::string_view> hash;
+    return hash(Field(area.dlpath, sizeof area.dlpath)) * 31 + hash(Field(area.cdlabel, sizeof area.cdlabel));
+}
+
+bool SameDirectory(const farearec& one, const farearec& other) {
+    return std::memcmp(one.dlpath, other.dlpath, sizeof one.dlpath) == 0 &&
+           std::memcmp(one.cdlabel, other.cdlabel, sizeof one.cdlabel) == 0;
+}
+
 }  // namespace
 
-std::vector<AreaFlow::knownarea> AreaFlow::ReadAreaRecords(const std::string& path) {
-    std::vector<knownarea> records;
-    DosFile file;
-    if (!file.open(path.c_str(), "rb")) return records;
-    for (farearec record{}; file.read(&record, sizeof record) == sizeof record;) records.push_back({record, {}});
-    return records;
+void AreaFlow::indexrecords(const std::string& path) {
+    if (!recorded.open(path.c_str(), "rb")) return;
+    long offset = 0;
+    for (farearec record{}; recorded.read(&record, sizeof record) == sizeof record; offset += sizeof record)
+        known.emplace(DirectoryKey(record), knownplace{offset});
+}
+
+bool AreaFlow::readrecord(long offset, farearec& record) {
+    return recorded.is_open() && recorded.seek(offset) && recorded.read(&record, sizeof record) == sizeof record;
 }
 
 AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
@@ -61,10 +81,12 @@ AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, L
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
     const ImportMode& mode = CurrentImportMode();
-    if (mode.skipimported) known = ReadAreaRecords(path);
     // A dry run creates nothing: it only tells whether the file could be made.
     usable = mode.dryrun ? !dos_host_path_for_create(path.c_str()).empty() : fareas.open(path.c_str(), "ab");
     if (!usable) LogError(log, "Unable To Open " + path);
+    // Opened after the append, which makes a missing file, so that the
+    // records this run adds are read back as well.
+    if (mode.skipimported) indexrecords(path);
 }
 
 farearec& AreaFlow::begin() {
@@ -73,7 +95,7 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles};
+const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles, listfilenames};
 
 void AreaFlow::finish(const fileimport& taken) {
     how = &taken;
@@ -81,19 +103,13 @@ void AreaFlow::finish(const fileimport& taken) {
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
-    if (!mode.skipimported && !mode.dryrun) {
-        import();
-        return;
-    }
-    listedarea listed = list();
-    if (mode.skipimported && listed.result != 0 && alreadythere(listed.names)) {
+    if (mode.dryrun) {
+        dryimport(list());
+    } else if (mode.skipimported && importedbefore()) {
         report(AreaOutcome::alreadythere, totals);
-        return;
-    }
-    if (mode.dryrun)
-        dryimport(listed);
-    else
+    } else {
         import();
+    }
 }
 
 void AreaFlow::import() {
@@ -102,9 +118,10 @@ void AreaFlow::import() {
         report(AreaOutcome::dropped, before);
         return;
     }
-    if (append()) {
+    long offset = 0;
+    if (append(offset)) {
         ++totals.areas;
-        if (CurrentImportMode().skipimported) known.push_back({area, {}});
+        if (CurrentImportMode().skipimported) known.emplace(DirectoryKey(area), knownplace{offset});
         report(AreaOutcome::imported, before);
     } else {
         // The area's files are not reachable without its record.
@@ -125,7 +142,22 @@ AreaFlow::listedarea AreaFlow::list() {
     return listed;
 }
 
+// Only an area of the same download path and CD label can be the same
+// area, and the names alone decide: the list of an area that FAREAS.DAT
+// does not hold is read once, by its import, and no listed file is looked
+// at twice.
+bool AreaFlow::importedbefore() {
+    if (known.count(DirectoryKey(area)) == 0) return false;
+    std::vector<fbnamefield> names;
+    return how->names(config, area, definition, names) != 0 && alreadythere(names);
+}
+
 void AreaFlow::dryimport(const listedarea& listed) {
+    const ImportMode& mode = CurrentImportMode();
+    if (mode.skipimported && listed.result != 0 && alreadythere(listed.names)) {
+        report(AreaOutcome::alreadythere, totals);
+        return;
+    }
     // The errors the import would log, where a dry run shows them.
     constexpr std::string_view errormark = "! Error: ";
     for (const std::string& line : listed.errors)
@@ -140,17 +172,27 @@ void AreaFlow::dryimport(const listedarea& listed) {
     TakeAreaFileName(AreaFilePath(area, ".FA"));
     ++totals.areas;
     // No .FA is made for it: its names stand in for one.
-    if (CurrentImportMode().skipimported) known.push_back({area, listed.names});
+    if (mode.skipimported) {
+        known.emplace(DirectoryKey(area), knownplace{-1, dryareas.size()});
+        dryareas.push_back({area, listed.names});
+    }
     report(AreaOutcome::imported, before);
 }
 
 // Imported before: FAREAS.DAT holds an area of the same download path and
 // CD label whose .FA names the files this import would enter, in its order.
-bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) const {
-    for (const knownarea& other : known) {
-        if (std::memcmp(other.record.dlpath, area.dlpath, sizeof area.dlpath) != 0) continue;
-        if (std::memcmp(other.record.cdlabel, area.cdlabel, sizeof area.cdlabel) != 0) continue;
-        if ((other.drynames ? *other.drynames : AreaFileNames(other.record)) == names) return true;
+bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
+    auto [first, last] = known.equal_range(DirectoryKey(area));
+    for (auto found = first; found != last; ++found) {
+        const knownplace& place = found->second;
+        if (place.offset < 0) {
+            const dryarea& other = dryareas[place.dry];
+            if (SameDirectory(other.record, area) && other.names == names) return true;
+            continue;
+        }
+        farearec other{};
+        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names)
+            return true;
     }
     return false;
 }
@@ -162,10 +204,10 @@ void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
 
 // One write of the whole record, so that FAREAS.DAT only ever holds whole
 // records; a failed or short write is cut off again.
-bool AreaFlow::append() {
-    long before = fareas.length();
+bool AreaFlow::append(long& offset) {
+    offset = fareas.length();
     if (fareas.write(&area, sizeof area) && fareas.flush()) return true;
-    fareas.truncate(before);
+    fareas.truncate(offset);
     LogError(log, "Unable To Write " + fareas.name());
     return false;
 }

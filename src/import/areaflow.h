@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/records.h"
@@ -48,6 +48,8 @@ public:
                           Logfile& log);
         int16_t (*list)(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                         int64_t& files, int64_t& bytes, Logfile& log);
+        // The names alone, with list's result (listfilenames).
+        int16_t (*names)(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
     };
     // The files a description list names, as every other reader takes them.
     static const fileimport bylist;
@@ -63,12 +65,15 @@ private:
         std::vector<std::string> errors;
     };
 
-    bool append();
+    bool append(long& offset);
     void import();
     listedarea list();
     void dryimport(const listedarea& listed);
-    bool alreadythere(const std::vector<fbnamefield>& names) const;
+    bool importedbefore();
+    bool alreadythere(const std::vector<fbnamefield>& names);
     void report(AreaOutcome outcome, const AreaTotals& before);
+    void indexrecords(const std::string& path);
+    bool readrecord(long offset, farearec& record);
 
     char drive;
     genconfigstruct* config;
@@ -79,15 +84,23 @@ private:
     const fileimport* how = nullptr;
     DosFile fareas;
     bool usable = false;
-    // The records of FAREAS.DAT and those this run added, when areas
-    // imported before are skipped. An area of a dry run has no .FA: the
-    // names it would hold are kept with it.
-    struct knownarea {
-        farearec record;
-        std::optional<std::vector<fbnamefield>> drynames;
+    // When areas imported before are skipped: the areas of FAREAS.DAT and
+    // those this run added, by a hash of download path and CD label, each
+    // by where its record is (read again when an area of the same hash
+    // comes), so that a CD of many areas keeps a few bytes an area.
+    struct knownplace {
+        long offset = -1;     // of its record in FAREAS.DAT; -1 for an area of this dry run,
+        std::size_t dry = 0;  // which writes no record: then its number in dryareas
     };
-    static std::vector<knownarea> ReadAreaRecords(const std::string& path);
-    std::vector<knownarea> known;
+    std::unordered_multimap<std::size_t, knownplace> known;
+    DosFile recorded;  // FAREAS.DAT, read
+    // An area of a dry run has no record and no .FA: the names it would
+    // hold are kept with it.
+    struct dryarea {
+        farearec record;
+        std::vector<fbnamefield> names;
+    };
+    std::vector<dryarea> dryareas;
 };
 
 // The longest directory path that the dlpath field holds.

@@ -368,11 +368,13 @@ namespace {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    // With `names`, a dry pass: the names are collected, nothing is written.
+    // With `names`, a dry pass: the names are collected, nothing is written;
+    // with `onlynames` as well, no listed file is looked at or counted.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr)
+                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr,
+                   bool onlynames = false)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names), folder(folderfiles) {}
+          listed(names), folder(folderfiles), namesonly(onlynames) {}
     ~FileListImport() { FreeBuffer(&description); }
 
     // The area's totals are on the screen when its list is done, however
@@ -407,6 +409,7 @@ private:
     // search); null when only the list's files are.
     FolderFiles* folder;
     const folderfile* current = nullptr;
+    bool namesonly;
 
     DosFile fa, fad;
     long fastart = 0, fadstart = 0;
@@ -487,6 +490,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         return;
     }
     skipping = false;
+    if (namesonly) return;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -534,7 +538,7 @@ bool FileListImport::finishfile() {
 bool FileListImport::enterdry() {
     FreeBuffer(&description);
     listed->push_back(NameOf(record));
-    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    if (!namesonly) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
 
@@ -656,9 +660,15 @@ int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std
     return FileListImport(config, area, definition, files, bytes, log, &names).run();
 }
 
+int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
+    int64_t files = 0, bytes = 0;
+    Logfile quiet;
+    return FileListImport(config, area, definition, files, bytes, quiet, &names, nullptr, true).run();
+}
+
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log, names, &folder).run();
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log, bool namesonly) {
+    return FileListImport(config, area, definition, files, bytes, log, names, &folder, namesonly).run();
 }
 
 // --- Picture information --------------------------------------------------

@@ -86,13 +86,19 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 // and are counted as it would count them. The result is importfiles' own.
 int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
                   int64_t& files, int64_t& bytes, Logfile& log);
+// The names alone, as listfiles gives them, with its result: no listed
+// file is looked at (no size, date or picture), nothing is counted or
+// logged. Enough to tell whether an area was imported before.
+int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
 // The archive description search's import of a folder: every file of the
 // folder once, those the list describes with the list's description (in
 // the list's order), then the others with their own (in the folder's).
-// With `names`, a dry pass as listfiles makes.
+// With `names`, a dry pass as listfiles makes, and with `namesonly` as
+// well the pass of listfilenames.
 class FolderFiles;
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log);
+                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log,
+                     bool namesonly = false);
 
 // --- Picture information --------------------------------------------------
 void GetResInfo(const char* path, char** description);

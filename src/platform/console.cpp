@@ -5,6 +5,8 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -13,11 +15,35 @@ namespace {
 
 // The locale's character set, asked without changing the process's own
 // locale, which the DOS name rules rely on.
-std::string LocaleCharset() {
+std::string AskedCharset() {
     locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";
     std::string charset = ::nl_langinfo_l(CODESET, user);
     ::freelocale(user);
+    return charset;
+}
+
+// The variables that choose the character set, as one text.
+std::string LocaleVariables() {
+    std::string chosen;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        chosen += value != nullptr ? std::string("=") + value : std::string();
+        chosen += '\n';
+    }
+    return chosen;
+}
+
+// Asked again only when the variables change: loading the locale's data
+// for every line cost an open, a map and a read of a file each time.
+const std::string& LocaleCharset() {
+    // Never asked yet: the variables' text is never empty.
+    static std::string variables, charset;
+    std::string now = LocaleVariables();
+    if (now != variables) {
+        variables = now;
+        charset = AskedCharset();
+    }
     return charset;
 }
 
@@ -62,8 +88,12 @@ std::string FromUtf8(const std::string& utf8, const std::string& charset) {
 bool console_is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 std::string console_text(std::string_view cp437) {
+    // Printable ASCII, as most lines of a run are, reads the same in every
+    // character set the conversion knows: it is given back as it is.
+    if (std::all_of(cp437.begin(), cp437.end(), [](unsigned char c) { return c >= 32 && c < 127; }))
+        return std::string(cp437);
     std::string utf8 = AsUtf8(cp437);
-    std::string charset = LocaleCharset();
+    const std::string& charset = LocaleCharset();
     if (charset == "UTF-8") return utf8;
     return FromUtf8(utf8, charset);
 }

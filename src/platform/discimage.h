@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/volume.h"
@@ -25,6 +26,28 @@ struct DiscEntry {
     uint32_t size = 0;     // bytes
     int32_t time = 0;      // modification time, seconds since 1970 (UTC)
     uint32_t extent = 0;   // first logical block
+};
+
+struct disc_directory;  // one directory's records as read from the image
+struct disc_record;     // what one of them says of an entry
+
+// One directory of an image as reached by one path, read once: the
+// listing the DOS layer looks its names up in, and what the records say
+// of each entry. A date is decoded only for the entries asked about: an
+// import asks about the listed files, not about every entry of a CD.
+class DiscFolder {
+public:
+    const std::shared_ptr<const folder_listing>& listing() const { return entries; }
+    // The entry of this name, in any case; false when the folder holds none.
+    bool find(std::string_view name, DiscEntry& entry) const;
+
+private:
+    friend class DiscImage;
+    const disc_record* record(std::string_view name) const;
+
+    std::shared_ptr<const disc_directory> directory;
+    std::shared_ptr<const folder_listing> entries;  // tagged with their records
+    std::string path;                               // as asked, for messages
 };
 
 class DiscImage {
@@ -51,6 +74,22 @@ public:
     // A read-only stream over a file's bytes (fclose it); null when the
     // path is no file of the image. Writing to it fails.
     std::FILE* open_file(const std::string& path);
+
+    // The directory at `path` for a caller that asks about many of its
+    // entries (a drive); its listing leaves out what list() leaves out,
+    // each name once. Null when the path is no directory.
+    std::shared_ptr<const DiscFolder> folder(const std::string& path);
+    // The folders alone of the directory at `path`, for a walk of the
+    // tree: the directory is read without making entries for its files
+    // and without being kept, as the walk passes through every directory
+    // of a CD once and would push out those about to be used. The same
+    // problems are reported as by a full read.
+    std::shared_ptr<const folder_listing> subfolders(const std::string& path);
+    // A stream over the file `name` of the folder, as open_file().
+    std::FILE* open_file(const DiscFolder& folder, std::string_view name);
+    // The same bytes without a stream, for a caller with a buffer of its
+    // own: each read goes to the image in one piece.
+    std::unique_ptr<byte_reader> open_reader(const DiscFolder& folder, std::string_view name);
 
     // The first problem met since the last call, "" when none; a caller
     // logs it and it is forgotten.

@@ -36,6 +36,20 @@ public:
         }
         return true;
     }
+    // Blocks that lie one after the other in the file come in one read.
+    uint32_t read_run(uint32_t first, uint32_t wanted, unsigned char* out) const override {
+        if (shape.sectorsize != cdblocksize) return sector_source::read_run(first, wanted, out);
+        if (first >= count) return 0;
+        std::size_t bytes = std::size_t{std::min(wanted, count - first)} * cdblocksize;
+        off_t at = static_cast<off_t>(shape.start + uint64_t{first} * cdblocksize + shape.dataoffset);
+        std::size_t done = 0;
+        while (done < bytes) {
+            ssize_t got = ::pread(fd, out + done, bytes - done, at + static_cast<off_t>(done));
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<uint32_t>(done / cdblocksize);
+    }
 
 private:
     int fd;

@@ -6,6 +6,7 @@
 // alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,14 @@ public:
     virtual uint32_t blocks() const = 0;
     // The 2048 bytes of user data of `block`; false when it cannot be read.
     virtual bool read(uint32_t block, unsigned char* out) const = 0;
+    // The 2048 bytes of each of `count` blocks from `first`, one after the
+    // other: the number of blocks read whole, fewer than `count` where one
+    // cannot be read. A directory or a list is read so in one piece.
+    virtual uint32_t read_run(uint32_t first, uint32_t count, unsigned char* out) const {
+        uint32_t done = 0;
+        while (done < count && read(first + done, out + std::size_t{done} * cdblocksize)) ++done;
+        return done;
+    }
 };
 
 struct sectorlayout {

@@ -23,6 +23,7 @@ struct folder_entry {
     bool folder = false;  // a folder (for a link: its target is one)
     bool link = false;    // a symbolic link, to be checked for containment
     bool hidden = false;  // hidden by the volume's own mark (a disc's directory record)
+    uint32_t record = 0;  // the volume's own number for the entry (a disc's record)
 };
 
 // One folder's listing, folded for DOS lookups: every name by its upper
