@@ -6,6 +6,7 @@
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
+#include "platform/dosfs.h"
 #include "platform/utf8to437.h"
 
 void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
