@@ -1,9 +1,6 @@
 #include "import/imptdesc.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,98 +8,16 @@
 #include "core/pasfunc.h"
 #include "import/archdesc.h"
 #include "import/chkpic.h"
-#include "import/importmode.h"
 #include "import/miscfunc.h"
-#include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "platform/utf8to437.h"
 #include "platform/video.h"
-#include "ui/display.h"
-
-// --- File base records ----------------------------------------------------------
 
 namespace {
 
-constexpr char nodescription[] = "<No Description Available>";
-constexpr std::size_t fbnamelength = 12;
-
-void ReportOpened(DosFile& file, Logfile& log) {
-    if (!file.is_open()) return;
-    log.error(file.name().c_str());
-    file.close();
-}
-
-fbnamefield NameOf(const fbrec& record) {
-    fbnamefield name{};
-    std::memcpy(name.data(), record.fbname, name.size());
-    return name;
-}
+constexpr std::size_t fbnamelength = fbnamefieldlength;
 
 }  // namespace
-
-// The records may come from a FAREAS.DAT that is damaged: each field is
-// taken no further than its capacity.
-std::string AreaFilePath(const farearec& area, const char* extension) {
-    return pstringtext(area.falocation) + pstringtext(area.filename) + extension;
-}
-
-std::vector<fbnamefield> AreaFileNames(const farearec& area) {
-    std::vector<fbnamefield> names;
-    DosFile fa;
-    if (!fa.open(AreaFilePath(area, ".FA").c_str(), "rb")) return names;
-    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) names.push_back(NameOf(record));
-    return names;
-}
-
-void InitFileRec(fbrec& record, genconfigstruct& config) {
-    int32_t now = static_cast<int32_t>(clock_now());
-    record.importtime = now;
-    record.importtime2 = now;
-    record.fileflags = static_cast<unsigned char>((config.freedl & 1) | ((config.notime & 1) << 1) | 0x0C);
-    cstringtop(record.uploader, config.uploader);
-    record.unknown36 = record.unknown38 = record.unknown77 = record.unknown79 = 0;
-}
-
-void ConstructFilename(farearec& area, node& definition, char* path) {
-    char dlpath[256];
-    pstringtoc(dlpath, area.dlpath);
-    std::string joined = std::string(dlpath) + definition.descfile;
-    std::size_t length = std::min<std::size_t>(joined.size(), 79);
-    std::memcpy(path, joined.c_str(), length);
-    path[length] = '\0';
-}
-
-int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log) {
-    fa.open(AreaFilePath(area, ".FA").c_str(), "ab");
-    fad.open(AreaFilePath(area, ".FAD").c_str(), "ab");
-    if (fa.is_open() && fad.is_open()) return -1;
-    log.error("Unable To Open Telegard FA/FAD Files");
-    ReportOpened(fa, log);
-    ReportOpened(fad, log);
-    return 0;
-}
-
-bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad) {
-    const char* text = description != nullptr && *description != '\0' ? description : nodescription;
-    std::size_t length = std::min(std::strlen(text), maxdesclength);
-    long falength = fa.length();
-    long fadlength = fad.length();
-    record.descoffset = static_cast<int32_t>(fadlength);
-    record.desclength = static_cast<int16_t>(length);
-
-    // On the stack: a block from the heap, cleared first, for every file
-    // of a CD cost more than the copying.
-    std::array<char, 1 + fbnamelength + maxdesclength> entry;
-    entry[0] = static_cast<char>(fbnamelength);
-    std::memcpy(entry.data() + 1, record.fbname + 1, fbnamelength);
-    std::memcpy(entry.data() + 1 + fbnamelength, text, length);
-    if (fa.write(&record, sizeof record) && fad.write(entry.data(), 1 + fbnamelength + length)) return true;
-    // Half a pair would point the file base at a description that is not
-    // there: both files go back to where they were.
-    fa.truncate(falength);
-    fad.truncate(fadlength);
-    return false;
-}
 
 // --- Description shaping --------------------------------------------------
 
@@ -288,56 +203,6 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
     if (!written) return false;
     CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
-}
-
-namespace {
-
-// The totals change after every file, the terminal shows them at most
-// every 33 ms and before every read that may block: they are drawn when the
-// screen is shown, and at the end of an area's list, not after every file.
-std::array<int64_t, 4> shown;
-
-void DrawShownTotals() { PrintStatInfo(shown[0], shown[1], shown[2], shown[3]); }
-
-void ShowTotals(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
-    shown = {areafiles, areabytes, cdfiles, cdbytes};
-    video_defer(DrawShownTotals);
-    video_present_throttled();
-}
-
-}  // namespace
-
-void CountFile(const fbrec& record, int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    // The record holds the size in 32 bits, as a DOS file's size is: a
-    // file of 2 GB or more counts as the size it has, not as a negative one.
-    auto size = static_cast<uint32_t>(record.filesize);
-    ++areafiles;
-    areabytes += size;
-    ++cdfiles;
-    cdbytes += size;
-    ShowTotals(areafiles, areabytes, cdfiles, cdbytes);
-    if (ImportWatcher* watcher = CurrentImportMode().watcher) watcher->filecounted(cdfiles, cdbytes);
-}
-
-namespace {
-
-// A number and its unit put together directly, without printf's reading
-// of a format each time.
-void PrintCount(int64_t value, std::string_view unit, int16_t x, int16_t y) {
-    char text[32];
-    char* end = std::to_chars(text, text + 20, value).ptr;
-    std::memcpy(end, unit.data(), unit.size());
-    textcell* cursor = SetCursor(x, y, Screen);
-    sputfield(cursor, text, static_cast<std::size_t>(end - text) + unit.size(), 20, SetAttrib(3, 0));
-}
-
-}  // namespace
-
-void PrintStatInfo(int64_t areafiles, int64_t areabytes, int64_t cdfiles, int64_t cdbytes) {
-    PrintCount(areafiles, " files", 29, 9);
-    PrintCount(areabytes, " bytes", 29, 10);
-    PrintCount(cdfiles, " files", 27, 12);
-    PrintCount(cdbytes, " bytes", 27, 13);
 }
 
 // --- File list import -----------------------------------------------------
@@ -537,7 +402,7 @@ bool FileListImport::finishfile() {
 // A dry pass only names and counts the file.
 bool FileListImport::enterdry() {
     FreeBuffer(&description);
-    listed->push_back(NameOf(record));
+    listed->push_back(RecordName(record));
     if (!namesonly) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
