@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/dosfile.h"
 #include "platform/utf8to437.h"
 #include "support/cdimport.h"
 
@@ -106,6 +111,72 @@ TEST(Utf8To437, ReadsAFilesStartFromTheDrive) {
     EXPECT_FALSE(text_file_is_utf8("E:\\CP437.TXT"));
     EXPECT_FALSE(text_file_is_utf8("E:\\ASCII.TXT"));
     EXPECT_FALSE(text_file_is_utf8("E:\\MISSING.TXT"));
+}
+
+// Everything the stream gives, line feeds included.
+std::string ReadAll(DosTextInput& in) {
+    std::string text;
+    char c;
+    while (in.get(c)) text += c;
+    return text;
+}
+
+// The list's own stream tells its encoding by the same rule as the check
+// of the file, from the bytes it then goes on to give: none is lost or
+// given twice, also past the first 64 KB.
+TEST(Utf8To437, TheListsStreamTellsItsEncodingAndGivesAllItsBytes) {
+    const std::string dashes(encodingsample, '-');
+    struct {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"utf-8", "Caf\u00E9\r\nnoir\r\n", true},
+        {"cp437", "Caf\x82\r\n", false},
+        {"ascii", "Cafe\r\n", false},
+        {"empty", "", false},
+        {"utf-8, then 64 KB more", "Caf\u00E9\r\n" + dashes + "\r\nend\r\n", true},
+        {"utf-8 only past the first 64 KB", dashes + "Caf\u00E9\r\n", false},
+        {"64 KB cut inside a sequence", "\u00E9" + std::string(encodingsample - 3, 'a') + "\u00E9", true},
+        {"cp437 past the first 64 KB", "Caf\u00E9" + dashes + "\x82", true},
+    };
+    for (const auto& c : cases) {
+        CdImport rig;
+        rig.cd("list.txt", c.bytes);
+        DosTextInput list("E:\\LIST.TXT");
+        ASSERT_TRUE(list.is_open()) << c.what;
+        EXPECT_EQ(list.starts_in_utf8(), c.utf8) << c.what;
+        EXPECT_EQ(text_file_is_utf8("E:\\LIST.TXT"), c.utf8) << c.what;
+        std::string text = c.bytes;
+        std::erase(text, '\r');
+        EXPECT_EQ(ReadAll(list), text) << c.what;
+    }
+    DosTextInput missing("E:\\MISSING.TXT");
+    EXPECT_FALSE(missing.starts_in_utf8());
+}
+
+// A pipe in a list's place is not read ahead: only the setting tells, and
+// the lines all come to the import.
+TEST(Utf8To437, TheStreamOfAPipeIsNotReadAhead) {
+    struct {
+        const char* setting;
+        bool utf8;
+    } cases[] = {{nullptr, false}, {"utf-8", true}, {"cp437", false}};
+    for (const auto& c : cases) {
+        if (c.setting != nullptr) setenv("PELMO_LIST_ENCODING", c.setting, 1);
+        CdImport rig;
+        std::string pipe = rig.cdpath("list.txt");
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::thread writer([&pipe] {
+            std::ofstream out(pipe, std::ios::binary);
+            out << "Caf\u00E9\r\n";
+        });
+        DosTextInput list("E:\\LIST.TXT");
+        EXPECT_EQ(list.starts_in_utf8(), c.utf8) << (c.setting ? c.setting : "detected");
+        EXPECT_EQ(ReadAll(list), "Caf\u00E9\n");
+        writer.join();
+        unsetenv("PELMO_LIST_ENCODING");
+    }
 }
 
 }  // namespace

@@ -466,9 +466,9 @@ int16_t FileListImport::readlist() {
     ConstructFilename(area, definition, listpath);
     // A definition of the archive search may name no list at all.
     bool haslist = folder == nullptr || definition.descfile[0] != 0;
-    bool utf8 = haslist && text_file_is_utf8(listpath);
     DosTextInput list;
     if (haslist) list.open(listpath);
+    bool utf8 = haslist && list.starts_in_utf8();
     char* line = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
 

@@ -515,6 +515,7 @@ struct DiscImage::streamaccess {
             }
             return static_cast<long>(done);
         }
+        long long plain_size() const override { return size; }
         long failed(uint32_t unread) {
             image->note("block " + std::to_string(unread) + " of file " + shown_file(path) + " cannot be read");
             return -1;

@@ -12,6 +12,7 @@
 #include "platform/dospath.h"
 #include "platform/foldercache.h"
 #include "platform/terminal.h"
+#include "platform/utf8to437.h"
 
 using namespace doslayer;
 
@@ -102,9 +103,20 @@ bool dos_remove(const char* path) {
 
 struct DosTextInput::source {
     std::unique_ptr<byte_reader> reader;
-    std::array<char, 16384> buffer;
+    // Room for the first bytes that tell the text's encoding.
+    std::array<char, encodingsample> buffer;
     std::size_t position = 0;
     std::size_t filled = 0;
+    bool whole = false;  // all of a plain file is in the buffer
+
+    // What the reader gives; the screen is brought up to date first when
+    // the read would have to wait.
+    long read(char* into, std::size_t count) {
+        long got = reader->read_now(into, count);
+        if (got != byte_reader::wouldblock) return got;
+        terminal_before_blocking_io();
+        return reader->read(into, count);
+    }
 };
 
 DosTextInput::DosTextInput() = default;
@@ -133,14 +145,26 @@ void DosTextInput::close() {
 
 bool DosTextInput::is_open() const { return input != nullptr; }
 
+bool DosTextInput::starts_in_utf8() {
+    long long size = input != nullptr && input->filled == 0 ? input->reader->plain_size() : -1;
+    if (size < 0) return read_as_utf8("", 0, false);
+    // Its size tells when the whole of a short file has been read, without
+    // a last read that finds the end.
+    std::size_t wanted = static_cast<std::size_t>(std::min<long long>(size, encodingsample));
+    while (input->filled < wanted) {
+        long got = input->read(input->buffer.data() + input->filled, input->buffer.size() - input->filled);
+        if (got <= 0) break;
+        input->filled += static_cast<std::size_t>(got);
+    }
+    input->whole = input->filled == static_cast<unsigned long long>(size);
+    return read_as_utf8(input->buffer.data(), input->filled, input->filled < encodingsample);
+}
+
 bool DosTextInput::get(char& character) {
     while (!ateof && !failed) {
         if (input->position == input->filled) {
-            long got = input->reader->read_now(input->buffer.data(), input->buffer.size());
-            if (got == byte_reader::wouldblock) {
-                terminal_before_blocking_io();
-                got = input->reader->read(input->buffer.data(), input->buffer.size());
-            }
+            if (input->whole) break;
+            long got = input->read(input->buffer.data(), input->buffer.size());
             if (got <= 0) break;
             input->position = 0;
             input->filled = static_cast<std::size_t>(got);

@@ -34,6 +34,11 @@ public:
     bool open(const char* path);
     void close();
     bool is_open() const;
+    // Whether the text is to be read as UTF-8, by its first bytes as
+    // read_as_utf8 tells it; asked before anything is read. They are read
+    // into the stream's buffer, where the reads that follow find them; a
+    // pipe or a device is not read ahead, and the setting alone decides.
+    bool starts_in_utf8();
     bool eof() const { return ateof; }
     bool fail() const { return failed; }
     // Reads one character; false (and eof / fail set) when none is left.

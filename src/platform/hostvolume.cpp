@@ -34,7 +34,8 @@ namespace {
 
 class fd_reader : public byte_reader {
 public:
-    explicit fd_reader(int opened) : descriptor(opened) {}
+    fd_reader(int opened, const struct stat& status)
+        : descriptor(opened), size(S_ISREG(status.st_mode) ? status.st_size : -1) {}
     ~fd_reader() override { ::close(descriptor); }
     long read(char* buffer, std::size_t count) override {
         for (;;) {
@@ -53,9 +54,11 @@ public:
             if (errno != EINTR) return wouldblock;
         }
     }
+    long long plain_size() const override { return size; }
 
 private:
     int descriptor;
+    long long size;
 };
 
 // One line of /proc/self/mountinfo, the fields this layer needs.
@@ -255,7 +258,7 @@ std::unique_ptr<byte_reader> host_folder_volume::open_read(const std::string& pa
         ::close(descriptor);
         return nullptr;
     }
-    return std::make_unique<fd_reader>(descriptor);
+    return std::make_unique<fd_reader>(descriptor, status);
 }
 
 bool host_folder_volume::admits(const std::string& path) {

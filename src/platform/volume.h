@@ -111,6 +111,9 @@ public:
     // tell), so that the caller can show its screen first.
     static constexpr long wouldblock = -2;
     virtual long read_now(char*, std::size_t) { return wouldblock; }
+    // The size of a plain file as it was opened; -1 for a pipe or a device,
+    // which must not be read ahead of what is asked.
+    virtual long long plain_size() const { return -1; }
 };
 
 class volume {
