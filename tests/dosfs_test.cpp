@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/durable.h"
@@ -321,6 +322,41 @@ TEST_F(DriveTest, BinaryFiles) {
     ASSERT_EQ(::stat(host("bbs/DATA.BIN").c_str(), &status), 0);
     EXPECT_EQ(mtime, static_cast<int32_t>(status.st_mtime)) << "seconds since 1970";
     EXPECT_FALSE(dos_file_info("C:\\", &size, &mtime));
+}
+
+// Written files keep every byte in order, through their buffer and past
+// it, and a cut-back file goes on at its new end, leaving no hole.
+TEST_F(DriveTest, WrittenFilesCutBackAndGoOnAtTheirNewEnd) {
+    const std::string fill(32760, 'f'), big(40000, 'b');
+    struct {
+        const char* what;
+        const char* mode;
+        std::string before;
+        std::vector<std::string> writes;
+        long cut;
+        std::string expected;  // after the cut and a last write of "Z"
+    } cases[] = {
+        {"emptied", "wb", "old", {"0123456789"}, 4, "0123Z"},
+        {"appended", "ab", "old", {"0123456789"}, 5, "old01Z"},
+        {"across the buffer's end", "wb", "", {fill, "0123456789"}, 32765, fill + "01234Z"},
+        {"more than the buffer at once", "ab", "x", {"ab", big, "cd"}, 40004, "xab" + big + "cZ"},
+    };
+    for (const auto& c : cases) {
+        scratch.write("bbs/data.bin", c.before);
+        DosFile file;
+        ASSERT_TRUE(file.open("C:\\DATA.BIN", c.mode)) << c.what;
+        std::size_t length = std::string_view(c.mode) == "ab" ? c.before.size() : 0;
+        for (const std::string& piece : c.writes) {
+            ASSERT_TRUE(file.write(piece.data(), piece.size())) << c.what;
+            length += piece.size();
+        }
+        EXPECT_EQ(file.length(), static_cast<long>(length)) << c.what;
+        ASSERT_TRUE(file.truncate(c.cut)) << c.what;
+        EXPECT_EQ(file.length(), c.cut) << c.what;
+        ASSERT_TRUE(file.write("Z", 1)) << c.what;
+        ASSERT_TRUE(file.close()) << c.what;
+        EXPECT_EQ(scratch.read("bbs/data.bin"), c.expected) << c.what;
+    }
 }
 
 TEST(PathSplit, DosRules) {

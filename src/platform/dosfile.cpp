@@ -1,7 +1,10 @@
 #include "platform/dosfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -245,6 +248,12 @@ DosFile::~DosFile() { close(); }
 
 namespace {
 
+constexpr std::size_t writebuffersize = 32768;
+
+}  // namespace
+
+namespace {
+
 // The volume path of a plain file in the hinted folder, by the cached
 // listing: the archive search opens every file of a CD folder by folder,
 // and finding each file's folders again cost more than reading the file.
@@ -279,30 +288,32 @@ bool DosFile::open(const char* dospath, const char* mode) {
     std::string folder = host_folder_of(host);
     folder_stamp before;
     bool hadstamp = host_folders().stamp_of(folder, &before);
-    handle = std::fopen(host.c_str(), mode);
-    if (handle == nullptr) return false;
-    writing = how != "rb";
-    path = dospath;
     end = 0;
-    if (writing) {
-        // An import appends a CD's files to its .FA and .FAD files in
-        // small pieces: a larger buffer makes fewer, larger writes.
-        constexpr std::size_t buffersize = 32768;
-        writebuffer = std::make_unique_for_overwrite<char[]>(buffersize);
-        std::setvbuf(handle, writebuffer.get(), _IOFBF, buffersize);
-        struct stat status;
-        if (how == "ab" && ::fstat(fileno(handle), &status) == 0) end = static_cast<long>(status.st_size);
-        std::string name = host.substr(host.rfind('/') + 1);
-        if (hadstamp) host_folders().note_created(folder, name, before);
-        else host_folders().forget(folder);
+    if (how == "rb") {
+        handle = std::fopen(host.c_str(), mode);
+        if (handle != nullptr) path = dospath;
+        return handle != nullptr;
     }
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (how == "ab" ? O_APPEND : O_TRUNC);
+    descriptor = ::open(host.c_str(), flags, 0666);
+    if (descriptor < 0) return false;
+    path = dospath;
+    struct stat status;
+    if (how == "ab" && ::fstat(descriptor, &status) == 0) end = static_cast<long>(status.st_size);
+    // An import appends a CD's files to its .FA and .FAD files in small
+    // pieces: a larger buffer makes fewer, larger writes.
+    writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);
+    buffered = 0;
+    writefailed = false;
+    std::string name = host.substr(host.rfind('/') + 1);
+    if (hadstamp) host_folders().note_created(folder, name, before);
+    else host_folders().forget(folder);
     return true;
 }
 
 bool DosFile::open_volume_stream(std::FILE* stream, const char* dospath) {
     handle = stream;
     if (handle == nullptr) return false;
-    writing = false;
     path = dospath;
     end = 0;
     return true;
@@ -315,18 +326,52 @@ std::size_t DosFile::read(void* buffer, std::size_t count) {
 
 bool DosFile::seek(long offset) { return handle != nullptr && std::fseek(handle, offset, SEEK_SET) == 0; }
 
-bool DosFile::write(const void* buffer, std::size_t count) {
-    if (handle == nullptr || !writing) return false;
-    std::size_t written = std::fwrite(buffer, 1, count, handle);
-    end += static_cast<long>(written);
-    return written == count;
+// Everything, in as many calls as it takes; a failure is remembered until
+// the file is cut back.
+bool DosFile::write_out(const void* data, std::size_t count) {
+    const char* from = static_cast<const char*>(data);
+    while (count > 0) {
+        ssize_t done = ::write(descriptor, from, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            writefailed = true;
+            return false;
+        }
+        from += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return true;
 }
 
-bool DosFile::flush() { return handle != nullptr && std::fflush(handle) == 0 && std::ferror(handle) == 0; }
+// Writes the buffer out. What could not be written is dropped, as a
+// stream drops it: the caller cuts the file back to what it knows is whole.
+bool DosFile::drain() {
+    bool written = write_out(writebuffer.get(), buffered);
+    buffered = 0;
+    return written;
+}
+
+bool DosFile::write(const void* buffer, std::size_t count) {
+    if (descriptor < 0) return false;
+    if (buffered + count > writebuffersize && !drain()) return false;
+    if (count >= writebuffersize) {
+        if (!write_out(buffer, count)) return false;
+    } else {
+        std::memcpy(writebuffer.get() + buffered, buffer, count);
+        buffered += count;
+    }
+    end += static_cast<long>(count);
+    return true;
+}
+
+bool DosFile::flush() {
+    if (descriptor >= 0) return drain() && !writefailed;
+    return handle != nullptr && std::fflush(handle) == 0 && std::ferror(handle) == 0;
+}
 
 long DosFile::length() {
+    if (descriptor >= 0) return end;
     if (handle == nullptr) return 0;
-    if (writing) return end;
     struct stat status;
     if (::fstat(fileno(handle), &status) == 0) return static_cast<long>(status.st_size);
     // A stream of a disc image has no descriptor: its length is its end.
@@ -337,19 +382,24 @@ long DosFile::length() {
 }
 
 bool DosFile::truncate(long size) {
-    if (handle == nullptr || !writing || std::fflush(handle) != 0) return false;
-    if (::ftruncate(fileno(handle), size) != 0) return false;
+    if (descriptor < 0 || !drain()) return false;
+    if (::ftruncate(descriptor, size) != 0) return false;
     end = size;
-    std::clearerr(handle);  // what failed before the cut is gone with it
-    return std::fseek(handle, size, SEEK_SET) == 0;
+    writefailed = false;  // what failed before the cut is gone with it
+    return ::lseek(descriptor, size, SEEK_SET) == size;
 }
 
 bool DosFile::close() {
-    if (handle == nullptr) return true;
-    bool written = !writing || (std::fflush(handle) == 0 && std::ferror(handle) == 0);
-    bool closed = std::fclose(handle) == 0;
-    handle = nullptr;
-    writebuffer.reset();
-    writing = false;
-    return written && closed;
+    bool fine = true;
+    if (descriptor >= 0) {
+        fine = drain() && !writefailed;
+        fine = ::close(descriptor) == 0 && fine;
+        descriptor = -1;
+        writebuffer.reset();
+    }
+    if (handle != nullptr) {
+        fine = std::fclose(handle) == 0 && fine;
+        handle = nullptr;
+    }
+    return fine;
 }

@@ -69,7 +69,7 @@ public:
     DosFile& operator=(const DosFile&) = delete;
 
     bool open(const char* path, const char* mode);
-    bool is_open() const { return handle != nullptr; }
+    bool is_open() const { return handle != nullptr || descriptor >= 0; }
     // The full name it was opened with.
     const std::string& name() const { return path; }
     std::size_t read(void* buffer, std::size_t count);
@@ -86,10 +86,17 @@ public:
 
 private:
     bool open_volume_stream(std::FILE* stream, const char* dospath);
+    bool write_out(const void* data, std::size_t count);
+    bool drain();
 
-    std::FILE* handle = nullptr;
-    std::unique_ptr<char[]> writebuffer;  // a written file's, larger than stdio's own
+    std::FILE* handle = nullptr;  // a file read
+    // A file written goes by its descriptor and a buffer of its own: a
+    // stream opened for appending costs a seek to its end, and the length
+    // is known anyway.
+    int descriptor = -1;
+    std::unique_ptr<char[]> writebuffer;
+    std::size_t buffered = 0;
+    bool writefailed = false;  // since it was opened or last cut back
     std::string path;
-    bool writing = false;
     long end = 0;  // where the next write lands, buffered bytes counted
 };
