@@ -107,10 +107,10 @@ TEST(Utf8To437, ReadsAFilesStartFromTheDrive) {
     rig.cd("utf8.txt", "Caf\u00E9\r\n");
     rig.cd("cp437.txt", "Caf\x82\r\n");
     rig.cd("ascii.txt", "Cafe\r\n");
-    EXPECT_TRUE(text_file_is_utf8("E:\\UTF8.TXT"));
-    EXPECT_FALSE(text_file_is_utf8("E:\\CP437.TXT"));
-    EXPECT_FALSE(text_file_is_utf8("E:\\ASCII.TXT"));
-    EXPECT_FALSE(text_file_is_utf8("E:\\MISSING.TXT"));
+    EXPECT_TRUE(DosTextInput("E:\\UTF8.TXT").starts_in_utf8());
+    EXPECT_FALSE(DosTextInput("E:\\CP437.TXT").starts_in_utf8());
+    EXPECT_FALSE(DosTextInput("E:\\ASCII.TXT").starts_in_utf8());
+    EXPECT_FALSE(DosTextInput("E:\\MISSING.TXT").starts_in_utf8());
 }
 
 // Everything the stream gives, line feeds included.
@@ -121,9 +121,8 @@ std::string ReadAll(DosTextInput& in) {
     return text;
 }
 
-// The list's own stream tells its encoding by the same rule as the check
-// of the file, from the bytes it then goes on to give: none is lost or
-// given twice, also past the first 64 KB.
+// The list's own stream tells its encoding from the bytes it then goes on
+// to give: none is lost or given twice, also past the first 64 KB.
 TEST(Utf8To437, TheListsStreamTellsItsEncodingAndGivesAllItsBytes) {
     const std::string dashes(encodingsample, '-');
     struct {
@@ -146,7 +145,6 @@ TEST(Utf8To437, TheListsStreamTellsItsEncodingAndGivesAllItsBytes) {
         DosTextInput list("E:\\LIST.TXT");
         ASSERT_TRUE(list.is_open()) << c.what;
         EXPECT_EQ(list.starts_in_utf8(), c.utf8) << c.what;
-        EXPECT_EQ(text_file_is_utf8("E:\\LIST.TXT"), c.utf8) << c.what;
         std::string text = c.bytes;
         std::erase(text, '\r');
         EXPECT_EQ(ReadAll(list), text) << c.what;

@@ -13,8 +13,8 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
     char namespath[16], pathspath[16];
     std::snprintf(namespath, sizeof namespath, "%c:\\DIRNAME.TXT", drive);
     std::snprintf(pathspath, sizeof pathspath, "%c:\\DIRPATH.TXT", drive);
-    bool utf8 = text_file_is_utf8(namespath);
     DosTextInput names(namespath), paths(pathspath);
+    bool utf8 = names.starts_in_utf8();
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);

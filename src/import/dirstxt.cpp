@@ -18,8 +18,8 @@ constexpr std::size_t maxtoken = 38;
 void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log) {
     char listpath[80];
     std::snprintf(listpath, sizeof listpath, "%c:\\%s", drive, definition->areafile);
-    bool utf8 = text_file_is_utf8(listpath);
     DosTextInput list(listpath);
+    bool utf8 = list.starts_in_utf8();
     AreaTotals totals;
     {
         AreaFlow flow(drive, config, *definition, log, totals);

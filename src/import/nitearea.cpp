@@ -68,9 +68,10 @@ void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
         ShowAreaTexts("", "");
         return;
     }
+    bool utf8 = text.starts_in_utf8();
     char line[80];
     getline(text, line);
-    if (text_file_is_utf8(file)) utf8_to_cp437(line);
+    if (utf8) utf8_to_cp437(line);
     trimstr(line);
     SetAreaName(area, line);
     // Row 6 shows the whole line as far as its field goes, also when the

@@ -1,20 +1,11 @@
 #include "platform/utf8to437.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <array>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <memory>
 
 #include "platform/cp437.h"
-#include "platform/dosfs.h"
 
 namespace {
 
@@ -145,49 +136,6 @@ bool read_as_utf8(const char* sample, std::size_t length, bool whole) {
     case setting::detect: break;
     }
     return is_multibyte_utf8(sample, std::min(length, encodingsample), whole && length <= encodingsample);
-}
-
-namespace {
-
-// The start of a plain host file, up to `encodingsample` bytes; false when
-// it is no plain file. Reading ahead in a pipe would take the lines from
-// the import, and a device is not to be opened at all, so the file is
-// looked at before it is opened (and opened without waiting for a writer,
-// should a pipe have taken its place); its size tells when the whole of it
-// has been read.
-bool read_sample(const std::string& host, char* sample, std::size_t* length) {
-    struct stat status;
-    if (::stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    int descriptor = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    std::size_t wanted = std::min(encodingsample, static_cast<std::size_t>(status.st_size));
-    while (*length < wanted) {
-        ssize_t got = ::read(descriptor, sample + *length, encodingsample - *length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        *length += static_cast<std::size_t>(got);
-    }
-    ::close(descriptor);
-    return true;
-}
-
-}  // namespace
-
-bool text_file_is_utf8(const char* path) {
-    setting chosen = Setting();
-    if (chosen != setting::detect) return chosen == setting::utf8;
-    auto sample = std::make_unique_for_overwrite<char[]>(encodingsample);
-    std::string host = dos_host_path(path);
-    if (host.empty()) {
-        // A file of a disc image.
-        DosFile file;
-        if (!file.open(path, "rb")) return false;
-        std::size_t length = file.read(sample.get(), encodingsample);
-        return is_multibyte_utf8(sample.get(), length, length < encodingsample);
-    }
-    std::size_t length = 0;
-    if (!read_sample(host, sample.get(), &length)) return false;
-    return is_multibyte_utf8(sample.get(), length, length < encodingsample);
 }
 
 std::size_t utf8_to_cp437(char* text, std::size_t length) {

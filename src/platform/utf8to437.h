@@ -22,11 +22,6 @@ bool is_multibyte_utf8(const char* data, std::size_t length, bool whole);
 // "cp437" (never) or "utf-8" (always).
 bool read_as_utf8(const char* sample, std::size_t length, bool whole);
 
-// The same for a text file on a drive, from its first bytes. A file that
-// is not a plain file (a pipe) is not read ahead: it is taken as CP437
-// unless the setting says UTF-8.
-bool text_file_is_utf8(const char* path);
-
 // Converts UTF-8 to CP437 in place and returns the new length, which is
 // never more than the old one. Bytes that are no valid UTF-8 are kept as
 // the CP437 codes they are; ASCII stays as it is.
