@@ -79,6 +79,18 @@ TEST(Utf8To437, AFileMixingBothKeepsWhatIsNoUtf8) {
     EXPECT_TRUE(read_as_utf8(start.data(), start.size(), true));
 }
 
+TEST(Utf8To437, ASequenceIsFoundWhereverTheAsciiBeforeItEnds) {
+    // ASCII is passed over a word at a time: a sequence (or a byte that is
+    // none) is found at every place within and after those words.
+    for (std::size_t ascii = 0; ascii < 20; ++ascii) {
+        std::string prefix(ascii, 'x');
+        EXPECT_TRUE(read_as_utf8((prefix + "\u00E9").data(), ascii + 2, true)) << ascii;
+        EXPECT_TRUE(read_as_utf8((prefix + "\u00E9" + prefix).data(), 2 * ascii + 2, true)) << ascii;
+        EXPECT_FALSE(read_as_utf8((prefix + "\x82" + prefix).data(), 2 * ascii + 1, true)) << ascii;
+        EXPECT_FALSE(read_as_utf8((prefix + "\u00E9" + prefix + "\x82").data(), 2 * ascii + 3, true)) << ascii;
+    }
+}
+
 TEST(Utf8To437, TheSettingTurnsItOffOrForcesIt) {
     const std::string utf8 = "Caf\u00E9", cp437 = "Caf\x82", ascii = "Cafe";
     struct {

@@ -1,6 +1,7 @@
 #include "platform/utf8to437.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -109,16 +110,26 @@ setting Setting() {
     return setting::detect;
 }
 
+// Where the run of ASCII bytes from `at` ends. Lists are mostly ASCII and
+// every one is asked, so eight bytes are tested at a step.
+std::size_t AsciiRunEnd(const unsigned char* text, std::size_t at, std::size_t length) {
+    constexpr uint64_t highbits = 0x8080808080808080ULL;
+    for (uint64_t word; at + sizeof word <= length; at += sizeof word) {
+        std::memcpy(&word, text + at, sizeof word);
+        if ((word & highbits) != 0) break;
+    }
+    while (at < length && text[at] < 0x80) ++at;
+    return at;
+}
+
 }  // namespace
 
 bool is_multibyte_utf8(const char* data, std::size_t length, bool whole) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     bool multibyte = false;
     for (std::size_t at = 0; at < length;) {
-        if (text[at] < 0x80) {
-            ++at;
-            continue;
-        }
+        at = AsciiRunEnd(text, at, length);
+        if (at == length) break;
         char32_t character;
         bool cut;
         std::size_t used = Decode(text + at, length - at, &character, &cut);
