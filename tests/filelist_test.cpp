@@ -93,11 +93,8 @@ TEST(GetDesc, TakesThePartFromTheColumnAndJoinsWithASpace) {
     };
     char* description = nullptr;
     for (const Step& step : steps) {
-        char* line = nullptr;
-        imptchecklength(&line, step.line.c_str());
-        std::strcpy(line, step.line.c_str());
-        GetDesc(&line, step.column, &description);
-        EXPECT_EQ(line, nullptr);
+        std::string line = step.line;
+        GetDesc(line.data(), step.column, &description);
         EXPECT_EQ(std::string(description), step.description) << step.line;
     }
     delete[] description;
@@ -107,10 +104,8 @@ TEST(GetDesc, KeepsAtMostTheLongestDescriptionTelegardCanHold) {
     char* description = nullptr;
     std::string part(1000, 'w');
     for (int i = 0; i < 40; ++i) {
-        char* line = nullptr;
-        imptchecklength(&line, part.c_str());
-        std::strcpy(line, part.c_str());
-        GetDesc(&line, 1, &description);
+        std::string line = part;
+        GetDesc(line.data(), 1, &description);
     }
     EXPECT_EQ(std::strlen(description), maxdesclength);
     EXPECT_LT(std::strlen(description), dyn_sizeof(&description));

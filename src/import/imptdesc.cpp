@@ -207,8 +207,8 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
 
 // --- File list import -----------------------------------------------------
 
-void GetDesc(char** line, int16_t column, char** description) {
-    char* text = *line;
+void GetDesc(char* line, int16_t column, char** description) {
+    char* text = line;
     std::size_t length = std::strlen(text);
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     char* part = text + std::min(skipped, length);
@@ -225,7 +225,6 @@ void GetDesc(char** line, int16_t column, char** description) {
         std::memcpy(end, part, partlength);
         end[partlength] = 0;
     }
-    FreeBuffer(line);
 }
 
 namespace {
@@ -491,11 +490,8 @@ int16_t FileListImport::readlist() {
             if (utf8) utf8_to_cp437(line + name);
             column = DescColumn(line, name, definition.descpos);
         }
-        if (skipping) {
-            FreeBuffer(&line);
-            continue;
-        }
-        GetDesc(&line, column, &description);
+        if (skipping) continue;
+        GetDesc(line, column, &description);
     }
     FreeBuffer(&line);
     if (written && pending) written = finishfile();

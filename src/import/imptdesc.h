@@ -28,7 +28,10 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // --- File list import -----------------------------------------------------
-void GetDesc(char** line, int16_t column, char** description);
+// Adds the description part of `line` (from `column`, counted from 1) to
+// the description. The line is trimmed in place and stays the caller's: one
+// line buffer serves a whole list.
+void GetDesc(char* line, int16_t column, char** description);
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,

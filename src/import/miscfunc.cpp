@@ -43,11 +43,11 @@ char* dyn_alloc(std::size_t size) {
 
 std::size_t dyn_sizeof(char** buffer) {
     if (*buffer == nullptr) return 0;
-    // No text that is read holds the mark, and only zeros lie between the
-    // text's terminator and the mark: the search may start at the
-    // terminator, which strlen finds far faster than a loop over every byte.
-    const char* end = *buffer + std::strlen(*buffer);
-    while (*end != endmark) ++end;
+    // No line that is read holds the mark, but text from elsewhere may: the
+    // search starts at the terminator. Beyond it lie zeros, or what a
+    // shorter line left of a longer one in a reused block.
+    const char* text = *buffer + std::strlen(*buffer);
+    const auto* end = static_cast<const char*>(rawmemchr(text, endmark));
     return static_cast<std::size_t>(end - *buffer) + 1;
 }
 
