@@ -251,7 +251,7 @@ std::shared_ptr<disc_directory> DiscImage::state::read_directory(const disc_reco
         note("directory " + where.shown() + " lies outside the image");
         return nullptr;
     }
-    terminal_before_blocking_io();
+    terminal_wait wait;
     auto loaded = std::make_shared<disc_directory>();
     loaded->extent = folder.extent;
     loaded->foldersonly = foldersonly;
@@ -409,7 +409,7 @@ std::string volume_label(const iso9660_pvd_t& pvd) {
 }  // namespace
 
 std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::string& error) {
-    terminal_before_blocking_io();
+    terminal_wait wait;
     silence_library();
     auto opened = std::make_shared<state>();
     opened->hostpath = hostpath;

@@ -117,7 +117,7 @@ struct DosTextInput::source {
     long read(char* into, std::size_t count) {
         long got = reader->read_now(into, count);
         if (got != byte_reader::wouldblock) return got;
-        terminal_before_blocking_io();
+        terminal_wait wait;
         return reader->read(into, count);
     }
 };
@@ -128,7 +128,7 @@ DosTextInput::~DosTextInput() = default;
 
 bool DosTextInput::open(const char* path) {
     close();
-    terminal_before_blocking_io();
+    terminal_wait wait;
     found_entry entry;
     if (!find_file(path, &entry)) return false;
     std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);

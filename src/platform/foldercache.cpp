@@ -261,7 +261,7 @@ void each_entry(int folder, Visit visit) {
 // read. With `keep` the folder is left open and its descriptor given there.
 std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp,
                                              int* keep = nullptr) {
-    terminal_before_blocking_io();
+    terminal_wait wait;
     int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return nullptr;
     struct stat status;

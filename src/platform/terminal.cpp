@@ -5,16 +5,21 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -440,6 +445,80 @@ void PrepareOwnModes() {
     if (pastebegin != nullptr) Send(pastebegin);
 }
 
+// --- Waits ------------------------------------------------------------------
+
+// The screen (the text memory, curses and what this file knows of the
+// terminal) belongs to the main thread, which holds `screenowner` while the
+// terminal is taken over, except inside a terminal_wait that began with a
+// picture held back. The watcher thread looks about every 10 ms: a wait it
+// finds at two looks in a row has lasted, and it shows the held back
+// picture. After a second without waits it sleeps until the next one, so
+// that a program waiting for keys costs no CPU.
+std::mutex screenowner;
+std::mutex watchstate;  // guards the four below
+std::condition_variable watchwake;
+bool waiting = false;
+unsigned long waitcount = 0;
+bool watcherparked = false;
+bool watcherstopping = false;
+std::thread watcher;
+bool inwait = false;  // the main thread's own
+
+constexpr auto lookinterval = std::chrono::milliseconds(10);
+constexpr int quietlooksbeforeparking = 100;
+
+void PresentHeldBack() {
+    if (!screenowner.try_lock()) return;  // the wait is over
+    if (heldback) terminal_present();
+    screenowner.unlock();
+}
+
+void Watch() {
+    std::unique_lock<std::mutex> lock(watchstate);
+    unsigned long seen = waitcount;
+    int quietlooks = 0;
+    for (;;) {
+        if (quietlooks >= quietlooksbeforeparking) {
+            watcherparked = true;
+            watchwake.wait(lock, [&] { return watcherstopping || waitcount != seen; });
+            watcherparked = false;
+            quietlooks = 0;
+            seen = waitcount;
+        }
+        if (watchwake.wait_for(lock, lookinterval, [] { return watcherstopping; })) return;
+        bool samewait = waiting && waitcount == seen;
+        quietlooks = waiting || waitcount != seen ? 0 : quietlooks + 1;
+        seen = waitcount;
+        if (samewait) {
+            lock.unlock();
+            PresentHeldBack();
+            lock.lock();
+        }
+    }
+}
+
+// Signals stay with the main thread, whose handlers expect them there.
+void StartWatcher() {
+    screenowner.lock();
+    watcherstopping = false;
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    watcher = std::thread(Watch);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void StopWatcher() {
+    if (!watcher.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(watchstate);
+        watcherstopping = true;
+    }
+    watchwake.notify_one();
+    watcher.join();
+    screenowner.unlock();
+}
+
 [[noreturn]] void HangUp() {
     RestoreModes();
     signal(SIGHUP, SIG_DFL);
@@ -498,6 +577,7 @@ bool terminal_start() {
     shownshape = -1;
     shownx = showny = -1;
     terminal_present();
+    StartWatcher();
     return true;
 }
 
@@ -536,8 +616,26 @@ void terminal_present_throttled() {
         heldback = true;
 }
 
-void terminal_before_blocking_io() {
-    if (heldback) terminal_present();
+terminal_wait::terminal_wait() {
+    if (!active || !heldback || inwait || !watcher.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(watchstate);
+        waiting = true;
+        ++waitcount;
+        if (watcherparked) watchwake.notify_one();
+    }
+    inwait = opened = true;
+    screenowner.unlock();
+}
+
+terminal_wait::~terminal_wait() {
+    if (!opened) return;
+    {
+        std::lock_guard<std::mutex> lock(watchstate);
+        waiting = false;
+    }
+    screenowner.lock();
+    inwait = false;
 }
 
 int terminal_read(unsigned char* buffer, int size, int timeoutms) {
@@ -561,6 +659,7 @@ void terminal_shutdown() {
     static bool done = false;
     if (done) return;
     done = true;
+    StopWatcher();
     if (active) {
         Send(ownmodesoff.c_str());
         endwin();

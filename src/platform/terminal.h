@@ -10,11 +10,22 @@ bool terminal_active();
 // Repaints the changed cells now / at a capped rate.
 void terminal_present();
 void terminal_present_throttled();
-// Called where a read of the CD begins that may block for long (a slow
-// drive, a network folder, a named pipe): a picture that the frame cap held
-// back reaches the terminal first, so that a wait never hides the progress
-// made before it. Only a flag test when the terminal is up to date.
-void terminal_before_blocking_io();
+// Spans a read of the CD that may wait for long (a slow drive, a network
+// folder, a named pipe). Should it wait more than a moment, a picture that
+// the frame cap held back reaches the terminal meanwhile, so that a wait
+// never hides the progress made before it; a read that does not wait costs
+// no picture. Only a flag test when the terminal is up to date. The code
+// inside must not touch the screen.
+class terminal_wait {
+public:
+    terminal_wait();
+    ~terminal_wait();
+    terminal_wait(const terminal_wait&) = delete;
+    terminal_wait& operator=(const terminal_wait&) = delete;
+
+private:
+    bool opened = false;
+};
 // Waits up to `timeoutms` milliseconds (-1: without limit) until the
 // terminal has bytes or something else wants attention (a resize, a
 // signal), and reads what is there into `buffer`. Returns the number of
