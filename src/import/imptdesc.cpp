@@ -84,7 +84,8 @@ namespace {
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }
 
 // The words of a text single-spaced, without separators at either end, as
-// the wrapping takes them; returns the length written.
+// the wrapping takes them; returns the length written. `out` may be `text`
+// itself: it never passes the byte being read.
 std::size_t CollapseSpaces(const char* text, char* out) {
     char* start = out;
     for (const char* next = text; *next != 0; ++next) {
@@ -166,26 +167,21 @@ bool BreakLines(char* text, std::size_t length) {
 
 void ReformatDesc(char** buffer) {
     if (*buffer == nullptr) return;
-    const char* text = *buffer;
+    char* text = *buffer;
     std::size_t length = std::strlen(text);
+    // Shaped where it stands: collapsing only ever shortens the text, and
+    // the breaks take the places of spaces. Text that is already
+    // single-spaced, as the collected parts mostly are, is left as it is
+    // and its breaks are found line by line, not word by word. Other text
+    // is collapsed first, its tabs and other control characters read as
+    // spaces.
+    if (!SingleSpaced(text, length)) length = CollapseSpaces(text, text);
+    if (!BreakLines(text, length)) return;
+    // A first word longer than a line gets a break in front of it, the one
+    // shape that needs a byte more than the text had.
     char* output = dyn_alloc(length + 20);
-    // The words go in one place after the start, where a break in front
-    // of a first word longer than a line finds its room. Text that is
-    // already single-spaced, as the collected parts mostly are, is copied
-    // whole; the breaks are then found line by line, not word by word.
-    // Other text is collapsed first, its tabs and other control characters
-    // read as spaces.
-    char* words = output + 1;
-    if (SingleSpaced(text, length)) {
-        std::memcpy(words, text, length + 1);
-    } else {
-        length = CollapseSpaces(text, words);
-    }
-    if (BreakLines(words, length)) {
-        output[0] = '\r';
-    } else {
-        std::memmove(output, words, length + 1);
-    }
+    output[0] = '\r';
+    std::memcpy(output + 1, text, length + 1);
     FreeBuffer(buffer);
     *buffer = output;
 }
@@ -199,7 +195,7 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
     bool written = WriteDesc(record, *buffer, fa, fad);
-    FreeBuffer(buffer);
+    if (*buffer != nullptr) **buffer = 0;
     if (!written) return false;
     CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
@@ -207,13 +203,14 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
 
 // --- File list import -----------------------------------------------------
 
-void GetDesc(char* line, int16_t column, char** description) {
-    char* text = line;
-    std::size_t length = std::strlen(text);
+void GetDesc(const char* line, int16_t column, char** description) {
+    std::size_t length = std::strlen(line);
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
-    char* part = text + std::min(skipped, length);
-    trimstr(part);
-    std::size_t partlength = std::strlen(part);
+    const char* part = line + std::min(skipped, length);
+    const char* partend = line + length;
+    while (part < partend && *part == ' ') ++part;
+    while (partend > part && partend[-1] == ' ') --partend;
+    auto partlength = static_cast<std::size_t>(partend - part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
     std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
     std::size_t separator = collected > 0 ? 1 : 0;

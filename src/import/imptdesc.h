@@ -17,8 +17,9 @@
 void VerifyLength(char* name);
 void imptchecklength(char** buffer, const char* text);
 void ReformatDesc(char** buffer);
-// Finishes one file: wraps, writes, frees, counts, shows. False when the
-// write failed.
+// Finishes one file: wraps, writes, counts, shows. The buffer is left
+// empty, ready for the next file's description. False when the write
+// failed.
 // The counters are wider than the 16-bit counts and 32-bit byte totals of
 // old: a CD image of today holds more files and bytes than those can count.
 bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
@@ -28,10 +29,10 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // --- File list import -----------------------------------------------------
-// Adds the description part of `line` (from `column`, counted from 1) to
-// the description. The line is trimmed in place and stays the caller's: one
-// line buffer serves a whole list.
-void GetDesc(char* line, int16_t column, char** description);
+// Adds the description part of `line` (from `column`, counted from 1),
+// without the spaces around it, to the description. The line is left as it
+// is and stays the caller's: one line buffer serves a whole list.
+void GetDesc(const char* line, int16_t column, char** description);
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
