@@ -64,8 +64,12 @@ void MakeRoomFor(char** buffer, std::size_t length, std::size_t added) {
         *buffer = dyn_alloc(added + 10);
         return;
     }
-    if (length + added + 10 < dyn_sizeof(buffer)) return;
-    char* grown = dyn_alloc(length + added + 10);
+    std::size_t size = dyn_sizeof(buffer);
+    if (length + added + 10 < size) return;
+    // Half as large again at least: one block serves a list's descriptions
+    // one after another, and a block just large enough would grow again
+    // for the next description of the same length.
+    char* grown = dyn_alloc(std::max(length + added + 11, size + size / 2));
     std::memcpy(grown, *buffer, length + 1);
     FreeBuffer(buffer);
     *buffer = grown;
