@@ -294,12 +294,21 @@ bool DosFile::open(const char* dospath, const char* mode) {
         if (handle != nullptr) path = dospath;
         return handle != nullptr;
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (how == "ab" ? O_APPEND : O_TRUNC);
-    descriptor = ::open(host.c_str(), flags, 0666);
+    if (how == "ab") {
+        // An import appends to files it has just named, which are new: a
+        // file made here is empty, and only one there already is asked its
+        // length.
+        descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND, 0666);
+        if (descriptor < 0 && errno == EEXIST) {
+            descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0666);
+            struct stat status;
+            if (descriptor >= 0 && ::fstat(descriptor, &status) == 0) end = static_cast<long>(status.st_size);
+        }
+    } else {
+        descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
+    }
     if (descriptor < 0) return false;
     path = dospath;
-    struct stat status;
-    if (how == "ab" && ::fstat(descriptor, &status) == 0) end = static_cast<long>(status.st_size);
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
     writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);
