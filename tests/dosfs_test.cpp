@@ -369,6 +369,10 @@ TEST(PathSplit, DosRules) {
         {"SHAREWARE95", "", "", "SHAREWAR", ""},
         {"A.B.TOOLONG", "", "", "A.B", ".TOO"},
         {"E:\\GAMES\\..", "E:", "\\GAMES\\..", "", ""},
+        // A slash separates as a backslash does, before or after one.
+        {"C:/TG/DATA\\FILES.ZIP", "C:", "/TG/DATA\\", "FILES", ".ZIP"},
+        {"C:\\TG/DATA/FILES.ZIP", "C:", "\\TG/DATA/", "FILES", ".ZIP"},
+        {"\\", "", "\\", "", ""},
         {"", "", "", "", ""},
     };
     for (const Case& c : cases) {

@@ -64,7 +64,7 @@ void MakeRoomFor(char** buffer, std::size_t length, std::size_t added) {
         *buffer = dyn_alloc(added + 10);
         return;
     }
-    std::size_t size = dyn_sizeof(buffer);
+    std::size_t size = dyn_sizeof(buffer, length);
     if (length + added + 10 < size) return;
     // Half as large again at least: one block serves a list's descriptions
     // one after another, and a block just large enough would grow again

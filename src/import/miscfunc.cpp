@@ -41,13 +41,14 @@ char* dyn_alloc(std::size_t size) {
     return block;
 }
 
-std::size_t dyn_sizeof(char** buffer) {
+std::size_t dyn_sizeof(char** buffer) { return *buffer != nullptr ? dyn_sizeof(buffer, std::strlen(*buffer)) : 0; }
+
+std::size_t dyn_sizeof(char** buffer, std::size_t length) {
     if (*buffer == nullptr) return 0;
     // No line that is read holds the mark, but text from elsewhere may: the
     // search starts at the terminator. Beyond it lie zeros, or what a
-    // shorter line left of a longer one in a reused block.
-    const char* text = *buffer + std::strlen(*buffer);
-    const auto* end = static_cast<const char*>(rawmemchr(text, endmark));
+    // longer text left in a reused block.
+    const auto* end = static_cast<const char*>(rawmemchr(*buffer + length, endmark));
     return static_cast<std::size_t>(end - *buffer) + 1;
 }
 
@@ -70,8 +71,8 @@ std::size_t make_room(char** buffer) {
         *buffer = dyn_alloc(dynstep);
         return dynstep;
     }
-    std::size_t size = dyn_sizeof(buffer);
     std::size_t length = std::strlen(*buffer);
+    std::size_t size = dyn_sizeof(buffer, length);
     return length + 5 >= size ? grow(buffer, size, length) : size;
 }
 
@@ -86,6 +87,8 @@ void checklength(char** buffer) { make_room(buffer); }
 // runs up to the next growth, not one call each.
 bool dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
+    // The line read before is written over: only the block's size counts.
+    if (*buffer != nullptr) **buffer = '\0';
     std::size_t size = make_room(buffer);
     bool ended = false;
     while (!ended && length < maxlinelength) {

@@ -33,6 +33,8 @@ void checklength(char** buffer);
 // Makes a cleared block of `size` bytes with the end mark in its last byte.
 char* dyn_alloc(std::size_t size);
 std::size_t dyn_sizeof(char** buffer);
+// The same for a caller that knows the length of the text in the block.
+std::size_t dyn_sizeof(char** buffer, std::size_t length);
 
 // Bytes 0 to 31 and 127. None that a CD holds may reach the log, the
 // screen or a Telegard file: a sysop's terminal or a caller's would act on

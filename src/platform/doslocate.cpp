@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dosname.h"
 #include "platform/drivemap.h"
@@ -22,12 +23,15 @@ std::shared_ptr<volume> host_tree() {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// By hand, as the library's find_last_of looks every character of the
-// text up in the set with a call of its own.
+// The library's find_last_of looks every character of the text up in the
+// set with a call of its own; a path has backslashes mostly, and a slash
+// counts only after the last of them.
 std::size_t last_separator(std::string_view text) {
-    for (std::size_t at = text.size(); at > 0; --at)
-        if (is_separator(text[at - 1])) return at - 1;
-    return std::string_view::npos;
+    const auto* backslash = static_cast<const char*>(memrchr(text.data(), '\\', text.size()));
+    std::size_t after = backslash != nullptr ? static_cast<std::size_t>(backslash - text.data()) + 1 : 0;
+    if (const void* slash = memrchr(text.data() + after, '/', text.size() - after))
+        return static_cast<std::size_t>(static_cast<const char*>(slash) - text.data());
+    return backslash != nullptr ? after - 1 : std::string_view::npos;
 }
 
 namespace {
