@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/durable.h"
+#include "platform/volume.h"
 #include "support/drives.h"
 
 namespace fs = std::filesystem;
@@ -356,6 +357,29 @@ TEST_F(DriveTest, WrittenFilesCutBackAndGoOnAtTheirNewEnd) {
         ASSERT_TRUE(file.write("Z", 1)) << c.what;
         ASSERT_TRUE(file.close()) << c.what;
         EXPECT_EQ(scratch.read("bbs/data.bin"), c.expected) << c.what;
+    }
+}
+
+// Only the letters a to z fold: the characters beside them in the code
+// table (` { | } ~ against @ [ \ ] ^) and bytes beyond ASCII stay as they
+// are, in a name's first eight bytes and after them.
+TEST(FolderListing, NamesMeetOnlyWhenTheyFoldAlike) {
+    folder_listing listing;
+    for (const char* name : {"readme.txt", "a`{|}~.z", "AB@[\\]^", "\xe9t\xe9.txt", "abcdefghijklmnopq", "x", "[", "@", "Z~"})
+        listing.add({name, false, false});
+    struct Case { const char* wanted; const char* found; };
+    std::vector<Case> cases = {
+        {"README.TXT", "readme.txt"},   {"A`{|}~.Z", "a`{|}~.z"},   {"a@[\\]^.z", nullptr},
+        {"ab@[\\]^", "AB@[\\]^"},       {"AB`{|}~", nullptr},         {"\xe9T\xe9.TXT", "\xe9t\xe9.txt"},
+        {"\xc9T\xc9.TXT", nullptr},     {"ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopq"},
+        {"ABCDEFGHIJKLMNOPR", nullptr}, {"X", "x"}, {"", nullptr},
+        {"{", nullptr},                 {"`", nullptr},               {"z^", nullptr},
+        {"z~", "Z~"},
+    };
+    for (const Case& c : cases) {
+        const folder_entry* found = listing.best_match(c.wanted);
+        if (c.found == nullptr) EXPECT_EQ(found, nullptr) << c.wanted;
+        else EXPECT_TRUE(found != nullptr && found->name == c.found) << c.wanted;
     }
 }
 

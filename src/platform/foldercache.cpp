@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -21,17 +22,49 @@ std::string path_join(const std::string& folder, const std::string& name) {
 
 namespace {
 
-// FNV-1a over the upper-case form, so that names that fold alike meet.
+// Eight bytes at a step: every byte from 'a' to 'z' made a capital at once
+// (what dos_upcase does to each), the others left as they are.
+uint64_t FoldedWord(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    uint64_t low = word & (ones * 0x7F);
+    // Bit 7 of each byte: from 'a' on, past 'z', and below 0x80 to begin with.
+    uint64_t froma = low + ones * (0x80 - 'a');
+    uint64_t pastz = low + ones * (0x80 - 'z' - 1);
+    uint64_t letters = froma & ~pastz & ~word & (ones * 0x80);
+    return word - (letters >> 2);
+}
+
+// The name's bytes from `at`, at most eight, as one word (zeros after the
+// end). A name of eight bytes or more is read eight at a time, its last
+// word from its last eight bytes with those before `at` shifted out: a copy
+// of a varying length cost more than the rest of the hashing.
+uint64_t WordAt(std::string_view name, std::size_t at) {
+    std::size_t left = name.size() - at;
+    uint64_t word = 0;
+    if (left >= 8 || name.size() < 8) {
+        std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, left));
+        return word;
+    }
+    std::memcpy(&word, name.data() + name.size() - 8, 8);
+    if constexpr (std::endian::native == std::endian::little) return word >> (8 * (8 - left));
+    return word & ((uint64_t{1} << (8 * left)) - 1);
+}
+
+// Over the upper-case form, so that names that fold alike meet; mixed so
+// that the low bits, which pick the slot, depend on every byte.
 uint32_t folded_hash(std::string_view name) {
-    uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(dos_upcase(c))) * 16777619u;
-    return hash;
+    uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
+    for (std::size_t at = 0; at < name.size(); at += 8) {
+        hash = (hash ^ FoldedWord(WordAt(name, at))) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 29;
+    }
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 bool folds_alike(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && dos_upcase(a[i]) != dos_upcase(b[i])) return false;
+    for (std::size_t at = 0; at < a.size(); at += 8)
+        if (FoldedWord(WordAt(a, at)) != FoldedWord(WordAt(b, at))) return false;
     return true;
 }
 
