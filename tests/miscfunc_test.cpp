@@ -82,9 +82,14 @@ std::vector<std::string> DyngetlineLines(const char* path) {
 
 TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
     struct Case { std::string bytes; std::vector<std::string> lines; };
-    // Longer than the stream's 16 KB buffer, so that its end is met in a
+    // A line longer than a line buffer grows, and lines beyond the stream's
+    // 64 KB buffer, so that their end (a Ctrl-Z among them) is met in a
     // second fill.
     std::string beyond(20000, 'w');
+    std::string hundred(99, 'l');
+    std::string lines;
+    for (int count = 0; count < 1000; ++count) lines += hundred + "\r\n";
+    std::vector<std::string> many(1000, hundred);
     std::vector<Case> cases = {
         {"AB\nCD", {"AB", "CD"}},
         {"AB\r\nCD\r\n", {"AB", "CD"}},
@@ -97,6 +102,8 @@ TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
         {"AB\r\nC\x1A" "DE\n", {"AB", "C"}},
         {beyond, {beyond}},
         {"\n" + beyond + "\x1A", {"", beyond}},
+        {lines, many},
+        {lines + "C\x1A" "DE\n", [&] { auto cut = many; cut.push_back("C"); return cut; }()},
     };
     for (const Case& c : cases) {
         drives.write("cd/list.txt", c.bytes);

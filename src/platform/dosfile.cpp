@@ -110,7 +110,17 @@ struct DosTextInput::source {
     std::array<char, encodingsample> buffer;
     std::size_t position = 0;
     std::size_t filled = 0;
+    // Where the text in the buffer ends: its first Ctrl-Z, else `filled`.
+    // Looked for once a read, not in every line.
+    std::size_t textend = 0;
     bool whole = false;  // all of a plain file is in the buffer
+
+    // The bytes from `from` to `filled` have just been read.
+    void added(std::size_t from) {
+        if (textend != from) return;  // a Ctrl-Z came before them
+        const void* mark = std::memchr(buffer.data() + from, 26, filled - from);
+        textend = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data()) : filled;
+    }
 
     // What the reader gives; the screen is brought up to date first when
     // the read would have to wait.
@@ -157,7 +167,9 @@ bool DosTextInput::starts_in_utf8() {
     while (input->filled < wanted) {
         long got = input->read(input->buffer.data() + input->filled, input->buffer.size() - input->filled);
         if (got <= 0) break;
+        std::size_t from = input->filled;
         input->filled += static_cast<std::size_t>(got);
+        input->added(from);
     }
     input->whole = input->filled == static_cast<unsigned long long>(size);
     return read_as_utf8(input->buffer.data(), input->filled, input->filled < encodingsample);
@@ -169,8 +181,9 @@ bool DosTextInput::get(char& character) {
             if (input->whole) break;
             long got = input->read(input->buffer.data(), input->buffer.size());
             if (got <= 0) break;
-            input->position = 0;
+            input->position = input->textend = 0;
             input->filled = static_cast<std::size_t>(got);
+            input->added(0);
         }
         char c = input->buffer[input->position++];
         if (c == '\r') continue;
@@ -221,23 +234,26 @@ std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ende
             buffer[stored++] = c;
             continue;
         }
-        // The bytes already buffered, up to the line feed or a Ctrl-Z,
-        // without a call for each.
+        // The bytes already buffered, up to the line feed or the end of
+        // the text, without a call for each.
         const char* data = input->buffer.data();
         const char* next = data + input->position;
-        const char* last = next + std::min(input->filled - input->position, room - stored);
-        const char* stop = find_in(next, find_in(next, last, '\n'), 26);
+        const char* textend = data + input->textend;
+        const char* last = next + std::min(static_cast<std::size_t>(textend - next), room - stored);
+        const char* stop = find_in(next, last, '\n');
         stored += copy_without_cr(next, stop, buffer + stored);
         input->position = static_cast<std::size_t>(stop - data);
-        if (stop == last) continue;
-        ended = true;
-        if (*stop == 26) {
+        if (stop != last) {
+            ended = true;
+            ++input->position;
+            return stored;
+        }
+        if (stop == textend && input->textend < input->filled) {
+            ended = true;
             input->position = input->filled;  // Ctrl-Z ends the text
             ateof = failed = true;
-        } else {
-            ++input->position;
+            return stored;
         }
-        return stored;
     }
     return stored;
 }

@@ -43,9 +43,12 @@ bool dos_name_opens(std::string_view name) {
     std::size_t base = std::min(dot, name.size());
     if (base == 0 || base > 8) return false;
     if (dot != std::string_view::npos && (dot + 1 == name.size() || name.size() - dot - 1 > 3)) return false;
-    for (std::size_t at = 0; at < name.size(); ++at)
-        if (at != dot && !characters.opens[static_cast<unsigned char>(name[at])]) return false;
-    return true;
+    auto opens = [](std::string_view part) {
+        for (char c : part)
+            if (!characters.opens[static_cast<unsigned char>(c)]) return false;
+        return true;
+    };
+    return opens(name.substr(0, base)) && (dot == std::string_view::npos || opens(name.substr(dot + 1)));
 }
 
 bool dos_name_needs_alias(std::string_view hostname) {
