@@ -34,38 +34,49 @@ uint64_t FoldedWord(uint64_t word) {
     return word - (letters >> 2);
 }
 
-// The name's bytes from `at`, at most eight, as one word (zeros after the
-// end). A name of eight bytes or more is read eight at a time, its last
-// word from its last eight bytes with those before `at` shifted out: a copy
-// of a varying length cost more than the rest of the hashing.
-uint64_t WordAt(std::string_view name, std::size_t at) {
+uint64_t WordAt(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The name's last bytes from `at` (fewer than eight) as one word, zeros
+// after them. A name of eight bytes or more gives them from its last eight
+// bytes, those before `at` shifted out: a copy of a varying length cost
+// more than the rest of the hashing.
+uint64_t TailAt(std::string_view name, std::size_t at) {
     std::size_t left = name.size() - at;
-    uint64_t word = 0;
-    if (left >= 8 || name.size() < 8) {
-        std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, left));
+    if (name.size() < 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, left);
         return word;
     }
-    std::memcpy(&word, name.data() + name.size() - 8, 8);
+    uint64_t word = WordAt(name.data() + name.size() - 8);
     if constexpr (std::endian::native == std::endian::little) return word >> (8 * (8 - left));
     return word & ((uint64_t{1} << (8 * left)) - 1);
+}
+
+uint64_t Mixed(uint64_t hash, uint64_t word) {
+    hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDu;
+    return hash ^ (hash >> 29);
 }
 
 // Over the upper-case form, so that names that fold alike meet; mixed so
 // that the low bits, which pick the slot, depend on every byte.
 uint32_t folded_hash(std::string_view name) {
     uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
-    for (std::size_t at = 0; at < name.size(); at += 8) {
-        hash = (hash ^ FoldedWord(WordAt(name, at))) * 0xFF51AFD7ED558CCDu;
-        hash ^= hash >> 29;
-    }
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) hash = Mixed(hash, WordAt(name.data() + at));
+    if (at < name.size()) hash = Mixed(hash, TailAt(name, at));
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 bool folds_alike(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t at = 0; at < a.size(); at += 8)
-        if (FoldedWord(WordAt(a, at)) != FoldedWord(WordAt(b, at))) return false;
-    return true;
+    std::size_t at = 0;
+    for (; at + 8 <= a.size(); at += 8)
+        if (FoldedWord(WordAt(a.data() + at)) != FoldedWord(WordAt(b.data() + at))) return false;
+    return at == a.size() || FoldedWord(TailAt(a, at)) == FoldedWord(TailAt(b, at));
 }
 
 }  // namespace
