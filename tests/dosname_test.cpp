@@ -15,6 +15,20 @@
 
 namespace {
 
+// Eight bytes at a step, the last word overlapping the one before: every
+// length upper-cases a to z and only them, and nothing past the length.
+TEST(DosName, UpperCasesOnlyTheLettersAToZ) {
+    const std::string mixed = "az`{AZ@[\xe1" "\x7f" "09m.~q";
+    for (std::size_t length = 0; length <= mixed.size(); ++length) {
+        std::string text = mixed;
+        dos_upcase(text.data(), length);
+        std::string expected = mixed;
+        for (std::size_t at = 0; at < length; ++at) expected[at] = dos_upcase(expected[at]);
+        EXPECT_EQ(text, expected) << length;
+    }
+    EXPECT_EQ(dos_upper("readme.txt`{"), "README.TXT`{");
+}
+
 TEST(DosName, WhichNamesNeedAnAliasAndWhichDosOpens) {
     struct Case {
         const char* name;

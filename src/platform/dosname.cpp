@@ -4,7 +4,7 @@
 #include <cstring>
 
 std::string dos_upper(std::string text) {
-    for (char& c : text) c = dos_upcase(c);
+    dos_upcase(text.data(), text.size());
     return text;
 }
 
@@ -35,6 +35,23 @@ void remove_trailing_dot(std::string& name) {
 }
 
 }  // namespace
+
+void dos_upcase(char* text, std::size_t length) {
+    if (length < 8) {
+        for (std::size_t at = 0; at < length; ++at) text[at] = dos_upcase(text[at]);
+        return;
+    }
+    // The last word overlaps the one before it where the length is not a
+    // multiple of eight: a capital stays a capital.
+    auto upcase_at = [text](std::size_t at) {
+        uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        word = dos_upcase_word(word);
+        std::memcpy(text + at, &word, sizeof word);
+    };
+    for (std::size_t at = 0; at + 8 < length; at += 8) upcase_at(at);
+    upcase_at(length - 8);
+}
 
 bool dos_valid_name_character(char c) { return characters.valid[static_cast<unsigned char>(c)]; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,9 +13,19 @@
 // DOS upper case: the letters a to z become capitals, every other byte
 // stays as it is (names, paths and typed settings alike).
 inline char dos_upcase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-inline void dos_upcase(char* text) {
-    for (; *text != '\0'; ++text) *text = dos_upcase(*text);
+// The same for eight bytes at once, each byte of the word on its own.
+inline uint64_t dos_upcase_word(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    uint64_t low = word & (ones * 0x7F);
+    // Bit 7 of each byte: from 'a' on, past 'z', and below 0x80 to begin with.
+    uint64_t froma = low + ones * (0x80 - 'a');
+    uint64_t pastz = low + ones * (0x80 - 'z' - 1);
+    uint64_t letters = froma & ~pastz & ~word & (ones * 0x80);
+    return word - (letters >> 2);
 }
+// The first `length` bytes of the text, eight at a step.
+void dos_upcase(char* text, std::size_t length);
+inline void dos_upcase(char* text) { dos_upcase(text, std::char_traits<char>::length(text)); }
 std::string dos_upper(std::string text);
 
 // Whether the character may stand in a name this program makes (a .FA

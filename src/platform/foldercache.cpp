@@ -22,18 +22,6 @@ std::string path_join(const std::string& folder, const std::string& name) {
 
 namespace {
 
-// Eight bytes at a step: every byte from 'a' to 'z' made a capital at once
-// (what dos_upcase does to each), the others left as they are.
-uint64_t FoldedWord(uint64_t word) {
-    constexpr uint64_t ones = 0x0101010101010101u;
-    uint64_t low = word & (ones * 0x7F);
-    // Bit 7 of each byte: from 'a' on, past 'z', and below 0x80 to begin with.
-    uint64_t froma = low + ones * (0x80 - 'a');
-    uint64_t pastz = low + ones * (0x80 - 'z' - 1);
-    uint64_t letters = froma & ~pastz & ~word & (ones * 0x80);
-    return word - (letters >> 2);
-}
-
 uint64_t WordAt(const char* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -57,7 +45,7 @@ uint64_t TailAt(std::string_view name, std::size_t at) {
 }
 
 uint64_t Mixed(uint64_t hash, uint64_t word) {
-    hash = (hash ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDu;
+    hash = (hash ^ dos_upcase_word(word)) * 0xFF51AFD7ED558CCDu;
     return hash ^ (hash >> 29);
 }
 
@@ -75,8 +63,8 @@ bool folds_alike(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     std::size_t at = 0;
     for (; at + 8 <= a.size(); at += 8)
-        if (FoldedWord(WordAt(a.data() + at)) != FoldedWord(WordAt(b.data() + at))) return false;
-    return at == a.size() || FoldedWord(TailAt(a, at)) == FoldedWord(TailAt(b, at));
+        if (dos_upcase_word(WordAt(a.data() + at)) != dos_upcase_word(WordAt(b.data() + at))) return false;
+    return at == a.size() || dos_upcase_word(TailAt(a, at)) == dos_upcase_word(TailAt(b, at));
 }
 
 }  // namespace
