@@ -360,10 +360,13 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
     char path[sizeof area.dlpath + fbnamelength + 1];
-    pstringtoc(path, area.dlpath);
-    char* end = path + std::strlen(path);
-    for (const char* c = name; *c != 0; ++c)
-        if (*c != ' ') *end++ = *c;
+    std::memcpy(path, area.dlpath + 1, area.dlpath[0]);
+    char* end = path + area.dlpath[0];
+    for (const char* c = name; *c != 0;) {
+        const char* space = strchrnul(c, ' ');
+        end = std::copy(c, space, end);
+        for (c = space; *c == ' ';) ++c;
+    }
     *end = 0;
     uint32_t size = 0;
     int32_t date = 0;
