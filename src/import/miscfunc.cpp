@@ -76,6 +76,15 @@ std::size_t make_room(char** buffer) {
     return length + 5 >= size ? grow(buffer, size, length) : size;
 }
 
+// make_room for a line read into the block from its start: what the block
+// held is written over, so only its mark is looked for.
+std::size_t line_room(char** buffer) {
+    if (*buffer == nullptr) return make_room(buffer);
+    **buffer = '\0';
+    std::size_t size = dyn_sizeof(buffer, 0);
+    return size <= 5 ? grow(buffer, size, 0) : size;
+}
+
 }  // namespace
 
 void checklength(char** buffer) { make_room(buffer); }
@@ -87,9 +96,7 @@ void checklength(char** buffer) { make_room(buffer); }
 // runs up to the next growth, not one call each.
 bool dyngetline(DosTextInput& stream, char** buffer) {
     std::size_t length = 0;
-    // The line read before is written over: only the block's size counts.
-    if (*buffer != nullptr) **buffer = '\0';
-    std::size_t size = make_room(buffer);
+    std::size_t size = line_room(buffer);
     bool ended = false;
     while (!ended && length < maxlinelength) {
         std::size_t room = std::min(size - 5 - length, maxlinelength - length);
