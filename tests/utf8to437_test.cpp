@@ -80,9 +80,10 @@ TEST(Utf8To437, AFileMixingBothKeepsWhatIsNoUtf8) {
 }
 
 TEST(Utf8To437, ASequenceIsFoundWhereverTheAsciiBeforeItEnds) {
-    // ASCII is passed over a word at a time: a sequence (or a byte that is
-    // none) is found at every place within and after those words.
-    for (std::size_t ascii = 0; ascii < 20; ++ascii) {
+    // ASCII is passed over 64 bytes and then a word at a time: a sequence
+    // (or a byte that is none) is found at every place within and after
+    // those blocks and words.
+    for (std::size_t ascii = 0; ascii < 150; ++ascii) {
         std::string prefix(ascii, 'x');
         EXPECT_TRUE(read_as_utf8((prefix + "\u00E9").data(), ascii + 2, true)) << ascii;
         EXPECT_TRUE(read_as_utf8((prefix + "\u00E9" + prefix).data(), 2 * ascii + 2, true)) << ascii;

@@ -110,10 +110,21 @@ setting Setting() {
     return setting::detect;
 }
 
+// The eight words from `bytes` put together.
+uint64_t EightWords(const unsigned char* bytes) {
+    uint64_t words[8];
+    std::memcpy(words, bytes, sizeof words);
+    return (words[0] | words[1]) | (words[2] | words[3]) | (words[4] | words[5]) | (words[6] | words[7]);
+}
+
 // Where the run of ASCII bytes from `at` ends. Lists are mostly ASCII and
-// every one is asked, so eight bytes are tested at a step.
+// every one is asked, so 64 bytes are tested at a step, then eight, then
+// one.
 std::size_t AsciiRunEnd(const unsigned char* text, std::size_t at, std::size_t length) {
     constexpr uint64_t highbits = 0x8080808080808080ULL;
+    constexpr std::size_t block = 64;
+    for (; at + block <= length; at += block)
+        if ((EightWords(text + at) & highbits) != 0) break;
     for (uint64_t word; at + sizeof word <= length; at += sizeof word) {
         std::memcpy(&word, text + at, sizeof word);
         if ((word & highbits) != 0) break;
