@@ -617,7 +617,8 @@ void terminal_present_throttled() {
 }
 
 terminal_wait::terminal_wait() {
-    if (!active || !heldback || inwait || !watcher.joinable()) return;
+    // Inside a wait the screen is not ours: only the flag of our own is read.
+    if (inwait || !active || !heldback || !watcher.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(watchstate);
         waiting = true;
