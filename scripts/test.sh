@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds PELMO and runs every test: once in a plain build with warnings as
-# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzz targets. It reports briefly: for each suite, ctest's closing line
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# terminal tests once more under ThreadSanitizer, then the fuzz targets. It reports briefly: for each suite, ctest's closing line
 # and every failure in full; a build's output only when the build fails.
 # Everything a suite printed stays in its build folder (build.log,
 # ctest.log). Every suite runs, and the exit status is 1 when any failed.
@@ -11,6 +11,7 @@ scripts/deps.sh test || exit 1
 
 jobs=$(nproc)
 failed=()
+ctestargs=()
 
 # ctest's output without the start line and the result line of each test
 # that passed: what is left is each failure with its output, and the
@@ -32,7 +33,7 @@ run_suite() {
     failed+=("$name")
     return
   fi
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$dir/ctest.log" 2>&1 || failed+=("$name")
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctestargs[@]}" >"$dir/ctest.log" 2>&1 || failed+=("$name")
   failures_and_closing <"$dir/ctest.log"
 }
 
@@ -40,6 +41,12 @@ run_suite tests build/test
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "tests under AddressSanitizer and UndefinedBehaviorSanitizer" build/asan \
   -DPELMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The presenter's watcher thread against the main thread, in the program
+# driven in a terminal. A crash (signal_restore) meets ThreadSanitizer's
+# own handler, which ends with a status of its own.
+ctestargs=(-R '^terminal[.]' -E 'signal_restore')
+TSAN_OPTIONS=halt_on_error=1 run_suite "terminal tests under ThreadSanitizer" build/tsan -DPELMO_SANITIZE_THREAD=ON
+ctestargs=()
 echo "== fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) =="
 fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}" || failed+=("fuzz targets")
 
