@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -28,20 +27,16 @@ uint64_t WordAt(const char* bytes) {
     return word;
 }
 
-// The name's last bytes from `at` (fewer than eight) as one word, zeros
-// after them. A name of eight bytes or more gives them from its last eight
-// bytes, those before `at` shifted out: a copy of a varying length cost
-// more than the rest of the hashing.
-uint64_t TailAt(std::string_view name, std::size_t at) {
-    std::size_t left = name.size() - at;
-    if (name.size() < 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, name.data() + at, left);
-        return word;
-    }
-    uint64_t word = WordAt(name.data() + name.size() - 8);
-    if constexpr (std::endian::native == std::endian::little) return word >> (8 * (8 - left));
-    return word & ((uint64_t{1} << (8 * left)) - 1);
+// The name's bytes from `at` to its end, fewer than eight: a name of eight
+// bytes or more gives its last eight (overlapping the word before, which
+// folds alike wherever the names do), a shorter one its bytes padded with
+// zeros. A copy of a varying length for every name cost more than the
+// rest of the hashing.
+uint64_t LastWord(std::string_view name) {
+    if (name.size() >= 8) return WordAt(name.data() + name.size() - 8);
+    uint64_t word = 0;
+    std::memcpy(&word, name.data(), name.size());
+    return word;
 }
 
 uint64_t Mixed(uint64_t hash, uint64_t word) {
@@ -55,7 +50,7 @@ uint32_t folded_hash(std::string_view name) {
     uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
     std::size_t at = 0;
     for (; at + 8 <= name.size(); at += 8) hash = Mixed(hash, WordAt(name.data() + at));
-    if (at < name.size()) hash = Mixed(hash, TailAt(name, at));
+    if (at < name.size()) hash = Mixed(hash, LastWord(name));
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
@@ -64,7 +59,7 @@ bool folds_alike(std::string_view a, std::string_view b) {
     std::size_t at = 0;
     for (; at + 8 <= a.size(); at += 8)
         if (dos_upcase_word(WordAt(a.data() + at)) != dos_upcase_word(WordAt(b.data() + at))) return false;
-    return at == a.size() || dos_upcase_word(TailAt(a, at)) == dos_upcase_word(TailAt(b, at));
+    return at == a.size() || dos_upcase_word(LastWord(a)) == dos_upcase_word(LastWord(b));
 }
 
 }  // namespace
