@@ -277,8 +277,9 @@ void each_entry(int folder, Visit visit) {
         for (ssize_t at = 0; at < got;) {
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
-            if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
-                visit(item->d_name, item->d_type);
+            const char* name = item->d_name;
+            bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+            if (!dots) visit(name, item->d_type);
         }
     }
 }
@@ -299,6 +300,10 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     *stamp = stamp_from(status);
     auto entries = std::make_shared<folder_listing>();
     entries->show_aliases();
+    // A folder's size is about what its entries take on the disk, at
+    // least 24 bytes each on the usual file systems: room for that many,
+    // within reason, spares the listing its moves as it grows.
+    if (!foldersonly) entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
     each_entry(folder, [&](const char* name, unsigned char listed) {
         unsigned char type = type_of(hostfolder, name, listed);
         // A walk for folders passes over the files (and the links, which

@@ -36,6 +36,9 @@ class folder_listing {
 public:
     // A name that is there already is not added again.
     void add(folder_entry entry);
+    // Room for about this many entries, so that a large listing is not
+    // moved as it grows.
+    void reserve(std::size_t count) { entries.reserve(count); }
     // The entry of this exact name, else the first one that folds to it.
     const folder_entry* find(std::string_view name) const;
     // Every entry that folds to the name: the exact one first, the others
