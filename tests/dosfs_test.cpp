@@ -73,6 +73,36 @@ TEST_F(DriveTest, UpperCasePathsReachLowerCaseHostFiles) {
     for (const Case& c : cases) EXPECT_EQ(dos_host_path(c.dos), c.expected) << c.dos;
 }
 
+// One folder's files asked for by name give what dos_file_info gives for
+// the joined path, whatever the name: a plain file in either case, an
+// alias, a cut long name, a link, a folder, a name that goes down into a
+// subfolder, one with a backslash that a host name may hold, none at all.
+TEST_F(DriveTest, AFoldersFilesAnswerAsTheirPathsDo) {
+    scratch.write("cd/games/one.zip", "1");
+    scratch.write("cd/games/longfilename.zip", "22");
+    scratch.write("cd/games/sub/two.zip", "333");
+    scratch.write("cd/games/a\\b.zip", "4444");
+    fs::create_symlink("one.zip", host("cd/games/link.zip"));
+    scratch.write("bbs/secret.zip", "55555");
+    fs::create_symlink(host("bbs/secret.zip"), host("cd/games/out.zip"));  // out of the drive
+    for (const char* folder : {"E:\\GAMES\\", "E:\\GAMES", "E:\\NONE\\"}) {
+        DosFolderFiles files(folder);
+        for (const char* name : {"ONE.ZIP", "one.zip", "LONGFI~1.ZIP", "LONGFILE.ZIP", "LINK.ZIP", "OUT.ZIP", "SUB", "SUB\\TWO.ZIP",
+                                 "sub/two.zip", "A\\B.ZIP", "MISSING.ZIP", ""}) {
+            uint32_t size = 7, pathsize = 7;
+            int32_t time = 7, pathtime = 7;
+            bool found = files.info(name, &size, &time);
+            EXPECT_EQ(found, dos_file_info((std::string(folder) + name).c_str(), &pathsize, &pathtime))
+                << folder << name;
+            EXPECT_EQ(size, pathsize) << folder << name;
+            EXPECT_EQ(time, pathtime) << folder << name;
+        }
+    }
+    uint32_t size = 0;
+    EXPECT_TRUE(DosFolderFiles("E:\\GAMES\\").info("ONE.ZIP", &size, nullptr));
+    EXPECT_EQ(size, 1u);
+}
+
 TEST_F(DriveTest, SymbolicLinksOutOfTheDriveAreNotFollowed) {
     scratch.write("secret/passwd", "root");
     scratch.write("cd/inside/file.txt", "ok");

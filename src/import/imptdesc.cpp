@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -262,6 +263,11 @@ private:
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void abandon();
+    // The area's folder, found once for the files its list names.
+    DosFolderFiles& listedfiles() {
+        if (!areafolder) areafolder.emplace(pstringtext(area.dlpath));
+        return *areafolder;
+    }
 
     genconfigstruct* config;
     farearec& area;
@@ -277,6 +283,7 @@ private:
     bool namesonly;
 
     DosFile fa, fad;
+    std::optional<DosFolderFiles> areafolder;
     long fastart = 0, fadstart = 0;
     bool filesopen = false, pending = false, linesread = false;
     // The file line names a file that is not entered from the list.
@@ -373,7 +380,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     if (known != nullptr) {
         record.filesize = static_cast<int32_t>(known->size);
         record.filedate = known->date;
-    } else if (dos_file_info(path, &size, &date)) {
+    } else if (listedfiles().info(std::string_view(path + area.dlpath[0], end), &size, &date)) {
         record.filesize = static_cast<int32_t>(size);
         record.filedate = date;
     } else {

@@ -65,6 +65,13 @@ const folder_entry* find_in_last_folder(std::string_view path) {
     return found;
 }
 
+// What dos_file_info gives of a file the volume describes.
+bool answer(const entry_info& info, uint32_t* size, int32_t* mtime) {
+    if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
+    if (mtime != nullptr) *mtime = clamp_time(info.mtime);
+    return true;
+}
+
 }  // namespace
 
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
@@ -80,9 +87,40 @@ bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
     }
     found_entry entry;
     if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
-    if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
-    if (mtime != nullptr) *mtime = clamp_time(info.mtime);
-    return true;
+    return answer(info, size, mtime);
+}
+
+struct DosFolderFiles::folder {
+    std::string dosfolder;
+    found_entry where;
+    std::shared_ptr<const folder_listing> listing;  // null: every name goes by the path
+};
+
+DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<folder>()) {
+    found->dosfolder = std::move(dosfolder);
+    const std::string& path = found->dosfolder;
+    if (path.empty() || last_separator(path) != path.size() - 1) return;
+    // Found as dos_file_info finds the folder of the file it is asked for.
+    folder_cache::trusting quick(host_folders());
+    if (!find_path(path.c_str(), &found->where) || !found->where.folder) return;
+    found->listing = found->where.where->list(found->where.inner);
+}
+
+DosFolderFiles::~DosFolderFiles() = default;
+
+bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime) {
+    entry_info info;
+    bool plain = false;
+    // A name with a separator in it goes down into another folder.
+    bool bare = std::memchr(name.data(), '\\', name.size()) == nullptr && std::memchr(name.data(), '/', name.size()) == nullptr;
+    if (found->listing != nullptr && bare) {
+        folder_cache::trusting quick(host_folders());
+        const folder_entry* entry = entry_named(*found->listing, name);
+        plain = entry != nullptr && !entry->link && !entry->folder &&
+                found->where.where->info_in(found->where.inner, entry->name, &info);
+    }
+    if (!plain) return dos_file_info((found->dosfolder + std::string(name)).c_str(), size, mtime);
+    return answer(info, size, mtime);
 }
 
 bool dos_file_readable(const char* path) {
