@@ -24,12 +24,15 @@ std::string Verified(const std::string& name) {
     return buffer;
 }
 
+// The text as ReformatDesc shapes it; the length ShapeDesc gives for it
+// must be the shaped text's.
 std::string Wrapped(const std::string& text) {
     char* buffer = nullptr;
     imptchecklength(&buffer, text.c_str());
     std::strcpy(buffer, text.c_str());
-    ReformatDesc(&buffer);
+    std::size_t length = ShapeDesc(&buffer);
     std::string wrapped = buffer;
+    EXPECT_EQ(length, wrapped.size()) << text;
     delete[] buffer;
     return wrapped;
 }

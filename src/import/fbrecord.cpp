@@ -70,8 +70,13 @@ int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log) {
 }
 
 bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad) {
-    const char* text = description != nullptr && *description != '\0' ? description : nodescription;
-    std::size_t length = std::min(std::strlen(text), maxdesclength);
+    return WriteDesc(record, description, description != nullptr ? std::strlen(description) : 0, fa, fad);
+}
+
+bool WriteDesc(fbrec& record, const char* description, std::size_t length, DosFile& fa, DosFile& fad) {
+    const char* text = length > 0 ? description : nodescription;
+    if (length == 0) length = std::strlen(nodescription);
+    length = std::min(length, maxdesclength);
     long falength = fa.length();
     long fadlength = fad.length();
     record.descoffset = static_cast<int32_t>(fadlength);

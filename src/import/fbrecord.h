@@ -58,3 +58,5 @@ int16_t OpenTGFiles(farearec& area, DosFile& fa, DosFile& fad, Logfile& log);
 // Appends the record and its description; false when a write failed or
 // was short.
 bool WriteDesc(fbrec& record, char* description, DosFile& fa, DosFile& fad);
+// The same for a caller that knows the description's length.
+bool WriteDesc(fbrec& record, const char* description, std::size_t length, DosFile& fa, DosFile& fad);

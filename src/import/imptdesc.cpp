@@ -170,8 +170,10 @@ bool BreakLines(char* text, std::size_t length) {
 
 }  // namespace
 
-void ReformatDesc(char** buffer) {
-    if (*buffer == nullptr) return;
+void ReformatDesc(char** buffer) { ShapeDesc(buffer); }
+
+std::size_t ShapeDesc(char** buffer) {
+    if (*buffer == nullptr) return 0;
     char* text = *buffer;
     std::size_t length = std::strlen(text);
     // Shaped where it stands: collapsing only ever shortens the text, and
@@ -181,7 +183,7 @@ void ReformatDesc(char** buffer) {
     // is collapsed first, its tabs and other control characters read as
     // spaces.
     if (!SingleSpaced(text, length)) length = CollapseSpaces(text, text);
-    if (!BreakLines(text, length)) return;
+    if (!BreakLines(text, length)) return length;
     // A first word longer than a line gets a break in front of it, the one
     // shape that needs a byte more than the text had.
     char* output = dyn_alloc(length + 20);
@@ -189,21 +191,32 @@ void ReformatDesc(char** buffer) {
     std::memcpy(output + 1, text, length + 1);
     FreeBuffer(buffer);
     *buffer = output;
+    return length + 1;
 }
 
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
-                int64_t& cdfiles, int64_t& cdbytes) {
-    ReformatDesc(buffer);
-    return OutputShapedDesc(record, buffer, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
-}
+namespace {
 
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    bool written = WriteDesc(record, *buffer, fa, fad);
+bool OutputDescOf(fbrec& record, char** buffer, std::size_t length, DosFile& fa, DosFile& fad, int64_t& areafiles,
+                  int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
+    bool written = WriteDesc(record, *buffer, length, fa, fad);
     if (*buffer != nullptr) **buffer = 0;
     if (!written) return false;
     CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
+}
+
+}  // namespace
+
+bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
+                int64_t& cdfiles, int64_t& cdbytes) {
+    std::size_t length = ShapeDesc(buffer);
+    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+}
+
+bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
+                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
+    std::size_t length = *buffer != nullptr ? std::strlen(*buffer) : 0;
+    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
 // --- File list import -----------------------------------------------------

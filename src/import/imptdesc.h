@@ -17,6 +17,8 @@
 void VerifyLength(char* name);
 void imptchecklength(char** buffer, const char* text);
 void ReformatDesc(char** buffer);
+// The same, giving the shaped text's length.
+std::size_t ShapeDesc(char** buffer);
 // Finishes one file: wraps, writes, counts, shows. The buffer is left
 // empty, ready for the next file's description. False when the write
 // failed.
