@@ -99,8 +99,12 @@ TEST_F(DriveTest, AFoldersFilesAnswerAsTheirPathsDo) {
         }
     }
     uint32_t size = 0;
-    EXPECT_TRUE(DosFolderFiles("E:\\GAMES\\").info("ONE.ZIP", &size, nullptr));
+    DosFolderFiles games("E:\\GAMES\\");
+    EXPECT_TRUE(games.info("ONE.ZIP", &size, nullptr));
     EXPECT_EQ(size, 1u);
+    EXPECT_TRUE(games.info("LINK.ZIP", &size, nullptr));
+    EXPECT_EQ(size, 1u);
+    EXPECT_FALSE(games.info("OUT.ZIP", &size, nullptr)) << "a link out of the drive";
 }
 
 TEST_F(DriveTest, SymbolicLinksOutOfTheDriveAreNotFollowed) {

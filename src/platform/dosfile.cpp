@@ -41,27 +41,36 @@ void dos_forget_file_folder() { last_folder() = {}; }
 
 namespace {
 
+// The hint for a DOS folder (a path up to its last backslash): the folder
+// found by its path, with its listing; empty when there is no such folder
+// to list.
+folderhint hint_for(std::string_view dosfolder) {
+    found_entry folder;
+    if (!find_path(std::string(dosfolder).c_str(), &folder) || !folder.folder) return {};
+    std::shared_ptr<const folder_listing> listing = folder.where->list(folder.inner);
+    if (listing == nullptr) return {};
+    return {std::string(dosfolder), folder, listing};
+}
+
+// A plain file of the hinted folder, by its listing; null when the listing
+// holds no such name or the answer is not plain (a link, a folder).
+const folder_entry* plain_entry(const folderhint& hint, std::string_view name) {
+    const folder_entry* found = entry_named(*hint.listing, name);
+    return found == nullptr || found->link || found->folder ? nullptr : found;
+}
+
 // A plain file in the hinted folder, by the cached listing; null when the
-// hint does not fit or the answer is not plain (a link, a folder), so that
-// the whole path is looked up.
+// hint does not fit or the answer is not plain, so that the whole path is
+// looked up.
 const folder_entry* find_in_last_folder(std::string_view path) {
     std::size_t slash = last_separator(path);
     if (slash == std::string_view::npos) return nullptr;
     folderhint& hint = last_folder();
     std::string_view dosfolder = path.substr(0, slash + 1);
-    if (dosfolder != hint.dosfolder) {
-        hint = {};
-        found_entry folder;
-        if (!find_path(std::string(dosfolder).c_str(), &folder) || !folder.folder) return nullptr;
-        std::shared_ptr<const folder_listing> listing = folder.where->list(folder.inner);
-        if (listing == nullptr) return nullptr;
-        hint = {std::string(dosfolder), folder, listing};
-    }
-    const folder_entry* found = entry_named(*hint.listing, path.substr(slash + 1));
-    if (found == nullptr || found->link || found->folder) {
-        hint = {};  // perhaps the folder changed: it is found afresh next time
-        return nullptr;
-    }
+    if (dosfolder != hint.dosfolder) hint = hint_for(dosfolder);
+    if (hint.listing == nullptr) return nullptr;
+    const folder_entry* found = plain_entry(hint, path.substr(slash + 1));
+    if (found == nullptr) hint = {};  // perhaps the folder changed: it is found afresh next time
     return found;
 }
 
@@ -92,8 +101,7 @@ bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
 
 struct DosFolderFiles::folder {
     std::string dosfolder;
-    found_entry where;
-    std::shared_ptr<const folder_listing> listing;  // null: every name goes by the path
+    folderhint hint;  // empty: every name goes by the path
 };
 
 DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<folder>()) {
@@ -102,22 +110,20 @@ DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<f
     if (path.empty() || last_separator(path) != path.size() - 1) return;
     // Found as dos_file_info finds the folder of the file it is asked for.
     folder_cache::trusting quick(host_folders());
-    if (!find_path(path.c_str(), &found->where) || !found->where.folder) return;
-    found->listing = found->where.where->list(found->where.inner);
+    found->hint = hint_for(path);
 }
 
 DosFolderFiles::~DosFolderFiles() = default;
 
 bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime) {
+    const folderhint& hint = found->hint;
     entry_info info;
     bool plain = false;
     // A name with a separator in it goes down into another folder.
-    bool bare = std::memchr(name.data(), '\\', name.size()) == nullptr && std::memchr(name.data(), '/', name.size()) == nullptr;
-    if (found->listing != nullptr && bare) {
+    if (hint.listing != nullptr && last_separator(name) == std::string_view::npos) {
         folder_cache::trusting quick(host_folders());
-        const folder_entry* entry = entry_named(*found->listing, name);
-        plain = entry != nullptr && !entry->link && !entry->folder &&
-                found->where.where->info_in(found->where.inner, entry->name, &info);
+        const folder_entry* entry = plain_entry(hint, name);
+        plain = entry != nullptr && hint.folder.where->info_in(hint.folder.inner, entry->name, &info);
     }
     if (!plain) return dos_file_info((found->dosfolder + std::string(name)).c_str(), size, mtime);
     return answer(info, size, mtime);
