@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds PELMO and runs every test: once in a plain build with warnings as
 # errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# terminal tests once more under ThreadSanitizer, then the fuzz targets. It reports briefly: for each suite, ctest's closing line
-# and every failure in full; a build's output only when the build fails.
+# terminal tests once more under ThreadSanitizer, then the fuzz targets. It
+# reports briefly: for each suite, ctest's closing line and every failure
+# in full; a build's output only when the build fails.
 # Everything a suite printed stays in its build folder (build.log,
 # ctest.log). Every suite runs, and the exit status is 1 when any failed.
 set -uo pipefail
@@ -46,7 +47,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # own handler, which ends with a status of its own.
 ctestargs=(-R '^terminal[.]' -E 'signal_restore')
 TSAN_OPTIONS=halt_on_error=1 run_suite "terminal tests under ThreadSanitizer" build/tsan -DPELMO_SANITIZE_THREAD=ON
-ctestargs=()
 echo "== fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) =="
 fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}" || failed+=("fuzz targets")
 
