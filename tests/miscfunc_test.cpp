@@ -80,7 +80,21 @@ std::vector<std::string> DyngetlineLines(const char* path) {
     return lines;
 }
 
-TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
+// dynline's lines, each checked for the length it gives.
+std::vector<std::string> DynlineLines(const char* path) {
+    DosTextInput in(path);
+    std::vector<std::string> lines;
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    while (char* line = dynline(in, &buffer, &length)) {
+        EXPECT_EQ(length, std::strlen(line));
+        lines.emplace_back(line);
+    }
+    delete[] buffer;
+    return lines;
+}
+
+TEST_F(MiscTest, EveryLineReaderSaysWhetherThereWasALine) {
     struct Case { std::string bytes; std::vector<std::string> lines; };
     // A line longer than a line buffer grows, and lines beyond the stream's
     // 64 KB buffer, so that their end (a Ctrl-Z among them) is met in a
@@ -100,6 +114,9 @@ TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
         {"\x1A", {}},
         {"AB\r\n\x1A", {"AB"}},
         {"AB\r\nC\x1A" "DE\n", {"AB", "C"}},
+        {"A\rB\r\nC\r\r\n", {"AB", "C"}},
+        {std::string("A\0B\r\nC\n", 7), {"A", "C"}},
+        {std::string(maxlinelength + 10, 'm') + "\r\nC\n", {std::string(maxlinelength, 'm'), "C"}},
         {beyond, {beyond}},
         {"\n" + beyond + "\x1A", {"", beyond}},
         {lines, many},
@@ -111,9 +128,11 @@ TEST_F(MiscTest, BothLineReadersSayWhetherThereWasALine) {
         for (const std::string& line : c.lines) cut.push_back(line.substr(0, 79));
         EXPECT_EQ(GetlineLines("E:\\LIST.TXT"), cut) << c.bytes.substr(0, 20);
         EXPECT_EQ(DyngetlineLines("E:\\LIST.TXT"), c.lines) << c.bytes.substr(0, 20);
+        EXPECT_EQ(DynlineLines("E:\\LIST.TXT"), c.lines) << c.bytes.substr(0, 20);
     }
     EXPECT_TRUE(GetlineLines("E:\\MISSING.TXT").empty());
     EXPECT_TRUE(DyngetlineLines("E:\\MISSING.TXT").empty());
+    EXPECT_TRUE(DynlineLines("E:\\MISSING.TXT").empty());
 }
 
 TEST_F(MiscTest, DyngetlineGrowsInStepsOfAHundred) {

@@ -221,8 +221,14 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
 
 // --- File list import -----------------------------------------------------
 
-void GetDesc(const char* line, int16_t column, char** description) {
-    std::size_t length = std::strlen(line);
+namespace {
+
+// GetDesc for a caller that knows the line's length and the description's;
+// returns the description's new length. The file list import keeps both
+// lengths as it goes: finding them again for every line cost as much as
+// the joining.
+std::size_t AddDescPart(const char* line, std::size_t length, int16_t column, char** description,
+                        std::size_t collected) {
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     const char* part = line + std::min(skipped, length);
     const char* partend = line + length;
@@ -230,16 +236,21 @@ void GetDesc(const char* line, int16_t column, char** description) {
     while (partend > part && partend[-1] == ' ') --partend;
     auto partlength = static_cast<std::size_t>(partend - part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
-    std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
     std::size_t separator = collected > 0 ? 1 : 0;
-    if (collected + separator <= maxdesclength) {
-        partlength = std::min(partlength, maxdesclength - collected - separator);
-        MakeRoomFor(description, collected, partlength);
-        char* end = *description + collected;
-        if (separator != 0) *end++ = ' ';
-        std::memcpy(end, part, partlength);
-        end[partlength] = 0;
-    }
+    if (collected + separator > maxdesclength) return collected;
+    partlength = std::min(partlength, maxdesclength - collected - separator);
+    MakeRoomFor(description, collected, partlength);
+    char* end = *description + collected;
+    if (separator != 0) *end++ = ' ';
+    std::memcpy(end, part, partlength);
+    end[partlength] = 0;
+    return collected + separator + partlength;
+}
+
+}  // namespace
+
+void GetDesc(const char* line, int16_t column, char** description) {
+    AddDescPart(line, std::strlen(line), column, description, *description != nullptr ? std::strlen(*description) : 0);
 }
 
 namespace {
@@ -266,7 +277,7 @@ public:
 
 private:
     int16_t readlist();
-    bool readline(DosTextInput& list, char** line);
+    char* readline(DosTextInput& list, char** buffer, std::size_t& length);
     bool openfiles();
     void startfile(const char* line, std::size_t namelength);
     bool finishfile();
@@ -301,8 +312,10 @@ private:
     bool filesopen = false, pending = false, linesread = false;
     // The file line names a file that is not entered from the list.
     bool skipping = false;
-    // How long the description was before the list's text was added.
+    // How long the description was before the list's text was added, and
+    // how long it is now.
     std::size_t picturelength = 0;
+    std::size_t collected = 0;
     fbrec record{};
     char* description = nullptr;
     int64_t areafiles = 0;
@@ -331,12 +344,13 @@ int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
     return static_cast<int16_t>(end + 1);
 }
 
-// The next line that holds anything; false at the end of the list.
-bool FileListImport::readline(DosTextInput& list, char** line) {
+// The next line that holds anything, and its length; null at the end of
+// the list.
+char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& length) {
     for (;;) {
-        if (!dyngetline(list, line)) return false;
+        char* line = dynline(list, buffer, &length);
         // An empty line names no file and continues no description.
-        if ((*line)[0] != 0) return true;
+        if (line == nullptr || length > 0) return line;
     }
 }
 
@@ -372,6 +386,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         pending = false;
         skipping = true;
         FreeBuffer(&description);
+        collected = 0;
         return;
     }
     skipping = false;
@@ -401,7 +416,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     }
     // A dry pass keeps no description: the pictures need not be read.
     if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
-    picturelength = description != nullptr ? std::strlen(description) : 0;
+    picturelength = collected = description != nullptr ? std::strlen(description) : 0;
 }
 
 bool FileListImport::listgavetext() const {
@@ -412,6 +427,7 @@ bool FileListImport::listgavetext() const {
 
 bool FileListImport::finishfile() {
     pending = false;
+    collected = 0;  // written and emptied, or dropped
     if (listed != nullptr) return enterdry();
     if (folder == nullptr || listgavetext())
         return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
@@ -492,32 +508,35 @@ int16_t FileListImport::readlist() {
     DosTextInput list;
     if (haslist) list.open(listpath);
     bool utf8 = haslist && list.starts_in_utf8();
-    char* line = nullptr;
-    for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &line);
+    char* linebuffer = nullptr;
+    for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &linebuffer);
 
     bool written = true;
-    while (written && readline(list, &line)) {
+    std::size_t length = 0;
+    while (written) {
+        char* line = readline(list, &linebuffer, length);
+        if (line == nullptr) break;
         linesread = true;
         if (!filesopen && !openfiles()) {
-            FreeBuffer(&line);
+            FreeBuffer(&linebuffer);
             return 0;
         }
         int16_t column;
         if (IsSeparator(line[0])) {
-            if (utf8) utf8_to_cp437(line);
+            if (utf8) line[length = utf8_to_cp437(line, length)] = 0;
             column = DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
             std::size_t name = NameLength(line);
             startfile(line, name);
             // The name stays the bytes it is; what follows it is description.
-            if (utf8) utf8_to_cp437(line + name);
+            if (utf8) line[length = name + utf8_to_cp437(line + name, length - name)] = 0;
             column = DescColumn(line, name, definition.descpos);
         }
         if (skipping) continue;
-        GetDesc(line, column, &description);
+        collected = AddDescPart(line, length, column, &description, collected);
     }
-    FreeBuffer(&line);
+    FreeBuffer(&linebuffer);
     if (written && pending) written = finishfile();
     if (written && folder != nullptr && !enterunlisted()) {
         if (!filesopen) return 0;

@@ -109,6 +109,16 @@ bool dyngetline(DosTextInput& stream, char** buffer) {
     return LineRead(stream, length);
 }
 
+char* dynline(DosTextInput& stream, char** buffer, std::size_t* length) {
+    if (char* line = stream.bufferedline(*length)) {
+        if (*length > maxlinelength) line[*length = maxlinelength] = '\0';
+        return line;
+    }
+    if (!dyngetline(stream, buffer)) return nullptr;
+    *length = std::strlen(*buffer);
+    return *buffer;
+}
+
 void blankcontrols(char* string) {
     for (; *string != '\0'; ++string)
         if (iscontrol(*string)) *string = ' ';

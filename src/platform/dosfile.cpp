@@ -150,8 +150,10 @@ bool dos_remove(const char* path) {
 
 struct DosTextInput::source {
     std::unique_ptr<byte_reader> reader;
-    // Room for the first bytes that tell the text's encoding.
-    std::array<char, encodingsample> buffer;
+    // Room for the first bytes that tell the text's encoding, and a NUL
+    // after the bytes read, which ends a search for a line's end there.
+    static constexpr std::size_t room = encodingsample;
+    std::array<char, room + 1> buffer;
     std::size_t position = 0;
     std::size_t filled = 0;
     // Where the text in the buffer ends: its first Ctrl-Z, else `filled`.
@@ -161,6 +163,7 @@ struct DosTextInput::source {
 
     // The bytes from `from` to `filled` have just been read.
     void added(std::size_t from) {
+        buffer[filled] = 0;
         if (textend != from) return;  // a Ctrl-Z came before them
         const void* mark = std::memchr(buffer.data() + from, 26, filled - from);
         textend = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data()) : filled;
@@ -191,6 +194,7 @@ bool DosTextInput::open(const char* path) {
     // opened cost more than reading a small list.
     input.reset(new source);
     input->reader = std::move(reader);
+    input->buffer[0] = 0;
     ateof = failed = false;
     return true;
 }
@@ -209,7 +213,7 @@ bool DosTextInput::starts_in_utf8() {
     // a last read that finds the end.
     std::size_t wanted = static_cast<std::size_t>(std::min<long long>(size, encodingsample));
     while (input->filled < wanted) {
-        long got = input->read(input->buffer.data() + input->filled, input->buffer.size() - input->filled);
+        long got = input->read(input->buffer.data() + input->filled, source::room - input->filled);
         if (got <= 0) break;
         std::size_t from = input->filled;
         input->filled += static_cast<std::size_t>(got);
@@ -223,7 +227,7 @@ bool DosTextInput::get(char& character) {
     while (!ateof && !failed) {
         if (input->position == input->filled) {
             if (input->whole) break;
-            long got = input->read(input->buffer.data(), input->buffer.size());
+            long got = input->read(input->buffer.data(), source::room);
             if (got <= 0) break;
             input->position = input->textend = 0;
             input->filled = static_cast<std::size_t>(got);
@@ -300,6 +304,21 @@ std::size_t DosTextInput::getlinepart(char* buffer, std::size_t room, bool& ende
         }
     }
     return stored;
+}
+
+char* DosTextInput::bufferedline(std::size_t& length) {
+    if (ateof || failed) return nullptr;
+    char* data = input->buffer.data();
+    char* from = data + input->position;
+    // One search finds the line's end, a carriage return and a NUL alike;
+    // the NUL after the bytes read stops it at the buffer's end.
+    char* stop = from + std::strcspn(from, "\r\n");
+    char* linefeed = *stop == '\r' ? stop + 1 : stop;
+    if (linefeed >= data + input->textend || *linefeed != '\n') return nullptr;
+    *stop = 0;
+    input->position = static_cast<std::size_t>(linefeed + 1 - data);
+    length = static_cast<std::size_t>(stop - from);
+    return from;
 }
 
 // --- Binary files -----------------------------------------------------------------

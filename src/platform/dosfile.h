@@ -70,6 +70,14 @@ public:
     // many were stored. Lines of a CD's lists are read through this: a call
     // for each character cost more than the rest of an import.
     std::size_t getlinepart(char* buffer, std::size_t room, bool& ended);
+    // The next line where it lies in the stream's buffer, its line end
+    // (a line feed, or a carriage return and a line feed) overwritten by
+    // a terminator, and its length; it stays there until the stream reads
+    // again. Null, and nothing consumed, for a line that holds a NUL or a
+    // carriage return of its own, runs past the bytes read or meets the
+    // text's end: getlinepart reads those. The import's lines mostly come
+    // this way, without a copy each.
+    char* bufferedline(std::size_t& length);
 
 private:
     struct source;
