@@ -59,21 +59,24 @@ namespace {
 
 // imptchecklength for a caller that knows both lengths already: the file
 // list import collects every line of a CD this way, and finding the two
-// lengths again cost as much as the joining.
-void MakeRoomFor(char** buffer, std::size_t length, std::size_t added) {
+// lengths again cost as much as the joining. `capacity` is the block's when
+// the caller knows it, else 0; returns the capacity after.
+std::size_t MakeRoomFor(char** buffer, std::size_t length, std::size_t added, std::size_t capacity = 0) {
     if (*buffer == nullptr) {
         *buffer = dyn_alloc(added + 10);
-        return;
+        return added + 10;
     }
-    std::size_t size = dyn_sizeof(buffer, length);
-    if (length + added + 10 < size) return;
+    std::size_t size = capacity != 0 ? capacity : dyn_sizeof(buffer, length);
+    if (length + added + 10 < size) return size;
     // Half as large again at least: one block serves a list's descriptions
     // one after another, and a block just large enough would grow again
     // for the next description of the same length.
-    char* grown = dyn_alloc(std::max(length + added + 11, size + size / 2));
-    std::memcpy(grown, *buffer, length + 1);
+    std::size_t grown = std::max(length + added + 11, size + size / 2);
+    char* block = dyn_alloc(grown);
+    std::memcpy(block, *buffer, length + 1);
     FreeBuffer(buffer);
-    *buffer = grown;
+    *buffer = block;
+    return grown;
 }
 
 }  // namespace
@@ -223,12 +226,18 @@ bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, i
 
 namespace {
 
-// GetDesc for a caller that knows the line's length and the description's;
-// returns the description's new length. The file list import keeps both
-// lengths as it goes: finding them again for every line cost as much as
-// the joining.
-std::size_t AddDescPart(const char* line, std::size_t length, int16_t column, char** description,
-                        std::size_t collected) {
+// What a caller knows of its description block: the length of its text,
+// and its capacity (0 while not known, as after code elsewhere may have
+// replaced the block).
+struct descblock {
+    std::size_t length = 0;
+    std::size_t capacity = 0;
+};
+
+// GetDesc for a caller that keeps what it knows of the block: the file list
+// import does, as it goes, and the line's length it has as well. Finding the
+// lengths and the capacity again for every line cost as much as the joining.
+void AddDescPart(const char* line, std::size_t length, int16_t column, char** description, descblock& known) {
     std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
     const char* part = line + std::min(skipped, length);
     const char* partend = line + length;
@@ -236,21 +245,22 @@ std::size_t AddDescPart(const char* line, std::size_t length, int16_t column, ch
     while (partend > part && partend[-1] == ' ') --partend;
     auto partlength = static_cast<std::size_t>(partend - part);
     // desclength is 16 bits: text beyond maxdesclength is dropped.
-    std::size_t separator = collected > 0 ? 1 : 0;
-    if (collected + separator > maxdesclength) return collected;
-    partlength = std::min(partlength, maxdesclength - collected - separator);
-    MakeRoomFor(description, collected, partlength);
-    char* end = *description + collected;
+    std::size_t separator = known.length > 0 ? 1 : 0;
+    if (known.length + separator > maxdesclength) return;
+    partlength = std::min(partlength, maxdesclength - known.length - separator);
+    known.capacity = MakeRoomFor(description, known.length, partlength, known.capacity);
+    char* end = *description + known.length;
     if (separator != 0) *end++ = ' ';
     std::memcpy(end, part, partlength);
     end[partlength] = 0;
-    return collected + separator + partlength;
+    known.length += separator + partlength;
 }
 
 }  // namespace
 
 void GetDesc(const char* line, int16_t column, char** description) {
-    AddDescPart(line, std::strlen(line), column, description, *description != nullptr ? std::strlen(*description) : 0);
+    descblock known{*description != nullptr ? std::strlen(*description) : 0};
+    AddDescPart(line, std::strlen(line), column, description, known);
 }
 
 namespace {
@@ -313,9 +323,9 @@ private:
     // The file line names a file that is not entered from the list.
     bool skipping = false;
     // How long the description was before the list's text was added, and
-    // how long it is now.
+    // what is known of it now.
     std::size_t picturelength = 0;
-    std::size_t collected = 0;
+    descblock gathered;
     fbrec record{};
     char* description = nullptr;
     int64_t areafiles = 0;
@@ -386,7 +396,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         pending = false;
         skipping = true;
         FreeBuffer(&description);
-        collected = 0;
+        gathered = {};
         return;
     }
     skipping = false;
@@ -416,7 +426,8 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     }
     // A dry pass keeps no description: the pictures need not be read.
     if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
-    picturelength = collected = description != nullptr ? std::strlen(description) : 0;
+    picturelength = description != nullptr ? std::strlen(description) : 0;
+    gathered = {picturelength};
 }
 
 bool FileListImport::listgavetext() const {
@@ -427,7 +438,7 @@ bool FileListImport::listgavetext() const {
 
 bool FileListImport::finishfile() {
     pending = false;
-    collected = 0;  // written and emptied, or dropped
+    gathered = {};  // written and emptied, or dropped
     if (listed != nullptr) return enterdry();
     if (folder == nullptr || listgavetext())
         return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
@@ -534,7 +545,7 @@ int16_t FileListImport::readlist() {
             column = DescColumn(line, name, definition.descpos);
         }
         if (skipping) continue;
-        collected = AddDescPart(line, length, column, &description, collected);
+        AddDescPart(line, length, column, &description, gathered);
     }
     FreeBuffer(&linebuffer);
     if (written && pending) written = finishfile();

@@ -56,16 +56,16 @@ void dos_upcase(char* text, std::size_t length) {
 bool dos_valid_name_character(char c) { return characters.valid[static_cast<unsigned char>(c)]; }
 
 bool dos_name_opens(std::string_view name) {
-    std::size_t dot = name.find('.');
-    std::size_t base = std::min(dot, name.size());
-    if (base == 0 || base > 8) return false;
-    if (dot != std::string_view::npos && (dot + 1 == name.size() || name.size() - dot - 1 > 3)) return false;
-    auto opens = [](std::string_view part) {
-        for (char c : part)
-            if (!characters.opens[static_cast<unsigned char>(c)]) return false;
-        return true;
-    };
-    return opens(name.substr(0, base)) && (dot == std::string_view::npos || opens(name.substr(dot + 1)));
+    // One pass: the first dot splits the name, and any other character,
+    // a second dot among them, must be one DOS opens.
+    std::size_t dot = name.size();
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        auto c = static_cast<unsigned char>(name[at]);
+        if (c == '.' && dot == name.size()) dot = at;
+        else if (!characters.opens[c]) return false;
+    }
+    std::size_t extension = dot < name.size() ? name.size() - dot - 1 : 0;
+    return dot > 0 && dot <= 8 && (dot == name.size() || (extension > 0 && extension <= 3));
 }
 
 bool dos_name_needs_alias(std::string_view hostname) {
