@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,14 +81,19 @@ std::vector<std::string> DyngetlineLines(const char* path) {
     return lines;
 }
 
-// dynline's lines, each checked for the length it gives.
+// dynline's lines, each checked for the length it gives and for holding
+// no control character when it is said to be plain.
 std::vector<std::string> DynlineLines(const char* path) {
     DosTextInput in(path);
     std::vector<std::string> lines;
     char* buffer = nullptr;
     std::size_t length = 0;
-    while (char* line = dynline(in, &buffer, &length)) {
+    bool plain = false;
+    while (char* line = dynline(in, &buffer, &length, &plain)) {
         EXPECT_EQ(length, std::strlen(line));
+        if (plain) {
+            EXPECT_EQ(std::count_if(line, line + length, iscontrol), 0) << line;
+        }
         lines.emplace_back(line);
     }
     delete[] buffer;
@@ -133,6 +139,23 @@ TEST_F(MiscTest, EveryLineReaderSaysWhetherThereWasALine) {
     EXPECT_TRUE(GetlineLines("E:\\MISSING.TXT").empty());
     EXPECT_TRUE(DyngetlineLines("E:\\MISSING.TXT").empty());
     EXPECT_TRUE(DynlineLines("E:\\MISSING.TXT").empty());
+}
+
+TEST_F(MiscTest, DynlineSaysWhichLinesArePlain) {
+    // Every control character counts, wherever it stands; the line ends
+    // do not.
+    drives.write("cd/list.txt", std::string("plain\r\nA\tB\r\n\x7F\nA\x1B\r\nN\0\nlast\n", 26));
+    DosTextInput in("E:\\LIST.TXT");
+    in.starts_in_utf8();  // as the import asks first, which reads the text
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    std::vector<std::pair<std::string, bool>> lines;
+    bool plain = false;
+    while (char* line = dynline(in, &buffer, &length, &plain)) lines.emplace_back(line, plain);
+    delete[] buffer;
+    std::vector<std::pair<std::string, bool>> expected = {
+        {"plain", true}, {"A\tB", false}, {"\x7F", false}, {"A\x1B", false}, {"N", false}, {"last", true}};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(MiscTest, DyngetlineGrowsInStepsOfAHundred) {

@@ -287,7 +287,7 @@ public:
 
 private:
     int16_t readlist();
-    char* readline(DosTextInput& list, char** buffer, std::size_t& length);
+    char* readline(DosTextInput& list, char** buffer, std::size_t& length, bool& plain);
     bool openfiles();
     void startfile(const char* line, std::size_t namelength);
     bool finishfile();
@@ -341,6 +341,12 @@ std::size_t NameLength(const char* line) {
     return length;
 }
 
+// NameLength of a line that holds no control character.
+std::size_t PlainNameLength(const char* line, std::size_t length) {
+    const void* space = std::memchr(line, ' ', length);
+    return space != nullptr ? static_cast<std::size_t>(static_cast<const char*>(space) - line) : length;
+}
+
 // Where the description part starts (counted from 1) when it follows the
 // run of blanks at `from`, else `column`: a list that puts a tab (or
 // another control character) there is laid out with tabs, not in columns,
@@ -354,11 +360,11 @@ int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
     return static_cast<int16_t>(end + 1);
 }
 
-// The next line that holds anything, and its length; null at the end of
-// the list.
-char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& length) {
+// The next line that holds anything, its length, and whether it is plain
+// (dynline); null at the end of the list.
+char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& length, bool& plain) {
     for (;;) {
-        char* line = dynline(list, buffer, &length);
+        char* line = dynline(list, buffer, &length, &plain);
         // An empty line names no file and continues no description.
         if (line == nullptr || length > 0) return line;
     }
@@ -524,25 +530,30 @@ int16_t FileListImport::readlist() {
 
     bool written = true;
     std::size_t length = 0;
+    bool plain = false;
     while (written) {
-        char* line = readline(list, &linebuffer, length);
+        char* line = readline(list, &linebuffer, length, plain);
         if (line == nullptr) break;
         linesread = true;
         if (!filesopen && !openfiles()) {
             FreeBuffer(&linebuffer);
             return 0;
         }
+        // In a line without control characters (as the conversion from
+        // UTF-8 may make some) the spaces alone separate, and the
+        // definition's column holds: the line need not be searched for them.
+        plain = plain && !utf8;
         int16_t column;
         if (IsSeparator(line[0])) {
             if (utf8) line[length = utf8_to_cp437(line, length)] = 0;
-            column = DescColumn(line, 0, definition.extdescpos);
+            column = plain ? definition.extdescpos : DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
-            std::size_t name = NameLength(line);
+            std::size_t name = plain ? PlainNameLength(line, length) : NameLength(line);
             startfile(line, name);
             // The name stays the bytes it is; what follows it is description.
             if (utf8) line[length = name + utf8_to_cp437(line + name, length - name)] = 0;
-            column = DescColumn(line, name, definition.descpos);
+            column = plain ? definition.descpos : DescColumn(line, name, definition.descpos);
         }
         if (skipping) continue;
         AddDescPart(line, length, column, &description, gathered);

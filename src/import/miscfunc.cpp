@@ -109,11 +109,13 @@ bool dyngetline(DosTextInput& stream, char** buffer) {
     return LineRead(stream, length);
 }
 
-char* dynline(DosTextInput& stream, char** buffer, std::size_t* length) {
+char* dynline(DosTextInput& stream, char** buffer, std::size_t* length, bool* plain) {
     if (char* line = stream.bufferedline(*length)) {
         if (*length > maxlinelength) line[*length = maxlinelength] = '\0';
+        *plain = true;
         return line;
     }
+    *plain = false;
     if (!dyngetline(stream, buffer)) return nullptr;
     *length = std::strlen(*buffer);
     return *buffer;

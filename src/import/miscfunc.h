@@ -32,8 +32,10 @@ bool dyngetline(DosTextInput& stream, char** buffer);
 // dyngetline for a reader that is done with a line before it reads the
 // next: the line where the stream holds it, if it can, else read into the
 // growable buffer; null where dyngetline gives false. `length` is the
-// line's length up to its first NUL, as the C string functions see it.
-char* dynline(DosTextInput& stream, char** buffer, std::size_t* length);
+// line's length up to its first NUL, as the C string functions see it;
+// `plain` tells that the line holds no control character (a line that
+// holds one may be said not to be plain all the same).
+char* dynline(DosTextInput& stream, char** buffer, std::size_t* length, bool* plain);
 void checklength(char** buffer);
 // Makes a cleared block of `size` bytes with the end mark in its last byte.
 char* dyn_alloc(std::size_t size);

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/doslocate.h"
 #include "platform/dospath.h"
 #include "platform/foldercache.h"
@@ -148,12 +152,41 @@ bool dos_remove(const char* path) {
 
 // --- Text input -------------------------------------------------------------------
 
+namespace {
+
+// How many bytes the search for a control character reads at a step.
+constexpr std::size_t controlblock = 16;
+
+// How many bytes from `from` come before the first control character
+// (below 32, or 127), which one of the controlblock bytes at every step from
+// `from` on must be. A block at a time: a test for each byte of a CD's every
+// line cost more than the rest of reading the line.
+std::size_t before_control(const char* from) {
+#if defined(__SSE2__)
+    const __m128i lastcontrol = _mm_set1_epi8(31);
+    const __m128i del = _mm_set1_epi8(127);
+    for (std::size_t at = 0;; at += controlblock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastcontrol), block);
+        int found = _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(block, del)));
+        if (found != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#else
+    std::size_t at = 0;
+    while (static_cast<unsigned char>(from[at]) >= 32 && from[at] != 127) ++at;
+    return at;
+#endif
+}
+
+}  // namespace
+
 struct DosTextInput::source {
     std::unique_ptr<byte_reader> reader;
-    // Room for the first bytes that tell the text's encoding, and a NUL
-    // after the bytes read, which ends a search for a line's end there.
+    // Room for the first bytes that tell the text's encoding, and a block
+    // of NULs after the bytes read: a search for a line's end, which reads
+    // a block at a time, stops at the first of them.
     static constexpr std::size_t room = encodingsample;
-    std::array<char, room + 1> buffer;
+    std::array<char, room + controlblock> buffer;
     std::size_t position = 0;
     std::size_t filled = 0;
     // Where the text in the buffer ends: its first Ctrl-Z, else `filled`.
@@ -163,7 +196,7 @@ struct DosTextInput::source {
 
     // The bytes from `from` to `filled` have just been read.
     void added(std::size_t from) {
-        buffer[filled] = 0;
+        std::memset(buffer.data() + filled, 0, controlblock);
         if (textend != from) return;  // a Ctrl-Z came before them
         const void* mark = std::memchr(buffer.data() + from, 26, filled - from);
         textend = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data()) : filled;
@@ -194,7 +227,7 @@ bool DosTextInput::open(const char* path) {
     // opened cost more than reading a small list.
     input.reset(new source);
     input->reader = std::move(reader);
-    input->buffer[0] = 0;
+    std::memset(input->buffer.data(), 0, controlblock);
     ateof = failed = false;
     return true;
 }
@@ -310,9 +343,9 @@ char* DosTextInput::bufferedline(std::size_t& length) {
     if (ateof || failed) return nullptr;
     char* data = input->buffer.data();
     char* from = data + input->position;
-    // One search finds the line's end, a carriage return and a NUL alike;
-    // the NUL after the bytes read stops it at the buffer's end.
-    char* stop = from + std::strcspn(from, "\r\n");
+    // The line ends at its first control character, if that is its line
+    // end; the NULs after the bytes read stop the search there.
+    char* stop = from + before_control(from);
     char* linefeed = *stop == '\r' ? stop + 1 : stop;
     if (linefeed >= data + input->textend || *linefeed != '\n') return nullptr;
     *stop = 0;

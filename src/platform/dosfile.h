@@ -73,10 +73,11 @@ public:
     // The next line where it lies in the stream's buffer, its line end
     // (a line feed, or a carriage return and a line feed) overwritten by
     // a terminator, and its length; it stays there until the stream reads
-    // again. Null, and nothing consumed, for a line that holds a NUL or a
-    // carriage return of its own, runs past the bytes read or meets the
-    // text's end: getlinepart reads those. The import's lines mostly come
-    // this way, without a copy each.
+    // again. Such a line holds no control character (none below 32, no
+    // 127). Null, and nothing consumed, for any other line (a tab, a NUL or
+    // a carriage return of its own in it, or it runs past the bytes read or
+    // meets the text's end): getlinepart reads those. The import's lines
+    // mostly come this way, without a copy each.
     char* bufferedline(std::size_t& length);
 
 private:
