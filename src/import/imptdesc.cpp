@@ -175,10 +175,11 @@ bool BreakLines(char* text, std::size_t length) {
 
 void ReformatDesc(char** buffer) { ShapeDesc(buffer); }
 
-std::size_t ShapeDesc(char** buffer) {
+std::size_t ShapeDesc(char** buffer) { return *buffer != nullptr ? ShapeDesc(buffer, std::strlen(*buffer)) : 0; }
+
+std::size_t ShapeDesc(char** buffer, std::size_t length) {
     if (*buffer == nullptr) return 0;
     char* text = *buffer;
-    std::size_t length = std::strlen(text);
     // Shaped where it stands: collapsing only ever shortens the text, and
     // the breaks take the places of spaces. Text that is already
     // single-spaced, as the collected parts mostly are, is left as it is
@@ -188,7 +189,8 @@ std::size_t ShapeDesc(char** buffer) {
     if (!SingleSpaced(text, length)) length = CollapseSpaces(text, text);
     if (!BreakLines(text, length)) return length;
     // A first word longer than a line gets a break in front of it, the one
-    // shape that needs a byte more than the text had.
+    // shape that needs a byte more than the text had. The new block is made
+    // while the old is held, so that the two never share an address.
     char* output = dyn_alloc(length + 20);
     output[0] = '\r';
     std::memcpy(output + 1, text, length + 1);
@@ -431,9 +433,11 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
     // A dry pass keeps no description: the pictures need not be read.
-    if (config->gifspec == -1 && listed == nullptr) GetResInfo(path, &description);
-    picturelength = description != nullptr ? std::strlen(description) : 0;
-    gathered = {picturelength};
+    if (config->gifspec == -1 && listed == nullptr) {
+        GetResInfo(path, &description);
+        gathered = {description != nullptr ? std::strlen(description) : 0};
+    }
+    picturelength = gathered.length;
 }
 
 bool FileListImport::listgavetext() const {
@@ -444,10 +448,19 @@ bool FileListImport::listgavetext() const {
 
 bool FileListImport::finishfile() {
     pending = false;
+    descblock text = gathered;
     gathered = {};  // written and emptied, or dropped
     if (listed != nullptr) return enterdry();
-    if (folder == nullptr || listgavetext())
-        return OutputDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+    if (folder == nullptr || listgavetext()) {
+        char* block = description;
+        std::size_t length = ShapeDesc(&description, text.length);
+        bool written = OutputDescOf(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+        // Shaping gives the text a new block only while it holds the old,
+        // so the same address is the same block, emptied: its capacity
+        // serves the next file's description.
+        if (description == block) gathered.capacity = text.capacity;
+        return written;
+    }
     // A file that the list names without describing it is described as
     // the files it does not name.
     if (description != nullptr) description[picturelength] = 0;

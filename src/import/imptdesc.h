@@ -19,6 +19,8 @@ void imptchecklength(char** buffer, const char* text);
 void ReformatDesc(char** buffer);
 // The same, giving the shaped text's length.
 std::size_t ShapeDesc(char** buffer);
+// The same for a caller that knows the text's length.
+std::size_t ShapeDesc(char** buffer, std::size_t length);
 // Finishes one file: wraps, writes, counts, shows. The buffer is left
 // empty, ready for the next file's description. False when the write
 // failed.
