@@ -41,10 +41,14 @@ std::vector<fbnamefield> AreaFileNames(const farearec& area) {
     return names;
 }
 
-void InitFileRec(fbrec& record, genconfigstruct& config) {
+void StampFileRec(fbrec& record) {
     int32_t now = static_cast<int32_t>(clock_now());
     record.importtime = now;
     record.importtime2 = now;
+}
+
+void InitFileRec(fbrec& record, genconfigstruct& config) {
+    StampFileRec(record);
     record.fileflags = static_cast<unsigned char>((config.freedl & 1) | ((config.notime & 1) << 1) | 0x0C);
     cstringtop(record.uploader, config.uploader);
     record.unknown36 = record.unknown38 = record.unknown77 = record.unknown79 = 0;

@@ -51,6 +51,10 @@ std::string AreaFilePath(const farearec& area, const char* extension);
 // cannot be read.
 std::vector<fbnamefield> AreaFileNames(const farearec& area);
 void InitFileRec(fbrec& record, genconfigstruct& config);
+// What InitFileRec sets that differs from file to file: the import times.
+// An import makes one record by InitFileRec for a list and stamps a copy
+// of it for each file.
+void StampFileRec(fbrec& record);
 // The description list's path: dlpath followed by descfile (buffer >= 80).
 void ConstructFilename(farearec& area, node& definition, char* path);
 // Opens the area's .FA and .FAD for appending: -1 when both are open.

@@ -276,7 +276,9 @@ public:
                    Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr,
                    bool onlynames = false)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names), folder(folderfiles), namesonly(onlynames) {}
+          listed(names), folder(folderfiles), namesonly(onlynames) {
+        InitFileRec(blank, *config);
+    }
     ~FileListImport() { FreeBuffer(&description); }
 
     // The area's totals are on the screen when its list is done, however
@@ -329,6 +331,7 @@ private:
     std::size_t picturelength = 0;
     descblock gathered;
     fbrec record{};
+    fbrec blank{};  // what every file's record starts from
     char* description = nullptr;
     int64_t areafiles = 0;
     int64_t areabytes = 0;
@@ -383,8 +386,8 @@ bool FileListImport::openfiles() {
 
 void FileListImport::startfile(const char* line, std::size_t namelength) {
     pending = true;
-    record = fbrec{};
-    InitFileRec(record, *config);
+    record = blank;
+    StampFileRec(record);
 
     // A name that DOS cannot open is the CD's long name of a file: the
     // record holds the alias by which DOS opens it. Only the 12 characters
@@ -489,8 +492,8 @@ bool FileListImport::enterunlisted() {
         if (file.entered) continue;
         linesread = true;
         if (!filesopen && !openfiles()) return false;
-        record = fbrec{};
-        InitFileRec(record, *config);
+        record = blank;
+        StampFileRec(record);
         char name[fbnamelength + 1];
         std::memcpy(name, file.name, sizeof name);
         std::string path = folderpath(file);

@@ -124,7 +124,9 @@ bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime)
     entry_info info;
     bool plain = false;
     // A name with a separator in it goes down into another folder.
-    if (hint.listing != nullptr && last_separator(name) == std::string_view::npos) {
+    bool separated = std::memchr(name.data(), '\\', name.size()) != nullptr ||
+                     std::memchr(name.data(), '/', name.size()) != nullptr;
+    if (hint.listing != nullptr && !separated) {
         folder_cache::trusting quick(host_folders());
         const folder_entry* entry = plain_entry(hint, name);
         plain = entry != nullptr && hint.folder.where->info_in(hint.folder.inner, entry->name, &info);
