@@ -100,9 +100,14 @@ fs::path EnsureIso(synthcdshape shape) {
 
 fs::path RunFolder() { return options.work / "run"; }
 
+// Each run starts with nothing of the run before left to write back: the
+// files a run writes (some 30 MB on the large CD) and removes would else be
+// written back while the next run is timed, which swung a run's time by a
+// third from one run to the next.
 void FreshRunFolder() {
     fs::remove_all(RunFolder());
     fs::create_directories(RunFolder());
+    sync();
 }
 
 // `arguments` starts with the program; the result file is added.

@@ -76,7 +76,9 @@ wait_for() {
 }
 keys() { tm send-keys -t sysop "$@"; }
 seconds_of() { sed -n 's/^seconds //p' "$1"; }
-fresh_run() { rm -rf "$run" "$work/result"; mkdir -p "$run"; }
+# Nothing of the run before is left to write back while the next is timed
+# (as pelmo_bench does).
+fresh_run() { rm -rf "$run" "$work/result"; mkdir -p "$run"; sync; }
 
 # One `pelmo /I` import of CD with definition `format` (set up by
 # pelmo_bench_setup: 1 reads format 0, 2 format 4); sets program_seconds and

@@ -208,13 +208,19 @@ void host_folder_volume::held_folder::release() {
     folder.clear();
 }
 
-std::shared_ptr<const folder_listing> host_folder_volume::list(const std::string& folder) {
+void host_folder_volume::let_go_folders() {
     described.release();
+    ahead.drop();
+    aheadfolder.clear();
+}
+
+std::shared_ptr<const folder_listing> host_folder_volume::list(const std::string& folder) {
+    let_go_folders();
     return host_folders().listing(host_path(folder));
 }
 
 std::shared_ptr<const folder_listing> host_folder_volume::list_folders(const std::string& folder) {
-    described.release();
+    let_go_folders();
     return host_subfolders(host_path(folder));
 }
 
@@ -227,10 +233,7 @@ bool host_folder_volume::stat_in(std::string_view folder, const char* name, stru
 namespace {
 
 bool describe(const struct stat& status, entry_info* out) {
-    out->folder = S_ISDIR(status.st_mode);
-    out->readonly = (status.st_mode & S_IWUSR) == 0;
-    out->size = static_cast<uint64_t>(status.st_size);
-    out->mtime = static_cast<int64_t>(status.st_mtim.tv_sec);
+    *out = info_of(status);
     return true;
 }
 
@@ -248,6 +251,19 @@ bool host_folder_volume::info(const std::string& path, entry_info* out) {
 bool host_folder_volume::info_in(const std::string& folder, const std::string& name, entry_info* out) {
     struct stat status;
     return stat_in(folder, name.c_str(), &status) && describe(status, out);
+}
+
+void host_folder_volume::expect_listed(const std::string& folder, const folder_listing& listing) {
+    int held = described.descriptor(*this, folder);
+    if (held < 0) return;
+    ahead.begin(held, listing);
+    aheadfolder = folder;
+}
+
+bool host_folder_volume::info_listed(const std::string& folder, std::size_t index, const std::string& name,
+                                     entry_info* out) {
+    if (folder == aheadfolder && ahead.take(index, name, out)) return true;
+    return info_in(folder, name, out);
 }
 
 std::unique_ptr<byte_reader> host_folder_volume::open_read(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/foldercache.h"
+#include "platform/statahead.h"
 #include "platform/volume.h"
 
 class host_folder_volume : public volume {
@@ -20,6 +21,9 @@ public:
     std::shared_ptr<const folder_listing> list_folders(const std::string& folder) override;
     bool info(const std::string& path, entry_info* out) override;
     bool info_in(const std::string& folder, const std::string& name, entry_info* out) override;
+    void expect_listed(const std::string& folder, const folder_listing& listing) override;
+    bool info_listed(const std::string& folder, std::size_t index, const std::string& name,
+                     entry_info* out) override;
     std::unique_ptr<byte_reader> open_read(const std::string& path) override;
     bool admits(const std::string& path) override;
     std::string host_path(const std::string& path) const override;
@@ -57,6 +61,10 @@ private:
         int handle = -1;
     };
     held_folder described;
+    // The entries of the folder last expected, described ahead.
+    stat_ahead ahead;
+    std::string aheadfolder;
+    void let_go_folders();
 };
 
 // The canonical form of an existing host path ("" when it does not exist).

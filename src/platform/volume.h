@@ -49,6 +49,8 @@ public:
     const folder_entry* best_match(std::string_view name) const;
     std::size_t size() const;
     const folder_entry& at(std::size_t index) const;
+    // The index by which at() gives an entry that a lookup found.
+    std::size_t index_of(const folder_entry& entry) const { return static_cast<std::size_t>(&entry - entries.data()); }
 
     // A host folder's listing: names DOS could not hold are shown by the
     // aliases DOSBox gives them, and a directory search lists the entries
@@ -141,6 +143,15 @@ public:
     // the two apart: an import asks it for every file of a CD.
     virtual bool info_in(const std::string& folder, const std::string& name, entry_info* out) {
         return info(path_join(folder, name), out);
+    }
+    // The caller is about to ask for the entries of `folder`, as `listing`
+    // lists them, one by one (info_listed): a volume may find them ahead.
+    virtual void expect_listed(const std::string& /*folder*/, const folder_listing& /*listing*/) {}
+    // info_in for the entry at `index` of the listing last given to
+    // expect_listed for `folder`.
+    virtual bool info_listed(const std::string& folder, std::size_t /*index*/, const std::string& name,
+                             entry_info* out) {
+        return info_in(folder, name, out);
     }
     virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
     // Whether a path reached through a symbolic link still lies inside

@@ -1,0 +1,101 @@
+// The stats made ahead on a thread of their own answer as the caller's own
+// would, cover only what was begun, and never answer for what was dropped.
+#include "platform/statahead.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/drives.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StatAhead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing is done ahead";
+        scratch.write("cd/a.txt", "1");
+        scratch.write("cd/gone.txt", "22");
+        scratch.write("cd/z.txt", "4444");
+        fs::create_directory(scratch.host("cd/sub"));
+        fs::create_symlink("a.txt", scratch.host("cd/link"));
+        // In this order, so that z.txt is described after gone.txt.
+        for (const char* name : {"a.txt", "sub", "gone.txt", "link", "z.txt"})
+            listing.add({name, std::string(name) == "sub", std::string(name) == "link"});
+        folder = ::open(scratch.host("cd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+    }
+    void TearDown() override {
+        if (folder >= 0) ::close(folder);
+    }
+
+    // Waits (a while at most) for the entry to be described.
+    bool Described(const stat_ahead& ahead, std::size_t index, const std::string& name, entry_info* info) {
+        for (int look = 0; look < 2000; ++look) {
+            if (ahead.take(index, name, info)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    ScratchDrives scratch;
+    folder_listing listing;
+    int folder = -1;
+};
+
+TEST_F(StatAhead, DescribesThePlainEntriesAsAStatDoes) {
+    fs::remove(scratch.host("cd/gone.txt"));
+    stat_ahead ahead;
+    ahead.begin(folder, listing);
+    // The descriptor is its own.
+    ::close(folder);
+    folder = -1;
+    entry_info info;
+    ASSERT_TRUE(Described(ahead, 4, "z.txt", &info));
+    EXPECT_EQ(info.size, 4u);
+    struct stat status;
+    ASSERT_EQ(::stat(scratch.host("cd/z.txt").c_str(), &status), 0);
+    EXPECT_EQ(info.mtime, status.st_mtim.tv_sec);
+    EXPECT_FALSE(info.folder);
+    ASSERT_TRUE(ahead.take(0, "a.txt", &info));
+    EXPECT_EQ(info.size, 1u);
+    // Described before z.txt: a failed stat, a folder and a link are left
+    // to the caller, as are a name that is not the entry's and an index
+    // past the listing.
+    EXPECT_FALSE(ahead.take(2, "gone.txt", &info));
+    EXPECT_FALSE(ahead.take(1, "sub", &info));
+    EXPECT_FALSE(ahead.take(3, "link", &info));
+    EXPECT_FALSE(ahead.take(0, "z.txt", &info));
+    EXPECT_FALSE(ahead.take(5, "z.txt", &info));
+}
+
+TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
+    stat_ahead ahead;
+    ahead.begin(folder, listing);
+    entry_info info;
+    ASSERT_TRUE(Described(ahead, 4, "z.txt", &info));
+    ahead.drop();
+    EXPECT_FALSE(ahead.take(4, "z.txt", &info));
+    EXPECT_FALSE(ahead.take(0, "a.txt", &info));
+
+    scratch.write("cd/other/only.txt", "55555");
+    folder_listing other;
+    other.add({"only.txt"});
+    int otherfolder = ::open(scratch.host("cd/other").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(otherfolder, 0);
+    ahead.begin(folder, listing);
+    ahead.begin(otherfolder, other);
+    ::close(otherfolder);
+    ASSERT_TRUE(Described(ahead, 0, "only.txt", &info));
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_FALSE(ahead.take(4, "z.txt", &info)) << "the first folder's were dropped";
+}
+
+}  // namespace
