@@ -26,7 +26,6 @@ protected:
         scratch.write("cd/z.txt", "4444");
         fs::create_directory(scratch.host("cd/sub"));
         fs::create_symlink("a.txt", scratch.host("cd/link"));
-        // In this order, so that z.txt is described after gone.txt.
         for (const char* name : {"a.txt", "sub", "gone.txt", "link", "z.txt"})
             listing.add({name, std::string(name) == "sub", std::string(name) == "link"});
         folder = ::open(scratch.host("cd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,11 +63,10 @@ TEST_F(StatAhead, DescribesThePlainEntriesAsAStatDoes) {
     ASSERT_EQ(::stat(scratch.host("cd/z.txt").c_str(), &status), 0);
     EXPECT_EQ(info.mtime, status.st_mtim.tv_sec);
     EXPECT_FALSE(info.folder);
-    ASSERT_TRUE(ahead.take(0, "a.txt", &info));
+    ASSERT_TRUE(Described(ahead, 0, "a.txt", &info));
     EXPECT_EQ(info.size, 1u);
-    // Described before z.txt: a failed stat, a folder and a link are left
-    // to the caller, as are a name that is not the entry's and an index
-    // past the listing.
+    // A failed stat, a folder and a link are left to the caller, as are a
+    // name that is not the entry's and an index past the listing.
     EXPECT_FALSE(ahead.take(2, "gone.txt", &info));
     EXPECT_FALSE(ahead.take(1, "sub", &info));
     EXPECT_FALSE(ahead.take(3, "link", &info));

@@ -540,6 +540,9 @@ int16_t FileListImport::readlist() {
     bool haslist = folder == nullptr || definition.descfile[0] != 0;
     DosTextInput list;
     if (haslist) list.open(listpath);
+    // The folder of the files the list names is found first, so that the
+    // volume can describe them ahead while the list is read.
+    if (list.is_open() && folder == nullptr && !namesonly) listedfiles();
     bool utf8 = haslist && list.starts_in_utf8();
     char* linebuffer = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &linebuffer);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,90 +33,109 @@ struct slot {
 }  // namespace
 
 struct stat_ahead::job {
-    int folder = -1;                 // the worker's own descriptor, closed when it is done
+    int folder = -1;                 // a descriptor of its own, closed with the job
     std::vector<std::string> names;  // "" for an entry not to be described
     std::unique_ptr<slot[]> slots;
     std::atomic<bool> dropped{false};
+    std::atomic<std::size_t> next{0};  // the entry the next worker takes
+
+    ~job() {
+        if (folder >= 0) ::close(folder);
+    }
 };
 
 namespace {
 
-// The one thread that describes, with the jobs waiting for it. It takes
+// Each worker takes the next entry not taken, in the listing's order.
+void Describe(stat_ahead::job& work) {
+    for (;;) {
+        std::size_t index = work.next.fetch_add(1, std::memory_order_relaxed);
+        if (index >= work.names.size() || work.dropped.load(std::memory_order_relaxed)) return;
+        if (work.names[index].empty()) continue;
+        struct stat status;
+        slot& place = work.slots[index];
+        if (::fstatat(work.folder, work.names[index].c_str(), &status, 0) != 0) {
+            place.state.store(failed, std::memory_order_release);
+            continue;
+        }
+        place.info = info_of(status);
+        place.state.store(described, std::memory_order_release);
+    }
+}
+
+// The threads that describe, two (one on a machine of two processors),
+// and the newest work for them. A stat cost more than the rest of the
+// import's work for a file; two threads describe a folder's files before
+// the import asks for most of them, where one kept pace with it and more
+// (or threads that stay awake between folders) cost processor time for
+// little. They go in the listing's order: the names' order, as most lists
+// have them, made them later, as they waited for the sorting. They take
 // no signal: those are the main thread's.
-class stat_worker {
+class stat_workers {
 public:
-    static stat_worker* get() {
-        static stat_worker* worker = std::thread::hardware_concurrency() > 1 ? new stat_worker : nullptr;
-        return worker;
+    static stat_workers* get() {
+        static stat_workers* workers = Count() > 0 ? new stat_workers(Count()) : nullptr;
+        return workers;
     }
 
     void add(std::shared_ptr<stat_ahead::job> work) {
+        std::shared_ptr<stat_ahead::job> before;
         {
             std::lock_guard<std::mutex> lock(guard);
-            // Work not begun yet is passed over for the newest: its caller
-            // has moved on, or looks for itself.
-            for (const auto& waiting : queue) Close(*waiting);
-            queue.clear();
-            queue.push_back(std::move(work));
+            before = std::move(latest);
+            latest = std::move(work);
+            ++generation;
         }
-        wake.notify_one();
+        wake.notify_all();
+    }
+
+    // The work is dropped: the workers let go of it.
+    void remove(const std::shared_ptr<stat_ahead::job>& work) {
+        std::shared_ptr<stat_ahead::job> before;
+        std::lock_guard<std::mutex> lock(guard);
+        if (latest == work) before = std::move(latest);
     }
 
 private:
-    stat_worker() {
-        // The thread starts with every signal blocked.
+    static unsigned Count() {
+        unsigned processors = std::thread::hardware_concurrency();  // 0 when not known
+        return processors > 1 ? std::min(processors, 3u) - 1 : 0;
+    }
+
+    explicit stat_workers(unsigned count) {
         sigset_t all, before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
-        std::thread(&stat_worker::run, this).detach();
+        for (unsigned worker = 0; worker < count; ++worker) std::thread(&stat_workers::run, this).detach();
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
-    static void Close(stat_ahead::job& work) {
-        if (work.folder >= 0) ::close(work.folder);
-        work.folder = -1;
-    }
-
-    static void Describe(stat_ahead::job& work) {
-        for (std::size_t index = 0; index < work.names.size(); ++index) {
-            if (work.dropped.load(std::memory_order_relaxed)) break;
-            if (work.names[index].empty()) continue;
-            struct stat status;
-            slot& place = work.slots[index];
-            if (::fstatat(work.folder, work.names[index].c_str(), &status, 0) != 0) {
-                place.state.store(failed, std::memory_order_release);
-                continue;
-            }
-            place.info = info_of(status);
-            place.state.store(described, std::memory_order_release);
-        }
-        Close(work);
-    }
-
     [[noreturn]] void run() {
+        unsigned seen = 0;
         for (;;) {
             std::shared_ptr<stat_ahead::job> work;
             {
                 std::unique_lock<std::mutex> lock(guard);
-                wake.wait(lock, [this] { return !queue.empty(); });
-                work = std::move(queue.front());
-                queue.pop_front();
+                wake.wait(lock, [&] { return generation != seen; });
+                seen = generation;
+                work = latest;
             }
-            Describe(*work);
+            if (work != nullptr) Describe(*work);
         }
     }
 
     std::mutex guard;
     std::condition_variable wake;
-    std::deque<std::shared_ptr<stat_ahead::job>> queue;
+    std::shared_ptr<stat_ahead::job> latest;  // what the workers are to describe
+    unsigned generation = 0;                 // counts the work given
 };
 
 }  // namespace
 
 void stat_ahead::begin(int folder, const folder_listing& listing) {
     drop();
-    stat_worker* worker = stat_worker::get();
-    if (worker == nullptr) return;
+    stat_workers* workers = stat_workers::get();
+    if (workers == nullptr) return;
     auto work = std::make_shared<job>();
     std::size_t count = std::min(listing.size(), most);
     work->names.resize(count);
@@ -129,7 +147,7 @@ void stat_ahead::begin(int folder, const folder_listing& listing) {
     work->folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (work->folder < 0) return;
     current = work;
-    worker->add(std::move(work));
+    workers->add(std::move(work));
 }
 
 bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* out) const {
@@ -143,5 +161,6 @@ bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* ou
 void stat_ahead::drop() {
     if (current == nullptr) return;
     current->dropped.store(true, std::memory_order_relaxed);
+    if (stat_workers* workers = stat_workers::get()) workers->remove(current);
     current.reset();
 }
