@@ -107,6 +107,35 @@ TEST_F(DriveTest, AFoldersFilesAnswerAsTheirPathsDo) {
     EXPECT_FALSE(games.info("OUT.ZIP", &size, nullptr)) << "a link out of the drive";
 }
 
+// How many of this process's descriptors lead into `folder`, once those
+// that are let go (by a thread of their own, perhaps) are gone.
+std::size_t DescriptorsInto(const std::string& folder) {
+    std::size_t count = 0;
+    for (int look = 0; look < 500; ++look) {
+        count = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            std::string target = fs::read_symlink(entry.path(), error).string();
+            if (!error && target.rfind(folder, 0) == 0) ++count;
+        }
+        if (count == 0) break;
+        usleep(2000);
+    }
+    return count;
+}
+
+TEST_F(DriveTest, AFoldersFilesLetTheFolderGoWhenDone) {
+    // Nothing may keep a CD busy once its import is over.
+    for (int file = 0; file < 50; ++file) scratch.write("cd/games/f" + std::to_string(file) + ".zip", "1");
+    {
+        DosFolderFiles files("E:\\GAMES\\");
+        uint32_t size = 0;
+        ASSERT_TRUE(files.info("F7.ZIP", &size, nullptr));
+        EXPECT_EQ(size, 1u);
+    }
+    EXPECT_EQ(DescriptorsInto(host("cd")), 0u);
+}
+
 TEST_F(DriveTest, SymbolicLinksOutOfTheDriveAreNotFollowed) {
     scratch.write("secret/passwd", "root");
     scratch.write("cd/inside/file.txt", "ok");

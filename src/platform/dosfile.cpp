@@ -120,7 +120,9 @@ DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<f
     if (found->hint.listing != nullptr) found->hint.folder.where->expect_listed(found->hint.folder.inner, *found->hint.listing);
 }
 
-DosFolderFiles::~DosFolderFiles() = default;
+DosFolderFiles::~DosFolderFiles() {
+    if (found->hint.listing != nullptr) found->hint.folder.where->done_listed();
+}
 
 bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime) {
     const folderhint& hint = found->hint;

@@ -147,6 +147,10 @@ public:
     // The caller is about to ask for the entries of `folder`, as `listing`
     // lists them, one by one (info_listed): a volume may find them ahead.
     virtual void expect_listed(const std::string& /*folder*/, const folder_listing& /*listing*/) {}
+    // The caller is done with the entries expect_listed announced: what the
+    // volume holds of the folder (an open descriptor) is let go, so that
+    // nothing keeps a CD busy once its import is over.
+    virtual void done_listed() {}
     // info_in for the entry at `index` of the listing last given to
     // expect_listed for `folder`.
     virtual bool info_listed(const std::string& folder, std::size_t /*index*/, const std::string& name,
