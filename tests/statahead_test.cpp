@@ -28,6 +28,12 @@ protected:
         fs::create_symlink("a.txt", scratch.host("cd/link"));
         for (const char* name : {"a.txt", "sub", "gone.txt", "link", "z.txt"})
             listing.add({name, std::string(name) == "sub", std::string(name) == "link"});
+        // Enough entries for the folder to be handed to the threads.
+        for (std::size_t more = listing.size(); more < stat_ahead::least; ++more) {
+            std::string name = "more" + std::to_string(more) + ".txt";
+            scratch.write("cd/" + name, "");
+            listing.add({name});
+        }
         folder = ::open(scratch.host("cd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(folder, 0);
     }
@@ -71,7 +77,18 @@ TEST_F(StatAhead, DescribesThePlainEntriesAsAStatDoes) {
     EXPECT_FALSE(ahead.take(1, "sub", &info));
     EXPECT_FALSE(ahead.take(3, "link", &info));
     EXPECT_FALSE(ahead.take(0, "z.txt", &info));
-    EXPECT_FALSE(ahead.take(5, "z.txt", &info));
+    EXPECT_FALSE(ahead.take(listing.size(), "z.txt", &info));
+}
+
+TEST_F(StatAhead, LeavesASmallFolderToTheCaller) {
+    folder_listing small;
+    for (std::size_t entry = 0; entry + 1 < stat_ahead::least; ++entry) small.add(listing.at(entry));
+    stat_ahead ahead;
+    ahead.begin(folder, small);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    entry_info info;
+    EXPECT_FALSE(ahead.take(0, "a.txt", &info));
+    EXPECT_FALSE(ahead.take(4, "z.txt", &info));
 }
 
 TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
@@ -86,6 +103,10 @@ TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
     scratch.write("cd/other/only.txt", "55555");
     folder_listing other;
     other.add({"only.txt"});
+    for (std::size_t more = 1; more < stat_ahead::least; ++more) {
+        scratch.write("cd/other/" + std::to_string(more), "");
+        other.add({std::to_string(more)});
+    }
     int otherfolder = ::open(scratch.host("cd/other").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(otherfolder, 0);
     ahead.begin(folder, listing);

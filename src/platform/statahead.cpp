@@ -135,7 +135,7 @@ private:
 void stat_ahead::begin(int folder, const folder_listing& listing) {
     drop();
     stat_workers* workers = stat_workers::get();
-    if (workers == nullptr) return;
+    if (workers == nullptr || listing.size() < least) return;
     auto work = std::make_shared<job>();
     std::size_t count = std::min(listing.size(), most);
     work->names.resize(count);

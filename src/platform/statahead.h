@@ -18,8 +18,11 @@ entry_info info_of(const struct stat& status);
 class stat_ahead {
 public:
     // At most this many entries of a folder are described ahead; the
-    // others are left to the caller.
+    // others are left to the caller. A folder of fewer than `least` entries
+    // is left to the caller whole: handing it to the threads cost more than
+    // its stats.
     static constexpr std::size_t most = 4096;
+    static constexpr std::size_t least = 16;
 
     stat_ahead() = default;
     ~stat_ahead() { drop(); }
