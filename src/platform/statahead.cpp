@@ -1,8 +1,6 @@
 #include "platform/statahead.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/quietthread.h"
 
 entry_info info_of(const struct stat& status) {
     entry_info info;
@@ -69,8 +69,7 @@ void Describe(stat_ahead::job& work) {
 // the import asks for most of them, where one kept pace with it and more
 // (or threads that stay awake between folders) cost processor time for
 // little. They go in the listing's order: the names' order, as most lists
-// have them, made them later, as they waited for the sorting. They take
-// no signal: those are the main thread's.
+// have them, made them later, as they waited for the sorting.
 class stat_workers {
 public:
     static stat_workers* get() {
@@ -103,11 +102,7 @@ private:
     }
 
     explicit stat_workers(unsigned count) {
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        for (unsigned worker = 0; worker < count; ++worker) std::thread(&stat_workers::run, this).detach();
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        for (unsigned worker = 0; worker < count; ++worker) quiet_thread([this] { run(); }).detach();
     }
 
     [[noreturn]] void run() {

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/quietthread.h"
 #include "platform/video.h"
 
 // curses defines macros with common names (border, clear, move, timeout):
@@ -497,15 +497,10 @@ void Watch() {
     }
 }
 
-// Signals stay with the main thread, whose handlers expect them there.
 void StartWatcher() {
     screenowner.lock();
     watcherstopping = false;
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    watcher = std::thread(Watch);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    watcher = quiet_thread(Watch);
 }
 
 void StopWatcher() {
