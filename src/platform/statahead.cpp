@@ -23,11 +23,11 @@ entry_info info_of(const struct stat& status) {
 
 namespace {
 
-enum : unsigned char { pending, described, failed };
-
+// An entry whose stat failed stays undescribed: the caller looks itself
+// and meets the failure as ever.
 struct slot {
-    std::atomic<unsigned char> state{pending};
-    entry_info info;  // written before the state says described
+    std::atomic<bool> described{false};
+    entry_info info;  // written before `described` is set
 };
 
 }  // namespace
@@ -53,13 +53,10 @@ void Describe(stat_ahead::job& work) {
         if (index >= work.names.size() || work.dropped.load(std::memory_order_relaxed)) return;
         if (work.names[index].empty()) continue;
         struct stat status;
+        if (::fstatat(work.folder, work.names[index].c_str(), &status, 0) != 0) continue;
         slot& place = work.slots[index];
-        if (::fstatat(work.folder, work.names[index].c_str(), &status, 0) != 0) {
-            place.state.store(failed, std::memory_order_release);
-            continue;
-        }
         place.info = info_of(status);
-        place.state.store(described, std::memory_order_release);
+        place.described.store(true, std::memory_order_release);
     }
 }
 
@@ -148,7 +145,7 @@ void stat_ahead::begin(int folder, const folder_listing& listing) {
 bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* out) const {
     if (current == nullptr || index >= current->names.size() || current->names[index] != name) return false;
     const slot& place = current->slots[index];
-    if (place.state.load(std::memory_order_acquire) != described) return false;
+    if (!place.described.load(std::memory_order_acquire)) return false;
     *out = place.info;
     return true;
 }
