@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds PELMO and runs every test: once in a plain build with warnings as
 # errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# terminal tests once more under ThreadSanitizer, then the fuzz targets. It
+# terminal's and the import's tests once more under ThreadSanitizer, then
+# the fuzz targets. It
 # reports briefly: for each suite, ctest's closing line and every failure
 # in full; a build's output only when the build fails.
 # Everything a suite printed stays in its build folder (build.log,
