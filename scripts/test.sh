@@ -2,9 +2,9 @@
 # Builds PELMO and runs every test: once in a plain build with warnings as
 # errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # terminal's and the import's tests once more under ThreadSanitizer, then
-# the fuzz targets. It
-# reports briefly: for each suite, ctest's closing line and every failure
-# in full; a build's output only when the build fails.
+# the fuzz targets. It reports briefly: for each suite, ctest's closing
+# line and every failure in full; a build's output only when the build
+# fails.
 # Everything a suite printed stays in its build folder (build.log,
 # ctest.log). Every suite runs, and the exit status is 1 when any failed.
 set -uo pipefail
