@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
-#include "platform/discimage.h"
+#include "platform/disc/discimage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string iso = (FuzzRoot() / "image.iso").string();

@@ -16,7 +16,7 @@
 #include "filebase/remove.h"
 #include "filebase/verify.h"
 #include "fuzzsupport.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/discimage.h"
+#include "platform/disc/discimage.h"
 
 // The process's own folder, made on first use and removed at exit.
 const std::filesystem::path& FuzzRoot();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/keydecode.h"
+#include "platform/terminal/keydecode.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/pasfunc.h"
-#include "platform/dosfs.h"
-#include "platform/runlock.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/runlock.h"
 #include "support/twocds.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Text of Telegard's files (code page 437) as plain output lines.
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "platform/discimage.h"
+#include "platform/disc/discimage.h"
 
 #include <stdlib.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/discreaders.h"
-#include "platform/dosfs.h"
+#include "platform/disc/discreaders.h"
+#include "platform/dos/dosfs.h"
 #include "support/discbuild.h"
 #include "support/scratch.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/records.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/cdimport.h"
 #include "support/archives.h"
 #include "support/discbuild.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/discimage.h"
-#include "platform/dosfs.h"
+#include "platform/disc/discimage.h"
+#include "platform/dos/dosfs.h"
 #include "support/discbuild.h"
 #include "support/scratch.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dosboxconf.h"
+#include "platform/dos/dosboxconf.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "import/drivelst.h"
-#include "platform/dosfs.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/drivemap.h"
 #include "support/scratch.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/durable.h"
-#include "platform/volume.h"
+#include "platform/dos/durable.h"
+#include "platform/volume/volume.h"
 #include "support/drives.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The DOS name rules, and the names a folder with long names shows, checked
 // against the real DOSBox.
-#include "platform/dosname.h"
+#include "platform/text/dosname.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/dosboxrun.h"
 #include "support/scratch.h"
 

@@ -1,6 +1,6 @@
 // Replacing a file whole: a synced write, a second name for the old file,
 // a rename over it.
-#include "platform/durable.h"
+#include "platform/dos/durable.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/drives.h"
 
 namespace fs = std::filesystem;

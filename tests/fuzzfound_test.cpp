@@ -6,7 +6,7 @@
 #include <string>
 
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/scratch.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/linklist.h"
 #include "core/pasfunc.h"
 #include "import/import.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "support/recorder.h"
 #include "support/sample.h"
 #include "support/screen.h"

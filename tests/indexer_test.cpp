@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "import/logfunc.h"
-#include "platform/dosfs.h"
-#include "platform/process.h"
+#include "platform/dos/dosfs.h"
+#include "platform/run/process.h"
 #include "support/recorder.h"
 #include "support/sample.h"
 

@@ -15,7 +15,7 @@
 #include "core/pasfunc.h"
 #include "core/records.h"
 #include "import/imptdesc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/cdimport.h"
 #include "support/discbuild.h"
 #include "support/dosboxrun.h"

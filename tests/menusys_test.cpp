@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "support/screen.h"
 #include "ui/menusys.h"
 #include "ui/prtmenu.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "support/screen.h"
 #include "support/waiting.h"
 #include "ui/picklist.h"

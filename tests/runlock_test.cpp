@@ -1,4 +1,4 @@
-#include "platform/runlock.h"
+#include "platform/dos/runlock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

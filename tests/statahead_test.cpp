@@ -1,6 +1,6 @@
 // The stats made ahead on a thread of their own answer as the caller's own
 // would, cover only what was begun, and never answer for what was dropped.
-#include "platform/statahead.h"
+#include "platform/volume/statahead.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "ui/display.h"
 #include "support/drives.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/tslice.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dosfile.h"
-#include "platform/utf8to437.h"
+#include "platform/dos/dosfile.h"
+#include "platform/text/utf8to437.h"
 #include "support/cdimport.h"
 
 namespace {

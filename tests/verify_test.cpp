@@ -13,7 +13,7 @@
 
 #include "core/pasfunc.h"
 #include "import/imptdesc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/discbuild.h"
 #include "support/twocds.h"
 

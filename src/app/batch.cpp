@@ -16,10 +16,11 @@
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
-#include "platform/drivemap.h"
-#include "platform/process.h"
-#include "platform/runlock.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/drivemap.h"
+#include "platform/run/process.h"
+#include "platform/dos/runlock.h"
+#include "platform/text/dosname.h"
 #include "ui/display.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/pasfunc.h"
 #include "import/logfunc.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
 #include "ui/display.h"
 
 namespace {

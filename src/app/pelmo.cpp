@@ -12,8 +12,8 @@
 #include "filebase/remove.h"
 #include "filebase/verify.h"
 #include "import/import.h"
-#include "platform/dosfs.h"
-#include "platform/terminal.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/terminal.h"
 #include "ui/banner.h"
 
 namespace {

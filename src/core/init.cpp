@@ -9,7 +9,7 @@
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "platform/clock.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 // --- Configuration files ------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

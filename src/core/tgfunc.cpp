@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/exitstatus.h"
-#include "platform/dosfs.h"
-#include "platform/terminal.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

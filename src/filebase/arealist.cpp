@@ -8,7 +8,7 @@
 #include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "core/pasfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
 
 namespace {
 

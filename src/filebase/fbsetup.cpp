@@ -6,7 +6,7 @@
 #include "core/tgfunc.h"
 #include "filebase/fareas.h"
 #include "import/miscfunc.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "filebase/fareas.h"
-#include "platform/runlock.h"
+#include "platform/dos/runlock.h"
 
 struct FileBaseSetup {
     genconfigstruct config{};

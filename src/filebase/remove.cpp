@@ -12,11 +12,11 @@
 #include "filebase/fbsetup.h"
 #include "import/indexer.h"
 #include "import/logfunc.h"
-#include "platform/dosfs.h"
-#include "platform/dosname.h"
-#include "platform/durable.h"
-#include "platform/console.h"
-#include "platform/ttyprompt.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
+#include "platform/dos/durable.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/ttyprompt.h"
 
 namespace {
 

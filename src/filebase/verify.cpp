@@ -11,9 +11,9 @@
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
-#include "platform/dosname.h"
-#include "platform/console.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

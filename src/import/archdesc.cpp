@@ -10,8 +10,9 @@
 #include "import/miscfunc.h"
 #include "import/recusiv.h"
 #include "platform/archive.h"
-#include "platform/dosfs.h"
-#include "platform/utf8to437.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
+#include "platform/text/utf8to437.h"
 
 namespace {
 

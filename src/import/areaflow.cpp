@@ -10,7 +10,8 @@
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
 #include "ui/prtclrst.h"
 
 namespace {

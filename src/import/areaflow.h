@@ -14,7 +14,7 @@
 #include "import/importmode.h"
 #include "import/imptdesc.h"
 #include "import/logfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 // The counters of one CD, wide enough for any count of records a disk
 // can hold.

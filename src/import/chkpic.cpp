@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace {
 

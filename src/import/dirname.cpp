@@ -6,8 +6,8 @@
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
-#include "platform/utf8to437.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/utf8to437.h"
 
 void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
     char namespath[16], pathspath[16];

@@ -5,8 +5,9 @@
 
 #include "import/areaflow.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
-#include "platform/utf8to437.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
+#include "platform/text/utf8to437.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "import/drivelst.h"
 
-#include "platform/dosfs.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/drivemap.h"
 
 namespace {
 

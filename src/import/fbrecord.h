@@ -10,7 +10,7 @@
 
 #include "core/records.h"
 #include "import/logfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 #pragma pack(push, 1)
 struct fbrec {

@@ -10,9 +10,10 @@
 #include "import/archdesc.h"
 #include "import/chkpic.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
-#include "platform/utf8to437.h"
-#include "platform/video.h"
+#include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
+#include "platform/text/utf8to437.h"
+#include "platform/terminal/video.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "import/fbrecord.h"
 #include "import/logfunc.h"
 #include "import/stattotals.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 // --- Description shaping --------------------------------------------------
 void VerifyLength(char* name);

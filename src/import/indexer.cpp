@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/tgfunc.h"
-#include "platform/dosboxrun.h"
-#include "platform/dosfs.h"
-#include "platform/process.h"
+#include "platform/run/dosboxrun.h"
+#include "platform/dos/dosfs.h"
+#include "platform/run/process.h"
 #include "ui/tslice.h"
 
 namespace {

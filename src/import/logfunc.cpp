@@ -7,7 +7,7 @@
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 Logfile::Logfile() = default;
 

@@ -7,6 +7,7 @@
 #include "core/pasfunc.h"
 #include "import/importmode.h"
 #include "platform/clock.h"
+#include "platform/text/dosname.h"
 
 namespace {
 

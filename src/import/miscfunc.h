@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 // Both line readers return whether there was a line: one that holds
 // characters or that a line feed ends. The last line of a list without

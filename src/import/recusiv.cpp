@@ -9,7 +9,7 @@
 #include "import/areaflow.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace {
 

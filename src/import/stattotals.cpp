@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "import/importmode.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 #include "ui/display.h"
 
 namespace {

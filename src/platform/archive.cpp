@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfile.h"
 
 namespace {
 

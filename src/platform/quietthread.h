@@ -2,6 +2,8 @@
 // the main thread, whose handlers (the terminal's restore, a resize, an
 // interrupt) expect them there.
 #pragma once
+
+#include "platform/internal.h"
 #include <pthread.h>
 #include <signal.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 // The first cell of the screen buffer, set by ScreenInit.
 extern textcell* Screen;

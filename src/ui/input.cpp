@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dosfs.h"
-#include "platform/keyboard.h"
+#include "platform/dos/dosfs.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/text/dosname.h"
 #include "ui/display.h"
 #include "ui/tslice.h"
 

@@ -1,6 +1,6 @@
 #include "ui/tslice.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 int16_t id_os = 0;
 int16_t id_os_type = 0;

@@ -11,7 +11,7 @@
 
 #include "import/import.h"
 #include "platform/clock.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/screen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 ScratchDrives::~ScratchDrives() {
     for (const std::string& variable : variables) unsetenv(variable.c_str());

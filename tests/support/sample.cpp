@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 
 #include "core/pasfunc.h"
 #include "import/import.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "support/discbuild.h"
 #include "support/importsetup.h"
 #include "support/screen.h"

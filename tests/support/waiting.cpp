@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 namespace {
 

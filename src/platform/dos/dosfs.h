@@ -1,0 +1,31 @@
+// What stands for the DOS file services on this system: drive letters that
+// map to host folders (PELMO_DRIVE_C ... PELMO_DRIVE_Z), DOS paths resolved
+// case-insensitively on them, directory search by pattern and attribute,
+// the current drive and directory, and the streams the program reads and
+// writes. Everything above this layer speaks DOS paths only.
+#pragma once
+
+#define PELMO_DOS_SERVICES
+#include "platform/dos/dosdrive.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/dosfind.h"
+#include "platform/dos/dospath.h"
+
+// The drive map is read from the environment when first needed. Forgets it
+// and every cached folder listing, so that the next lookup reads the
+// environment and the folders afresh (tests change both between cases).
+void dos_reset();
+
+// One step of work over the drives (an import's area): while it lives,
+// each folder is looked at once for changes made from outside, and what
+// changes between two steps is seen by the next.
+class DosStep {
+public:
+    DosStep();
+    ~DosStep();
+    DosStep(const DosStep&) = delete;
+    DosStep& operator=(const DosStep&) = delete;
+
+private:
+    bool outer;  // whether a step was under way when this one began
+};

@@ -1,0 +1,203 @@
+#include "platform/dos/doslocate.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text/dosname.h"
+#include "platform/dos/drivemap.h"
+#include "platform/volume/hostvolume.h"
+
+namespace doslayer {
+
+namespace {
+
+std::shared_ptr<volume> host_tree() {
+    static auto tree = std::make_shared<host_folder_volume>("/", false);
+    return tree;
+}
+
+}  // namespace
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The library's find_last_of looks every character of the text up in the
+// set with a call of its own; a path has backslashes mostly, and a slash
+// counts only after the last of them.
+std::size_t last_separator(std::string_view text) {
+    const auto* backslash = static_cast<const char*>(memrchr(text.data(), '\\', text.size()));
+    std::size_t after = backslash != nullptr ? static_cast<std::size_t>(backslash - text.data()) + 1 : 0;
+    if (const void* slash = memrchr(text.data() + after, '/', text.size() - after))
+        return static_cast<std::size_t>(static_cast<const char*>(slash) - text.data());
+    return backslash != nullptr ? after - 1 : std::string_view::npos;
+}
+
+namespace {
+
+int drive_letter_of(const char* path) {
+    char letter = dos_upcase(path[0]);
+    if (letter < 'A' || letter > 'Z' || path[1] != ':') return -1;
+    return letter - 'A';
+}
+
+// Splits at both separators; ".." never climbs above the first component,
+// as the parent of a drive's root is the root itself.
+void add_components(std::string_view text, std::vector<std::string>* parts) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !is_separator(text[end])) ++end;
+        std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts->empty()) parts->pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts->emplace_back(part);
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::string current_folder() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool locate(const char* path, location* out) {
+    if (path == nullptr) return false;
+    int drive = drive_letter_of(path);
+    if (drive >= 0) {
+        // A drive-relative path (E:GAMES) counts from the drive's root.
+        out->where = drive_volume(drive);
+        if (out->where == nullptr) return false;
+        out->ondrive = true;
+        add_components(path + 2, &out->parts);
+        return true;
+    }
+    out->where = host_tree();
+    if (!is_separator(path[0])) {
+        std::string folder = current_folder();
+        if (folder.empty()) return false;
+        add_components(folder, &out->parts);
+    }
+    add_components(path, &out->parts);
+    return true;
+}
+
+namespace {
+
+// Host paths are tried as spelled before they are folded: most of them
+// are the sysop's own paths, spelled right.
+bool find_exact_host(const location& place, std::size_t count, found_entry* out) {
+    std::string inner;
+    for (std::size_t i = 0; i < count; ++i) inner = path_join(inner, place.parts[i]);
+    struct stat status;
+    if (::stat(place.where->host_path(inner).c_str(), &status) != 0) return false;
+    out->where = place.where;
+    out->inner = inner;
+    out->folder = S_ISDIR(status.st_mode);
+    return true;
+}
+
+// The name by which DOS reaches an entry that `part` found: the part as
+// given where DOS can open that name and it names the entry itself, else
+// the name the folder shows for the entry.
+std::string reached_as(const folder_listing& listing, const folder_entry& entry, const std::string& part) {
+    const std::string& shown = listing.dos_name(entry);
+    if (dos_name_opens(part) && (dos_upper(part) == shown || !dos_name_needs_alias(entry.name))) return part;
+    return shown;
+}
+
+// Finds the components from `index` to `count` below the entry found so
+// far (see entries_named); when several entries answer to a name, the
+// first under which the rest of the path exists wins. A path that a
+// symbolic link leads out of its volume is not found.
+bool find_below(const location& place, std::size_t index, std::size_t count, bool throughlink,
+                found_entry* out) {
+    if (index == count) return !throughlink || place.where->admits(out->inner);
+    if (!out->folder) return false;
+    std::shared_ptr<const folder_listing> listing = place.where->list(out->inner);
+    if (listing == nullptr) return false;
+    std::string folder = out->inner;
+    const std::string& part = place.parts[index];
+    for (const folder_entry* entry : entries_named(*listing, part)) {
+        out->inner = path_join(folder, entry->name);
+        out->folder = entry->folder;
+        if (!find_below(place, index + 1, count, throughlink || entry->link, out)) continue;
+        if (out->shown != nullptr) out->shown->insert(out->shown->begin(), reached_as(*listing, *entry, part));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool find_parts(const location& place, std::size_t count, found_entry* out) {
+    if (!place.ondrive && find_exact_host(place, count, out)) return true;
+    out->where = place.where;
+    out->inner.clear();
+    out->folder = true;
+    return find_below(place, 0, count, false, out);
+}
+
+bool find_path(const char* path, found_entry* out) {
+    location place;
+    if (!locate(path, &place)) return false;
+    return find_parts(place, place.parts.size(), out);
+}
+
+bool find_file(const char* path, found_entry* out) { return find_path(path, out) && !out->folder; }
+
+namespace {
+
+// Only a name with a "~" can be an alias: the others are not looked for
+// among them, so that a name that is simply not there (a .FA file to be
+// made, a file a list names but the CD lacks) costs no naming of the
+// folder's entries.
+const folder_entry* by_alias(const folder_listing& listing, std::string_view part) {
+    return part.find('~') == std::string_view::npos ? nullptr : listing.by_alias(part);
+}
+
+}  // namespace
+
+std::vector<const folder_entry*> entries_named(const folder_listing& listing, const std::string& part) {
+    std::vector<const folder_entry*> found = listing.matches(part);
+    if (!found.empty()) return found;
+    if (const folder_entry* alias = by_alias(listing, part)) return {alias};
+    std::string cut = dos_cut_name(part);
+    if (cut == part) return found;
+    found = listing.matches(cut);
+    if (found.empty())
+        if (const folder_entry* alias = by_alias(listing, cut)) found.push_back(alias);
+    return found;
+}
+
+const folder_entry* entry_named(const folder_listing& listing, std::string_view part) {
+    if (const folder_entry* found = listing.best_match(part)) return found;
+    std::vector<const folder_entry*> others = entries_named(listing, std::string(part));
+    return others.empty() ? nullptr : others.front();
+}
+
+int32_t clamp_time(int64_t seconds) {
+    if (seconds > INT32_MAX) return INT32_MAX;
+    if (seconds < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(seconds);
+}
+
+std::string host_folder_of(const std::string& hostpath) {
+    std::size_t slash = hostpath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostpath.substr(0, slash);
+}
+
+// The folder of the last file whose size and date were asked for: an import
+// asks for a CD's files folder by folder, and finding the folder again for
+
+}  // namespace doslayer

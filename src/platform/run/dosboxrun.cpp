@@ -1,0 +1,160 @@
+#include "platform/run/dosboxrun.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+bool safe_for_dosbox(const std::string& text) {
+    for (char c : text)
+        if (c == '"' || c == '%' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string mount_command(const drive_mount& mount) {
+    std::string letter(1, static_cast<char>('A' + mount.drive));
+    if (mount.kind == mount_kind::image) return "IMGMOUNT " + letter + " " + in_quotes(mount.hostpath) + " -t iso";
+    std::string command = "MOUNT " + letter + " " + in_quotes(mount.hostpath);
+    if (mount.kind == mount_kind::cdfolder) command += " -t cdrom";
+    if (!mount.label.empty()) command += " -label " + in_quotes(mount.label);
+    return command;
+}
+
+// "C:\TG\" becomes "C:" and "CD \TG"; the root stays "CD \". DOSBox's CD
+// takes no quotes, and a DOS path holds no blanks.
+std::vector<std::string> change_to(const std::string& dosfolder) {
+    std::string folder = dosfolder.size() > 2 ? dosfolder.substr(2) : "\\";
+    if (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
+    return {dosfolder.substr(0, 2), "CD " + folder};
+}
+
+constexpr char batchname[] = "PELMO.BAT";
+
+// The last letter that the job mounts no drive on; Z: is DOSBox's own.
+char free_drive_letter(const dosbox_job& job) {
+    for (char letter = 'Y'; letter > 'C'; --letter) {
+        bool taken = false;
+        for (const drive_mount& mount : job.mounts) taken = taken || 'A' + mount.drive == letter;
+        if (!taken) return letter;
+    }
+    return '\0';
+}
+
+bool write_batch_file(const std::string& path, const std::vector<std::string>& commands) {
+    std::ofstream batch(path, std::ios::binary);
+    for (const std::string& command : commands) batch << command << "\r\n";
+    return static_cast<bool>(batch.flush());
+}
+
+// A folder of its own for the configuration and batch files, removed with them.
+class scratch_folder {
+public:
+    scratch_folder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pelmo-dosbox-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) folder = pattern;
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    std::string folder;
+};
+
+}  // namespace
+
+bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, std::string& refused) {
+    commands.clear();
+    for (const drive_mount& mount : job.mounts) {
+        for (const std::string& text : {mount.hostpath, mount.label}) {
+            if (safe_for_dosbox(text)) continue;
+            refused = text;
+            return false;
+        }
+        commands.push_back(mount_command(mount));
+    }
+    if (!safe_for_dosbox(job.dosfolder) || job.dosfolder.find(' ') != std::string::npos || job.dosfolder.size() < 2 ||
+        job.dosfolder[1] != ':') {
+        refused = job.dosfolder;
+        return false;
+    }
+    for (const std::string& command : change_to(job.dosfolder)) commands.push_back(command);
+    for (const std::string& command : job.commands) commands.push_back(command);
+    commands.push_back("EXIT");
+    return true;
+}
+
+std::string dosbox_configuration() {
+    return "[sdl]\nfullscreen=false\nautolock=false\nwaitonerror=false\n"
+           "[dosbox]\nmemsize=16\n"
+           "[render]\nframeskip=10\n"
+           "[cpu]\ncore=auto\ncycles=max\n"
+           "[mixer]\nnosound=true\n"
+           "[midi]\nmpu401=none\nmididevice=none\n"
+           "[sblaster]\nsbtype=none\n"
+           "[gus]\ngus=false\n"
+           "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+           "[joystick]\njoysticktype=none\n"
+           "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+           "[ipx]\nipx=false\n"
+           "[autoexec]\n";
+}
+
+std::string dosbox_program() {
+    const char* setting = std::getenv("PELMO_DOSBOX");
+    return find_program(setting != nullptr && *setting != '\0' ? setting : "dosbox");
+}
+
+process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& problem) {
+    std::vector<std::string> commands;
+    std::string refused;
+    if (!dosbox_commands(job, commands, refused)) {
+        problem = "the path \"" + refused +
+                  "\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)";
+        return {};
+    }
+    std::string program = dosbox_program();
+    if (program.empty()) {
+        problem = "DOSBox cannot be found: install it or set PELMO_DOSBOX to its path";
+        return {};
+    }
+    scratch_folder scratch;
+    std::string configuration = scratch.folder + "/pelmo-dosbox.conf";
+    if (scratch.folder.empty() || !(std::ofstream(configuration) << dosbox_configuration())) {
+        problem = "no folder for DOSBox's configuration can be made";
+        return {};
+    }
+    // DOSBox runs no more than eleven -c commands and drops the rest
+    // without a word (the EXIT among them, and then it never ends), so the
+    // job goes into a batch file on a drive of its own, and -c only starts it.
+    char letter = free_drive_letter(job);
+    if (letter == '\0' || !safe_for_dosbox(scratch.folder) || !write_batch_file(scratch.folder + "/" + batchname, commands)) {
+        problem = "no drive letter or folder is free for DOSBox's batch file";
+        return {};
+    }
+    std::vector<std::string> arguments = {program,
+                                          "-conf",
+                                          configuration,
+                                          "-noautoexec",
+                                          "-c",
+                                          std::string("MOUNT ") + letter + " " + in_quotes(scratch.folder),
+                                          "-c",
+                                          std::string(1, letter) + ":\\" + batchname,
+                                          "-c",
+                                          "EXIT"};
+    // The screen is done with by now; the shell gets its terminal back
+    // while DOSBox runs out of sight.
+    if (terminal_active()) terminal_shutdown();
+    return process_run_bounded(program, arguments, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                               seconds);
+}

@@ -1,0 +1,38 @@
+// Telegard's INDEX.EXE run inside DOSBox, the emulator the BBS itself runs
+// in, with a configuration of PELMO's own: the BBS's configuration opens
+// the modem and serial ports that the running BBS holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/drivemap.h"
+#include "platform/run/process.h"
+
+struct dosbox_job {
+    std::vector<drive_mount> mounts;    // the drives, as PELMO resolved them
+    std::string dosfolder;              // "C:\TG\": made current before the commands
+    std::vector<std::string> commands;  // "INDEX.EXE BUILD FILES", ...
+};
+
+// The commands DOSBox runs, from a batch file: the mounts, the change of
+// drive and folder, the job's commands and "exit". False, with the path in
+// `refused`, when a path cannot be handed to DOSBox's shell whole (it holds
+// a double quote, a percent sign, which DOSBox's batch reading expands, or
+// a line end or other control character).
+bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, std::string& refused);
+
+// PELMO's own DOSBox configuration: no serial ports, modem, sound or
+// joystick, and no window to speak of.
+std::string dosbox_configuration();
+
+// The DOSBox program: PELMO_DOSBOX when set, else "dosbox" in PATH; "" when
+// it names nothing that can be run.
+std::string dosbox_program();
+
+// Runs the job in DOSBox, headless (SDL's dummy video and audio drivers
+// unless the caller chose others), with no input and its output thrown
+// away, stopped after `seconds`. `problem` names why it could not be
+// started at all (no DOSBox, a path refused, no folder for the
+// configuration).
+process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& problem);

@@ -1,0 +1,22 @@
+// The terminal presenter: shows the text memory on the real terminal and
+// reads its keys. The program starts it once; tests never do and work on
+// the text memory alone.
+#pragma once
+
+// Takes over the terminal when standard input and output are terminals.
+// Returns false when there is no terminal to take over.
+bool terminal_start();
+bool terminal_active();
+// Repaints the changed cells now / at a capped rate.
+void terminal_present();
+void terminal_present_throttled();
+// Waits up to `timeoutms` milliseconds (-1: without limit) until the
+// terminal has bytes or something else wants attention (a resize, a
+// signal), and reads what is there into `buffer`. Returns the number of
+// bytes read; 0 when there were none. Bytes typed while the terminal is too
+// small to show the screen are dropped, since nobody can see what they do.
+int terminal_read(unsigned char* buffer, int size, int timeoutms);
+// Gives the terminal back, leaving the last screen readable above the
+// shell's prompt; without a terminal, prints the screen as plain text.
+// Safe to call more than once.
+void terminal_shutdown();

@@ -1,0 +1,449 @@
+#include "platform/volume/foldercache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/text/dosname.h"
+#include "platform/terminalwait.h"
+
+std::string path_join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+namespace {
+
+uint64_t WordAt(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The name's bytes from `at` to its end, fewer than eight: a name of eight
+// bytes or more gives its last eight (overlapping the word before, which
+// folds alike wherever the names do), a shorter one its bytes padded with
+// zeros. A copy of a varying length for every name cost more than the
+// rest of the hashing.
+uint64_t LastWord(std::string_view name) {
+    if (name.size() >= 8) return WordAt(name.data() + name.size() - 8);
+    uint64_t word = 0;
+    std::memcpy(&word, name.data(), name.size());
+    return word;
+}
+
+uint64_t Mixed(uint64_t hash, uint64_t word) {
+    hash = (hash ^ dos_upcase_word(word)) * 0xFF51AFD7ED558CCDu;
+    return hash ^ (hash >> 29);
+}
+
+// Over the upper-case form, so that names that fold alike meet; mixed so
+// that the low bits, which pick the slot, depend on every byte.
+uint32_t folded_hash(std::string_view name) {
+    uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) hash = Mixed(hash, WordAt(name.data() + at));
+    if (at < name.size()) hash = Mixed(hash, LastWord(name));
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+bool folds_alike(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    std::size_t at = 0;
+    for (; at + 8 <= a.size(); at += 8)
+        if (dos_upcase_word(WordAt(a.data() + at)) != dos_upcase_word(WordAt(b.data() + at))) return false;
+    return at == a.size() || dos_upcase_word(LastWord(a)) == dos_upcase_word(LastWord(b));
+}
+
+}  // namespace
+
+void folder_listing::add(folder_entry entry) {
+    named = false;
+    if (settled && !entries.empty() && (entries.size() + 1) * 2 <= slots.size()) {
+        // A name added to a listing in use (a file this program made): into
+        // the table as it stands, so that the next lookup does not index
+        // the whole listing again.
+        entries.push_back(std::move(entry));
+        if (!index_one(entries.size() - 1, folded_hash(entries.back().name))) entries.pop_back();
+        return;
+    }
+    entries.push_back(std::move(entry));
+    settled = false;
+}
+
+bool folder_listing::index_one(std::size_t index, uint32_t hash) const {
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        slot& place = slots[at];
+        if (place.entry == 0) {
+            place = {hash, static_cast<uint32_t>(index + 1)};
+            return true;
+        }
+        if (place.hash == hash && entries[place.entry - 1].name == entries[index].name) return false;
+    }
+}
+
+// Builds the table after additions; of two entries with the same name the
+// first stays.
+void folder_listing::index_all() const {
+    std::size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots.assign(size, slot{});
+    std::vector<std::size_t> repeated;
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        if (!index_one(index, folded_hash(entries[index].name))) repeated.push_back(index);
+    if (repeated.empty()) return;
+    for (auto index = repeated.rbegin(); index != repeated.rend(); ++index)
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
+    index_all();
+}
+
+void folder_listing::settle() const {
+    if (settled) return;
+    settled = true;
+    index_all();
+}
+
+std::size_t folder_listing::size() const {
+    settle();
+    return entries.size();
+}
+
+const folder_entry& folder_listing::at(std::size_t index) const {
+    settle();
+    return entries[index];
+}
+
+template <typename Visit>
+void folder_listing::each_folding(std::string_view name, Visit visit) const {
+    settle();
+    uint32_t hash = folded_hash(name);
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask; slots[at].entry != 0; at = (at + 1) & mask) {
+        const folder_entry& entry = entries[slots[at].entry - 1];
+        if (slots[at].hash == hash && folds_alike(entry.name, name)) visit(entry);
+    }
+}
+
+namespace {
+
+// The order of the entries that fold to `name`: the exact one first, the
+// others by their names.
+auto preferred_for(std::string_view name) {
+    return [name](const folder_entry* a, const folder_entry* b) {
+        if ((a->name == name) != (b->name == name)) return a->name == name;
+        return a->name < b->name;
+    };
+}
+
+}  // namespace
+
+const folder_entry* folder_listing::find(std::string_view name) const {
+    const folder_entry* first = nullptr;
+    const folder_entry* exact = nullptr;
+    each_folding(name, [&](const folder_entry& entry) {
+        if (first == nullptr || &entry < first) first = &entry;
+        if (entry.name == name) exact = &entry;
+    });
+    return exact != nullptr ? exact : first;
+}
+
+std::vector<const folder_entry*> folder_listing::matches(std::string_view name) const {
+    std::vector<const folder_entry*> found;
+    each_folding(name, [&found](const folder_entry& entry) { found.push_back(&entry); });
+    std::sort(found.begin(), found.end(), preferred_for(name));
+    return found;
+}
+
+const folder_entry* folder_listing::best_match(std::string_view name) const {
+    const folder_entry* best = nullptr;
+    auto preferred = preferred_for(name);
+    each_folding(name, [&](const folder_entry& entry) {
+        if (best == nullptr || preferred(&entry, best)) best = &entry;
+    });
+    return best;
+}
+
+void folder_listing::name_all() const {
+    if (named) return;
+    settle();
+    named = true;
+    dosnames.assign(entries.size(), std::string());
+    order.resize(entries.size());
+    aliasentries.clear();
+    dos_alias_numbering numbering;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        order[index] = static_cast<uint32_t>(index);
+        const std::string& name = entries[index].name;
+        if (!aliased) {
+            dosnames[index] = dos_upper(name);
+            continue;
+        }
+        // DOSBox gives an alias to a name that an earlier entry already
+        // shows, as a host that tells case apart may hold two of them.
+        bool taken = false;
+        if (!dos_name_needs_alias(name))
+            each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
+        dosnames[index] = numbering.shown(name, taken);
+        if (numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name))
+            aliasentries.push_back(static_cast<uint32_t>(index));
+    }
+    auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
+    std::stable_sort(aliasentries.begin(), aliasentries.end(), byname);
+    if (aliased) std::stable_sort(order.begin(), order.end(), byname);
+}
+
+const std::string& folder_listing::dos_name(const folder_entry& entry) const {
+    name_all();
+    return dosnames[static_cast<std::size_t>(&entry - entries.data())];
+}
+
+const folder_entry* folder_listing::by_alias(std::string_view name) const {
+    name_all();
+    std::string wanted = dos_upper(std::string(name));
+    auto found = std::lower_bound(aliasentries.begin(), aliasentries.end(), wanted,
+                                  [this](uint32_t entry, const std::string& text) { return dosnames[entry] < text; });
+    if (found == aliasentries.end() || dosnames[*found] != wanted) return nullptr;
+    return &entries[*found];
+}
+
+const folder_entry& folder_listing::listed(std::size_t position) const {
+    name_all();
+    return entries[order[position]];
+}
+
+namespace {
+
+folder_stamp stamp_from(const struct stat& status) {
+    return {static_cast<unsigned long>(status.st_dev), static_cast<unsigned long>(status.st_ino),
+            static_cast<long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
+    struct stat status;
+    if (::stat(hostfolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    *stamp = stamp_from(status);
+    return true;
+}
+
+namespace {
+
+// What the entry is, looked up when the folder's listing does not say
+// or the entry is a link.
+unsigned char type_of(const std::string& hostfolder, const char* name, unsigned char listed) {
+    if (listed != DT_UNKNOWN) return listed;
+    struct stat status;
+    if (::lstat(path_join(hostfolder, name).c_str(), &status) != 0) return DT_UNKNOWN;
+    return S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+}
+
+folder_entry entry_of(const std::string& hostfolder, const char* name, unsigned char type) {
+    folder_entry entry;
+    entry.name = name;
+    entry.link = type == DT_LNK;
+    entry.folder = type == DT_DIR;
+    if (entry.link) {
+        struct stat status;
+        entry.folder = ::stat(path_join(hostfolder, name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    return entry;
+}
+
+// Whether a name may move the number of an alias that DOSBox gives a
+// folder: it has one itself, or it looks like one.
+bool counts_for_aliases(const char* name) {
+    return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name);
+}
+
+// Each entry of an open folder, with the type the listing gives it, read
+// straight from the system: the library's directory stream would stat the
+// folder once more and allocate a buffer for every folder read. A read
+// error ends the entries, as the end of the folder does.
+template <typename Visit>
+void each_entry(int folder, Visit visit) {
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got <= 0) return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const char* name = item->d_name;
+            bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+            if (!dots) visit(name, item->d_type);
+        }
+    }
+}
+
+// A host folder's entries, or its folders alone. The stamp is taken from
+// the folder opened for reading, so that it is the stamp of the very folder
+// read. With `keep` the folder is left open and its descriptor given there.
+std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp,
+                                             int* keep = nullptr) {
+    terminal_wait wait;
+    int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return nullptr;
+    struct stat status;
+    if (::fstat(folder, &status) != 0) {
+        ::close(folder);
+        return nullptr;
+    }
+    *stamp = stamp_from(status);
+    auto entries = std::make_shared<folder_listing>();
+    entries->show_aliases();
+    // A folder's size is about what its entries take on the disk, at
+    // least 24 bytes each on the usual file systems: room for that many,
+    // within reason, spares the listing its moves as it grows.
+    if (!foldersonly) entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
+    each_entry(folder, [&](const char* name, unsigned char listed) {
+        unsigned char type = type_of(hostfolder, name, listed);
+        // A walk for folders passes over the files (and the links, which
+        // it does not follow) without making entries; only a file that
+        // takes part in the numbering of the folders' aliases is kept.
+        if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
+        entries->add(entry_of(hostfolder, name, type));
+    });
+    if (keep != nullptr) *keep = folder;
+    else ::close(folder);
+    return entries;
+}
+
+}  // namespace
+
+namespace {
+
+// File systems whose folders count their subfolders in their link count
+// (two, for the folder's name and its ".", plus one for each subfolder's
+// ".."): ext2, ext3 and ext4, XFS and tmpfs. Others, such as btrfs, give
+// a folder one link whatever it holds.
+bool counts_subfolders(const std::string& hostfolder, unsigned long device) {
+    static std::unordered_map<unsigned long, bool> known;
+    auto found = known.find(device);
+    if (found != known.end()) return found->second;
+    struct statfs system;
+    bool counts = ::statfs(hostfolder.c_str(), &system) == 0 &&
+                  (system.f_type == 0xEF53 || system.f_type == 0x58465342 || system.f_type == 0x01021994);
+    known[device] = counts;
+    return counts;
+}
+
+// A folder that its link count shows to hold no folder: the walk of a CD's
+// tree meets mostly such folders, and reading each of them for folders it
+// does not hold would be a second read of every folder of the CD.
+bool holds_no_folder(const std::string& hostfolder) {
+    struct stat status;
+    if (::stat(hostfolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_nlink != 2) return false;
+    return counts_subfolders(hostfolder, static_cast<unsigned long>(status.st_dev));
+}
+
+}  // namespace
+
+std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder) {
+    if (holds_no_folder(hostfolder)) return std::make_shared<folder_listing>();
+    folder_stamp unused;
+    return read_entries(hostfolder, true, &unused);
+}
+
+void folder_cache::keep(cached entry) {
+    forget(entry.folder);
+    recent.push_front(std::move(entry));
+    byfolder[recent.front().folder] = recent.begin();
+    while (recent.size() > capacity) {
+        byfolder.erase(recent.back().folder);
+        recent.pop_back();
+    }
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
+    auto found = byfolder.find(hostfolder);
+    if (found != byfolder.end()) {
+        cached& entry = *found->second;
+        folder_stamp stamp;
+        if (trusted || checked_in_step(entry) || (folder_stamp_of(hostfolder, &stamp) && entry.stamp == stamp)) {
+            if (!trusted) entry.checked = steps;
+            recent.splice(recent.begin(), recent, found->second);
+            return recent.front().entries;
+        }
+    }
+    // A folder not in the cache is read without a stat of its own first:
+    // the import meets every folder of a CD this way.
+    folder_stamp stamp;
+    let_go();
+    int descriptor = -1;
+    std::shared_ptr<folder_listing> entries =
+        read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
+    if (entries == nullptr) {
+        forget(hostfolder);
+        return nullptr;
+    }
+    keep({hostfolder, stamp, entries, steps});
+    if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
+    return entries;
+}
+
+int folder_cache::take_descriptor(const std::string& hostfolder) {
+    if (kept.descriptor < 0 || !stepping || kept.step != steps || kept.folder != hostfolder) return -1;
+    int descriptor = kept.descriptor;
+    kept.descriptor = -1;
+    return descriptor;
+}
+
+void folder_cache::let_go() {
+    if (kept.descriptor >= 0) ::close(kept.descriptor);
+    kept.descriptor = -1;
+    kept.folder.clear();
+}
+
+bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
+    auto found = byfolder.find(hostfolder);
+    if (found != byfolder.end() && checked_in_step(*found->second)) {
+        *stamp = found->second->stamp;
+        return true;
+    }
+    return folder_stamp_of(hostfolder, stamp);
+}
+
+void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
+                                const folder_stamp& before) {
+    auto found = byfolder.find(hostfolder);
+    if (found == byfolder.end()) return;
+    cached& entry = *found->second;
+    folder_stamp now;
+    if (!(entry.stamp == before) || !folder_stamp_of(hostfolder, &now)) {
+        forget(hostfolder);
+        return;
+    }
+    entry.entries->add({name, false, false});
+    entry.stamp = now;
+    entry.checked = steps;
+}
+
+void folder_cache::forget(const std::string& hostfolder) {
+    if (kept.folder == hostfolder) let_go();
+    auto found = byfolder.find(hostfolder);
+    if (found == byfolder.end()) return;
+    recent.erase(found->second);
+    byfolder.erase(found);
+}
+
+void folder_cache::clear() {
+    let_go();
+    recent.clear();
+    byfolder.clear();
+}
+
+folder_cache& host_folders() {
+    // A walk of a CD directory and the FA folder use a handful of folders
+    // at a time; a few more are kept so that they do not push each other out.
+    static folder_cache cache(12);
+    return cache;
+}

@@ -1,0 +1,50 @@
+// The entries of a host folder described on a thread of their own, ahead
+// of the caller, who then asks for them one by one: an import asks for
+// every file of a CD folder in turn, and a stat for each on the import's
+// own thread was most of its time beyond reading the lists and writing the
+// file base. With a single processor nothing is done ahead.
+#pragma once
+
+#include "platform/internal.h"
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/volume/volume.h"
+
+// What the import keeps of a stat.
+entry_info info_of(const struct stat& status);
+
+class stat_ahead {
+public:
+    // At most this many entries of a folder are described ahead; the
+    // others are left to the caller. A folder of fewer than `least` entries
+    // is left to the caller whole: handing it to the threads cost more than
+    // its stats.
+    static constexpr std::size_t most = 4096;
+    static constexpr std::size_t least = 16;
+
+    stat_ahead() = default;
+    ~stat_ahead() { drop(); }
+    stat_ahead(const stat_ahead&) = delete;
+    stat_ahead& operator=(const stat_ahead&) = delete;
+
+    // Begins describing the plain entries (no folders, no links) of the
+    // open host folder `folder` as `listing` lists them, in its order. The
+    // descriptor is duplicated: the caller keeps its own. What was begun
+    // before is dropped.
+    void begin(int folder, const folder_listing& listing);
+    // The description of the listing's entry at `index`, named `name`, if
+    // it is made already: false when it is not yet, when its stat failed,
+    // or when nothing begun covers it, and the caller looks for itself.
+    bool take(std::size_t index, const std::string& name, entry_info* out) const;
+    // Drops what was begun; nothing of it is described after.
+    void drop();
+
+    struct job;
+
+private:
+    std::shared_ptr<job> current;
+};
