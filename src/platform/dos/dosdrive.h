@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-inline constexpr int drivecount = 26;  // 0 = A: ... 25 = Z:
+#include "platform/dos/drivemap.h"
 
 // Whether drive letter number `drive` (0 = A:) is mapped and its folder (or
 // disc image) exists. A: and B: are never drives.

@@ -10,7 +10,6 @@
 
 #include "platform/disc/discimage.h"
 #include "platform/disc/discreaders.h"
-#include "platform/dos/dosdrive.h"
 #include "platform/volume/hostvolume.h"
 
 namespace {

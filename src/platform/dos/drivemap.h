@@ -13,6 +13,8 @@
 #include "platform/dos/dosboxconf.h"
 class volume;
 
+inline constexpr int drivecount = 26;  // 0 = A: ... 25 = Z:
+
 // The volume of drive number `drive` (0 = A:), null when it is no drive or
 // cannot be used.
 std::shared_ptr<volume> drive_volume(int drive);
