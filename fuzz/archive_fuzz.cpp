@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
-#include "import/archdesc.h"
+#include "import/filedesc.h"
 #include "import/imptdesc.h"
 #include "import/logfunc.h"
 #include "platform/archive.h"

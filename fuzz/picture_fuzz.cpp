@@ -8,6 +8,7 @@
 
 #include "fuzzsupport.h"
 #include "import/chkpic.h"
+#include "import/descshape.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
 

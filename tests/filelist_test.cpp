@@ -8,6 +8,7 @@
 
 #include "core/init.h"
 #include "core/pasfunc.h"
+#include "import/descshape.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "support/cdimport.h"

@@ -9,18 +9,12 @@
 
 #include "core/records.h"
 #include "import/fbrecord.h"
+#include "import/filedesc.h"
 #include "import/logfunc.h"
 #include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
 
-// --- Description shaping --------------------------------------------------
-void VerifyLength(char* name);
-void imptchecklength(char** buffer, const char* text);
-void ReformatDesc(char** buffer);
-// The same, giving the shaped text's length.
-std::size_t ShapeDesc(char** buffer);
-// The same for a caller that knows the text's length.
-std::size_t ShapeDesc(char** buffer, std::size_t length);
+// --- Writing a file -------------------------------------------------------
 // Finishes one file: wraps, writes, counts, shows. The buffer is left
 // empty, ready for the next file's description. False when the write
 // failed.
@@ -33,10 +27,6 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // --- File list import -----------------------------------------------------
-// Adds the description part of `line` (from `column`, counted from 1),
-// without the spaces around it, to the description. The line is left as it
-// is and stays the caller's: one line buffer serves a whole list.
-void GetDesc(const char* line, int16_t column, char** description);
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
@@ -55,7 +45,6 @@ int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition,
 // the list's order), then the others with their own (in the folder's).
 // With `names`, a dry pass as listfiles makes, and with `namesonly` as
 // well the pass of listfilenames.
-class FolderFiles;
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
                      std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log,
                      bool namesonly = false);
