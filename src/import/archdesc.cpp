@@ -33,40 +33,19 @@ bool HoldsFiles(const char* folder, const node& definition) {
     return false;
 }
 
-void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass) {
     snode* list = WalkCD(drive);
     AreaTotals totals;
-    static const AreaFlow::fileimport byfolder = {importarchives, listarchives, namearchives};
-    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, byfolder);
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, importarchives, pass);
     DestroyList(&list);
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-namespace {
-
-int16_t ImportFolder(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>* names,
-                     int64_t& files, int64_t& bytes, Logfile& log, bool namesonly = false) {
+int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                       Logfile& log, FilePass& pass) {
     char folder[sizeof area.dlpath];
     pstringtoc(folder, area.dlpath);
     FolderFiles inside(folder, definition.descfile);
     if (inside.empty()) return 0;
-    return importfolder(config, area, definition, inside, names, files, bytes, log, namesonly);
-}
-
-}  // namespace
-
-int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
-                       Logfile& log) {
-    return ImportFolder(config, area, definition, nullptr, files, bytes, log);
-}
-
-int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                     int64_t& files, int64_t& bytes, Logfile& log) {
-    return ImportFolder(config, area, definition, &names, files, bytes, log);
-}
-
-int16_t namearchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
-    int64_t files = 0, bytes = 0;
-    Logfile quiet;
-    return ImportFolder(config, area, definition, &names, files, bytes, quiet, true);
+    return importfolder(config, area, definition, inside, files, bytes, log, pass);
 }

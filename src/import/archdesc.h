@@ -6,22 +6,18 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/records.h"
+#include "import/importmode.h"
 #include "import/imptdesc.h"
 #include "import/logfunc.h"
 
-void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log);
+void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass);
 
-// The files of one folder's area: the import of AreaFlow::finish, the
-// dry pass that names and counts them (as listfiles does for a list), and
-// the pass that only names them (as listfilenames does).
+// The files of one folder's area, in the pass asked for, as importfiles
+// takes a list's (AreaFlow::finish).
 int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
-                       Logfile& log);
-int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                     int64_t& files, int64_t& bytes, Logfile& log);
-int16_t namearchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
+                       Logfile& log, FilePass& pass);
 
 // Whether the folder holds a plain file other than the definition's
 // description file.

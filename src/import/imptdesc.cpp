@@ -65,13 +65,10 @@ std::string AliasOnCD(const farearec& area, const std::string& name) {
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    // With `names`, a dry pass: the names are collected, nothing is written;
-    // with `onlynames` as well, no listed file is looked at or counted.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr,
-                   bool onlynames = false)
+                   Logfile& logfile, FilePass& filepass, FolderFiles* folderfiles = nullptr)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names), folder(folderfiles), namesonly(onlynames) {
+          pass(filepass), folder(folderfiles) {
         InitFileRec(blank, *config);
     }
     ~FileListImport() { dyn_free(&description); }
@@ -96,6 +93,9 @@ private:
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void abandon();
+    bool writes() const { return pass.kind == ImportPass::write; }
+    // Whether the listed files are looked at (size, date) and counted.
+    bool looks() const { return pass.kind != ImportPass::namesonly; }
     // The area's folder, found once for the files its list names.
     DosFolderFiles& listedfiles() {
         if (!areafolder) areafolder.emplace(pstringtext(area.dlpath));
@@ -108,12 +108,11 @@ private:
     int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
-    std::vector<fbnamefield>* listed;
+    FilePass& pass;
     // The folder whose every file is entered (the archive description
     // search); null when only the list's files are.
     FolderFiles* folder;
     const folderfile* current = nullptr;
-    bool namesonly;
 
     DosFile fa, fad;
     std::optional<DosFolderFiles> areafolder;
@@ -171,7 +170,7 @@ char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& l
 }
 
 bool FileListImport::openfiles() {
-    if (listed != nullptr) return true;
+    if (!writes()) return true;
     if (OpenTGFiles(area, fa, fad, log) == 0) return false;
     filesopen = true;
     fastart = fa.length();
@@ -206,7 +205,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         return;
     }
     skipping = false;
-    if (namesonly) return;
+    if (!looks()) return;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -230,8 +229,9 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
-    // A dry pass keeps no description: the pictures need not be read.
-    if (config->gifspec == -1 && listed == nullptr) {
+    // A pass that writes nothing keeps no description: the pictures need
+    // not be read.
+    if (config->gifspec == -1 && writes()) {
         GetResInfo(path, &description);
         gathered = {description != nullptr ? std::strlen(description) : 0};
     }
@@ -248,7 +248,7 @@ bool FileListImport::finishfile() {
     pending = false;
     descblock text = gathered;
     gathered = {};  // written and emptied, or dropped
-    if (listed != nullptr) return enterdry();
+    if (!writes()) return enterdry();
     if (folder == nullptr || listgavetext()) {
         char* block = description;
         std::size_t length = ShapeDesc(&description, text.length);
@@ -266,11 +266,12 @@ bool FileListImport::finishfile() {
     return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
-// A dry pass only names and counts the file.
+// A pass that writes nothing only names the file, and counts it unless it
+// takes the names alone.
 bool FileListImport::enterdry() {
     dyn_free(&description);
-    listed->push_back(RecordName(record));
-    if (!namesonly) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    pass.names.push_back(RecordName(record));
+    if (looks()) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
 
@@ -296,7 +297,7 @@ bool FileListImport::enterunlisted() {
         cstringtop(record.fbname, name);
         record.filesize = static_cast<int32_t>(file.size);
         record.filedate = file.date;
-        if (listed != nullptr) {
+        if (!writes()) {
             enterdry();
             continue;
         }
@@ -337,7 +338,7 @@ int16_t FileListImport::readlist() {
     if (haslist) list.open(listpath);
     // The folder of the files the list names is found first, so that the
     // volume can describe them ahead while the list is read.
-    if (list.is_open() && folder == nullptr && !namesonly) listedfiles();
+    if (list.is_open() && folder == nullptr && looks()) listedfiles();
     bool utf8 = haslist && list.starts_in_utf8();
     char* linebuffer = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &linebuffer);
@@ -392,23 +393,18 @@ int16_t FileListImport::readlist() {
 
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log).run();
+    FilePass writing;
+    return importfiles(config, area, definition, files, bytes, log, writing);
 }
 
-int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                  int64_t& files, int64_t& bytes, Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log, &names).run();
-}
-
-int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
-    int64_t files = 0, bytes = 0;
-    Logfile quiet;
-    return FileListImport(config, area, definition, files, bytes, quiet, &names, nullptr, true).run();
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                    Logfile& log, FilePass& pass) {
+    return FileListImport(config, area, definition, files, bytes, log, pass).run();
 }
 
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log, bool namesonly) {
-    return FileListImport(config, area, definition, files, bytes, log, names, &folder, namesonly).run();
+                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass) {
+    return FileListImport(config, area, definition, files, bytes, log, pass, &folder).run();
 }
 
 // --- Picture information --------------------------------------------------

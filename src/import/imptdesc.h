@@ -10,6 +10,7 @@
 #include "core/records.h"
 #include "import/fbrecord.h"
 #include "import/filedesc.h"
+#include "import/importmode.h"
 #include "import/logfunc.h"
 #include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
@@ -27,27 +28,31 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
 bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
                       int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
 // --- File list import -----------------------------------------------------
+// One pass over an area's files: what it does, and the names of the files
+// it enters, in its order, when it writes nothing (a pass that writes
+// leaves them empty: the area's .FA holds them).
+struct FilePass {
+    explicit FilePass(ImportPass how = ImportPass::write) : kind(how) {}
+    ImportPass kind;
+    std::vector<fbnamefield> names;
+};
 // Imports the area's description list: 0 when the area is not to be
 // appended to FAREAS.DAT.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log);
-// The same reading of the list with nothing opened for writing and nothing
-// written: the names importfiles would enter, in its order, go to `names`
-// and are counted as it would count them. The result is importfiles' own.
-int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                  int64_t& files, int64_t& bytes, Logfile& log);
-// The names alone, as listfiles gives them, with its result: no listed
-// file is looked at (no size, date or picture), nothing is counted or
-// logged. Enough to tell whether an area was imported before.
-int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
+// The same reading of the list in the pass asked for, with its result. A
+// pass that writes nothing opens nothing for writing: the names importfiles
+// would enter go to pass.names. A dry run counts them as importfiles counts
+// them; the pass of the names alone looks at no listed file (no size, date
+// or picture) and counts nothing.
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                    Logfile& log, FilePass& pass);
 // The archive description search's import of a folder: every file of the
 // folder once, those the list describes with the list's description (in
-// the list's order), then the others with their own (in the folder's).
-// With `names`, a dry pass as listfiles makes, and with `namesonly` as
-// well the pass of listfilenames.
+// the list's order), then the others with their own (in the folder's). In
+// the pass asked for, as importfiles reads a list.
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log,
-                     bool namesonly = false);
+                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass);
 
 // --- Picture information --------------------------------------------------
 void GetResInfo(const char* path, char** description);
