@@ -9,7 +9,6 @@
 #include "fuzzsupport.h"
 #include "import/chkpic.h"
 #include "import/descshape.h"
-#include "import/imptdesc.h"
 #include "import/miscfunc.h"
 
 namespace {

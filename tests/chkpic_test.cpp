@@ -6,7 +6,6 @@
 
 #include "import/chkpic.h"
 #include "import/descshape.h"
-#include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "support/cdimport.h"
 #include "support/scratch.h"

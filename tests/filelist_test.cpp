@@ -11,6 +11,7 @@
 #include "import/descshape.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "import/stattotals.h"
 #include "support/cdimport.h"
 #include "support/screen.h"
 

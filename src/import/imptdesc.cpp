@@ -9,8 +9,9 @@
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
 #include "import/descshape.h"
-#include "import/filedesc.h"
 #include "import/miscfunc.h"
+#include "import/outputdesc.h"
+#include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
 #include "platform/text/utf8to437.h"
@@ -19,39 +20,6 @@
 namespace {
 
 constexpr std::size_t fbnamelength = fbnamefieldlength;
-
-}  // namespace
-
-// --- Writing a file ------------------------------------------------------
-
-namespace {
-
-bool OutputDescOf(fbrec& record, char** buffer, std::size_t length, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                  int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    bool written = WriteDesc(record, *buffer, length, fa, fad);
-    if (*buffer != nullptr) **buffer = 0;
-    if (!written) return false;
-    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
-    return true;
-}
-
-}  // namespace
-
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
-                int64_t& cdfiles, int64_t& cdbytes) {
-    std::size_t length = ShapeDesc(buffer);
-    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
-}
-
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    std::size_t length = *buffer != nullptr ? std::strlen(*buffer) : 0;
-    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
-}
-
-// --- File list import -----------------------------------------------------
-
-namespace {
 
 // The name by which DOS opens the area's file `name`, "" when the CD has
 // no such file.
@@ -252,7 +220,8 @@ bool FileListImport::finishfile() {
     if (folder == nullptr || listgavetext()) {
         char* block = description;
         std::size_t length = ShapeDesc(&description, text.length);
-        bool written = OutputDescOf(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+        bool written =
+            OutputShapedDesc(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
         // Shaping gives the text a new block only while it holds the old,
         // so the same address is the same block, emptied: its capacity
         // serves the next file's description.
@@ -405,23 +374,4 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
                      int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass) {
     return FileListImport(config, area, definition, files, bytes, log, pass, &folder).run();
-}
-
-// --- Picture information --------------------------------------------------
-
-void GetResInfo(const char* path, char** description) {
-    char extension[5];
-    dos_fnsplit(path, nullptr, nullptr, nullptr, extension);
-    if (extension[0] == 0) return;
-    imptchecklength(description, "[00000x00000x00000] ");
-    if (std::strcmp(extension, ".BMP") == 0) {
-        check_picture(path, 0, description);
-    } else if (std::strcmp(extension, ".GIF") == 0) {
-        check_picture(path, 1, description);
-    } else if (std::strcmp(extension, ".JPG") == 0) {
-        if (check_picture(path, 3, description) == 0) check_picture(path, 2, description);
-    } else if (std::strcmp(extension, ".PCX") == 0) {
-        check_picture(path, 4, description);
-    }
-    if ((*description)[0] == 0) dyn_free(description);
 }

@@ -1,10 +1,11 @@
-// Telegard's file base: the .FA record and .FAD description of every
-// imported file, and the import of one CD directory's description list.
+// The file list import: an area's description list (the definition's
+// descfile in its dlpath) read into the area's .FA and .FAD, every file it
+// names entered with its size and date from the CD and its description
+// from the list's lines; for the archive description search, every file
+// of the area's folder as well.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/records.h"
@@ -12,22 +13,7 @@
 #include "import/filedesc.h"
 #include "import/importmode.h"
 #include "import/logfunc.h"
-#include "import/stattotals.h"
-#include "platform/dos/dosfs.h"
 
-// --- Writing a file -------------------------------------------------------
-// Finishes one file: wraps, writes, counts, shows. The buffer is left
-// empty, ready for the next file's description. False when the write
-// failed.
-// The counters are wider than the 16-bit counts and 32-bit byte totals of
-// old: a CD image of today holds more files and bytes than those can count.
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
-                int64_t& cdfiles, int64_t& cdbytes);
-// The same for a description shaped already (a FILE_ID.DIZ's lines): it is
-// written as it is.
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
-// --- File list import -----------------------------------------------------
 // One pass over an area's files: what it does, and the names of the files
 // it enters, in its order, when it writes nothing (a pass that writes
 // leaves them empty: the area's .FA holds them).
@@ -36,8 +22,12 @@ struct FilePass {
     ImportPass kind;
     std::vector<fbnamefield> names;
 };
-// Imports the area's description list: 0 when the area is not to be
-// appended to FAREAS.DAT.
+
+// Imports the area's description list: the .FA and .FAD are opened at the
+// list's first line. 0 when the area is not to be appended to FAREAS.DAT:
+// the list gave no line, or the area's files could not be opened or
+// written (then what the area wrote is cut off again and its files leave
+// the counters); otherwise its summary line is logged.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log);
 // The same reading of the list in the pass asked for, with its result. A
@@ -53,6 +43,3 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 // the pass asked for, as importfiles reads a list.
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
                      int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass);
-
-// --- Picture information --------------------------------------------------
-void GetResInfo(const char* path, char** description);
