@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzzsupport.h"
-#include "import/archdesc.h"
-#include "import/imptdesc.h"
+#include "import/fbrecord.h"
+#include "import/filedesc.h"
 #include "import/logfunc.h"
 #include "platform/archive.h"
 

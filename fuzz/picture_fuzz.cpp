@@ -8,7 +8,7 @@
 
 #include "fuzzsupport.h"
 #include "import/chkpic.h"
-#include "import/imptdesc.h"
+#include "import/descshape.h"
 #include "import/miscfunc.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "import/archdesc.h"
+#include "import/filedesc.h"
 #include "support/archives.h"
 #include "support/cdimport.h"
 

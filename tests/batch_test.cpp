@@ -18,8 +18,8 @@
 
 #include "app/batch.h"
 #include "core/pasfunc.h"
+#include "import/fbrecord.h"
 #include "import/import.h"
-#include "import/imptdesc.h"
 #include "platform/clock.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/keyboard.h"

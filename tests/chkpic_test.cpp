@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "import/chkpic.h"
-#include "import/imptdesc.h"
+#include "import/descshape.h"
 #include "import/miscfunc.h"
 #include "support/cdimport.h"
 #include "support/scratch.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/pasfunc.h"
-#include "import/imptdesc.h"
+#include "import/fbrecord.h"
 #include "import/indexer.h"
 #include "platform/run/dosboxrun.h"
 #include "platform/dos/dosfs.h"

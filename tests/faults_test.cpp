@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/records.h"
+#include "import/fbrecord.h"
 #include "import/import.h"
-#include "import/imptdesc.h"
 #include "import/logfunc.h"
 #include "support/importsetup.h"
 #include "support/scratch.h"

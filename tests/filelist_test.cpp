@@ -8,8 +8,10 @@
 
 #include "core/init.h"
 #include "core/pasfunc.h"
+#include "import/descshape.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
+#include "import/stattotals.h"
 #include "support/cdimport.h"
 #include "support/screen.h"
 

@@ -65,13 +65,18 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
         std::filesystem::remove(rig.bbspath("FA/GAMES.FAD"));
         rig.cd("games/files.bbs", c.list);
 
-        std::vector<fbnamefield> names;
+        FilePass dry{ImportPass::dryrun};
         int64_t listedfiles = 3;
         int64_t listedbytes = 30;
         Logfile quiet;
-        EXPECT_EQ(listfiles(&rig.config, area, rig.definition, names, listedfiles, listedbytes, quiet), c.result);
-        std::vector<fbnamefield> namesalone;
-        EXPECT_EQ(listfilenames(&rig.config, area, rig.definition, namesalone), c.result);
+        EXPECT_EQ(importfiles(&rig.config, area, rig.definition, listedfiles, listedbytes, quiet, dry), c.result);
+        const std::vector<fbnamefield>& names = dry.names;
+        FilePass alone{ImportPass::namesonly};
+        int64_t uncountedfiles = 0;
+        int64_t uncountedbytes = 0;
+        EXPECT_EQ(importfiles(&rig.config, area, rig.definition, uncountedfiles, uncountedbytes, quiet, alone),
+                  c.result);
+        const std::vector<fbnamefield>& namesalone = alone.names;
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FA")));
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FAD")));
         std::vector<fbnamefield> expected;
@@ -94,9 +99,8 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
 TEST_F(ListFiles, ADryRunKeepsTheBaseNamesItGaveOut) {
     char first[9] = "GAMES", second[9] = "GAMES";
     {
-        ImportMode dry;
-        dry.dryrun = true;
-        ImportModeScope scope(dry);
+        ImportMode run;
+        ImportModeScope scope(run);
         ASSERT_TRUE(checkfilename(first, &rig.config));
         TakeAreaFileName(rig.config.falocation + "GAMES.FA"s);
         ASSERT_TRUE(checkfilename(second, &rig.config));

@@ -1,4 +1,4 @@
-#include "import/imptdesc.h"
+#include "import/fbrecord.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "core/pasfunc.h"
 #include "core/records.h"
-#include "import/imptdesc.h"
+#include "import/fbrecord.h"
 #include "platform/dos/dosfs.h"
 #include "support/cdimport.h"
 #include "support/discbuild.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/pasfunc.h"
-#include "import/imptdesc.h"
+#include "import/fbrecord.h"
 #include "platform/dos/dosfs.h"
 #include "support/discbuild.h"
 #include "support/twocds.h"

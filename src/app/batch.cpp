@@ -179,10 +179,9 @@ int BatchRun::import() {
     LogDriveSetup(log);
 
     ImportMode mode;
-    mode.dryrun = request.dryrun;
     mode.skipimported = !request.again;
     mode.watcher = &report;
-    Import(definition, request.drive, &config, log, mode);
+    Import(definition, request.drive, &config, log, mode, request.dryrun ? ImportPass::dryrun : ImportPass::write);
     if (!request.dryrun && config.runindex == -1 && report.imported() > 0) IndexBuild(&config, log);
     log.close();
     report.summary(log.errors);

@@ -1,76 +1,16 @@
 #include "import/archdesc.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "core/linklist.h"
 #include "core/pasfunc.h"
+#include "import/filedesc.h"
 #include "import/imptdesc.h"
-#include "import/miscfunc.h"
 #include "import/recusiv.h"
-#include "platform/archive.h"
 #include "platform/dos/dosfs.h"
-#include "platform/text/dosname.h"
-#include "platform/text/utf8to437.h"
 
 namespace {
-
-constexpr std::size_t wrapwidth = 45;
-constexpr char linebreak = '\r';
-
-// The directory search gives names in upper case; the definition's name
-// may have been typed in either.
-bool IsDescriptionList(const char* name, const char* descfile) {
-    if (descfile[0] == 0) return false;
-    while (*name != 0 && dos_upcase(*name) == dos_upcase(*descfile)) {
-        ++name;
-        ++descfile;
-    }
-    return *name == 0 && *descfile == 0;
-}
-
-std::string ListedForm(const char* name) {
-    char listed[13];
-    std::snprintf(listed, sizeof listed, "%s", name);
-    VerifyLength(listed);
-    return listed;
-}
-
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
-
-// One line of the text into `line`: tabs as spaces, other control
-// characters out, trailing blanks cut.
-void CleanLine(const char* from, const char* to, std::string& line) {
-    line.clear();
-    for (const char* c = from; c != to; ++c) {
-        if (*c == '\t') line += ' ';
-        else if (!IsControl(*c)) line += *c;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-}
-
-// A line longer than a description line is wrapped as list descriptions
-// are; a shorter one keeps its spacing.
-void AppendWrapped(std::string& out, const std::string& line) {
-    if (line.size() <= wrapwidth) {
-        out += line;
-        return;
-    }
-    char* buffer = dyn_alloc(line.size() + 1);
-    std::memcpy(buffer, line.c_str(), line.size() + 1);
-    ReformatDesc(&buffer);
-    out += buffer;
-    delete[] buffer;
-}
-
-// The message of libarchive names things inside the archive: no control
-// character of it may reach the log.
-std::string Printable(std::string text) {
-    for (char& c : text)
-        if (IsControl(c)) c = '?';
-    return text;
-}
 
 // The root of the CD first: a root that holds files is an area too.
 snode* WalkCD(char drive) {
@@ -85,29 +25,6 @@ snode* WalkCD(char drive) {
 
 }  // namespace
 
-FolderFiles::FolderFiles(const char* folder, const char* descfile) {
-    std::string pattern = std::string(folder) + "*.*";
-    dos_ffblk entry;
-    for (int found = dos_findfirst(pattern.c_str(), &entry, 0); found == 0; found = dos_findnext(&entry)) {
-        if (IsDescriptionList(entry.name, descfile)) continue;
-        folderfile file;
-        std::memcpy(file.name, entry.name, sizeof file.name);
-        file.size = entry.size;
-        file.date = entry.time;
-        byname.emplace(ListedForm(entry.name), files.size());
-        files.push_back(file);
-    }
-}
-
-folderfile* FolderFiles::take(const char* listedname) {
-    auto found = byname.find(listedname);
-    if (found == byname.end()) return nullptr;
-    folderfile& file = files[found->second];
-    if (file.entered) return nullptr;
-    file.entered = true;
-    return &file;
-}
-
 bool HoldsFiles(const char* folder, const node& definition) {
     std::string pattern = std::string(folder) + "*.*";
     dos_ffblk entry;
@@ -116,81 +33,19 @@ bool HoldsFiles(const char* folder, const node& definition) {
     return false;
 }
 
-std::string ShapeArchiveText(std::string text) {
-    // The text may be cut at the read limit, inside a sequence.
-    if (read_as_utf8(text.data(), text.size(), false)) utf8_to_cp437(text);
-    // Ctrl-Z ends a DOS text; what follows is the padding of old transfers.
-    text.erase(std::min(text.find('\x1A'), text.size()));
-    std::string shaped, line;
-    // Empty lines count only once a line with text follows them.
-    std::size_t blanks = 0;
-    for (std::size_t start = 0; start <= text.size() && shaped.size() < maxdesclength;) {
-        std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        CleanLine(text.data() + start, text.data() + end, line);
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-        start = end + 1;
-        if (line.empty()) {
-            blanks += shaped.empty() ? 0 : 1;
-            continue;
-        }
-        if (!shaped.empty()) shaped.append(blanks + 1, linebreak);
-        blanks = 0;
-        AppendWrapped(shaped, line);
-    }
-    if (shaped.size() > maxdesclength) shaped.resize(maxdesclength);
-    return shaped;
-}
-
-void AddArchiveDescription(const char* path, char** description, Logfile& log) {
-    archive_description found = read_archive_description(path, maxdesclength);
-    if (found.outcome == archive_description::failed) {
-        log.error((std::string(path) + ": " + Printable(found.error)).c_str());
-        return;
-    }
-    if (found.outcome != archive_description::found) return;
-    std::string text = ShapeArchiveText(std::move(found.text));
-    if (text.empty()) return;
-    std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
-    if (collected > 0) text.insert(text.begin(), linebreak);
-    text.resize(std::min(text.size(), maxdesclength - std::min(collected, maxdesclength)));
-    imptchecklength(description, text.c_str());
-    std::memcpy(*description + collected, text.c_str(), text.size() + 1);
-}
-
-void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+void archives(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass) {
     snode* list = WalkCD(drive);
     AreaTotals totals;
-    static const AreaFlow::fileimport byfolder = {importarchives, listarchives, namearchives};
-    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, byfolder);
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsFiles, importarchives, pass);
     DestroyList(&list);
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-namespace {
-
-int16_t ImportFolder(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>* names,
-                     int64_t& files, int64_t& bytes, Logfile& log, bool namesonly = false) {
+int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                       Logfile& log, FilePass& pass) {
     char folder[sizeof area.dlpath];
     pstringtoc(folder, area.dlpath);
     FolderFiles inside(folder, definition.descfile);
     if (inside.empty()) return 0;
-    return importfolder(config, area, definition, inside, names, files, bytes, log, namesonly);
-}
-
-}  // namespace
-
-int16_t importarchives(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
-                       Logfile& log) {
-    return ImportFolder(config, area, definition, nullptr, files, bytes, log);
-}
-
-int16_t listarchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                     int64_t& files, int64_t& bytes, Logfile& log) {
-    return ImportFolder(config, area, definition, &names, files, bytes, log);
-}
-
-int16_t namearchives(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
-    int64_t files = 0, bytes = 0;
-    Logfile quiet;
-    return ImportFolder(config, area, definition, &names, files, bytes, quiet, true);
+    return importfolder(config, area, definition, inside, files, bytes, log, pass);
 }

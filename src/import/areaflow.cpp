@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/init.h"
 #include "core/pasfunc.h"
@@ -78,16 +79,15 @@ bool AreaFlow::readrecord(long offset, farearec& record) {
 }
 
 AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
-                   AreaTotals& counters)
-    : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters) {
+                   AreaTotals& counters, ImportPass runpass)
+    : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters), pass(runpass) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
-    const ImportMode& mode = CurrentImportMode();
     // A dry run creates nothing: it only tells whether the file could be made.
-    usable = mode.dryrun ? !dos_host_path_for_create(path.c_str()).empty() : fareas.open(path.c_str(), "ab");
+    usable = writes() ? fareas.open(path.c_str(), "ab") : !dos_host_path_for_create(path.c_str()).empty();
     if (!usable) LogError(log, "Unable To Open " + path);
     // Opened after the append, which makes a missing file, so that the
     // records this run adds are read back as well.
-    if (mode.skipimported) indexrecords(path);
+    if (CurrentImportMode().skipimported) indexrecords(path);
 }
 
 farearec& AreaFlow::begin() {
@@ -96,15 +96,13 @@ farearec& AreaFlow::begin() {
     return area;
 }
 
-const AreaFlow::fileimport AreaFlow::bylist = {importfiles, listfiles, listfilenames};
-
-void AreaFlow::finish(const fileimport& taken) {
-    how = &taken;
+void AreaFlow::finish(filereader read) {
+    reader = read;
     if (area.dlpath[0] == 0) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
-    if (mode.dryrun) {
+    if (!writes()) {
         dryimport(list());
     } else if (mode.skipimported && importedbefore()) {
         report(AreaOutcome::alreadythere, totals);
@@ -115,7 +113,8 @@ void AreaFlow::finish(const fileimport& taken) {
 
 void AreaFlow::import() {
     AreaTotals before = totals;
-    if (how->import(config, area, definition, totals.files, totals.bytes, log) == 0) {
+    FilePass writing;
+    if (reader(config, area, definition, totals.files, totals.bytes, log, writing) == 0) {
         report(AreaOutcome::dropped, before);
         return;
     }
@@ -139,7 +138,9 @@ AreaFlow::listedarea AreaFlow::list() {
     listed.bytes = totals.bytes;
     Logfile held;
     held.echo = [&listed](const std::string& line) { listed.errors.push_back(line); };
-    listed.result = how->list(config, area, definition, listed.names, listed.files, listed.bytes, held);
+    FilePass dry{pass};
+    listed.result = reader(config, area, definition, listed.files, listed.bytes, held, dry);
+    listed.names = std::move(dry.names);
     return listed;
 }
 
@@ -149,8 +150,10 @@ AreaFlow::listedarea AreaFlow::list() {
 // at twice.
 bool AreaFlow::importedbefore() {
     if (known.count(DirectoryKey(area)) == 0) return false;
-    std::vector<fbnamefield> names;
-    return how->names(config, area, definition, names) != 0 && alreadythere(names);
+    FilePass named{ImportPass::namesonly};
+    int64_t files = 0, bytes = 0;
+    Logfile quiet;
+    return reader(config, area, definition, files, bytes, quiet, named) != 0 && alreadythere(named.names);
 }
 
 void AreaFlow::dryimport(const listedarea& listed) {

@@ -30,8 +30,10 @@ public:
     // Opens FAREAS.DAT in Telegard's data path; logs an error line when it
     // cannot be opened, and then nothing may be imported (isopen() false).
     // The reader still writes its CD summary: the log of a run always
-    // ends with one.
-    AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals);
+    // ends with one. A dry run (a pass that writes nothing) opens nothing
+    // for writing.
+    AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
+             ImportPass pass);
     bool isopen() const { return usable; }
 
     // The record of the next candidate area, cleared and filled with the
@@ -42,19 +44,14 @@ public:
     // any lines and every write reached the disk. A dry run only counts
     // what would be imported; a run that skips what the file base holds
     // leaves out an area imported before.
-    // The archive description search takes a folder's files its own way.
-    struct fileimport {
-        int16_t (*import)(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
-                          Logfile& log);
-        int16_t (*list)(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                        int64_t& files, int64_t& bytes, Logfile& log);
-        // The names alone, with list's result (listfilenames).
-        int16_t (*names)(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
-    };
-    // The files a description list names, as every other reader takes them.
-    static const fileimport bylist;
-    void finish(const fileimport& how);
-    void finish() { finish(bylist); }
+    // `read` takes the area's files in the pass the flow asks for:
+    // importfiles those its description list names, as every reader takes
+    // them but the archive description search, which takes a folder's
+    // (importarchives).
+    using filereader = int16_t (*)(genconfigstruct* config, farearec& area, node& definition, int64_t& files,
+                                   int64_t& bytes, Logfile& log, FilePass& pass);
+    void finish(filereader read);
+    void finish() { finish(importfiles); }
 
 private:
     struct listedarea {
@@ -65,6 +62,7 @@ private:
         std::vector<std::string> errors;
     };
 
+    bool writes() const { return pass == ImportPass::write; }
     bool append(long& offset);
     void import();
     listedarea list();
@@ -80,8 +78,9 @@ private:
     node& definition;
     Logfile& log;
     AreaTotals& totals;
+    ImportPass pass;
     farearec area{};
-    const fileimport* how = nullptr;
+    filereader reader = nullptr;
     DosFile fareas;
     bool usable = false;
     // When areas imported before are skipped: the areas of FAREAS.DAT and

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "import/descshape.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 
@@ -141,4 +142,21 @@ unsigned char check_picture(const char* path, int kind, char** description) {
     else
         std::snprintf(*description, room, "[%ix%i]", picture->width, picture->height);
     return 1;
+}
+
+void GetResInfo(const char* path, char** description) {
+    char extension[5];
+    dos_fnsplit(path, nullptr, nullptr, nullptr, extension);
+    if (extension[0] == 0) return;
+    imptchecklength(description, "[00000x00000x00000] ");
+    if (std::strcmp(extension, ".BMP") == 0) {
+        check_picture(path, kindbmp, description);
+    } else if (std::strcmp(extension, ".GIF") == 0) {
+        check_picture(path, kindgif, description);
+    } else if (std::strcmp(extension, ".JPG") == 0) {
+        if (check_picture(path, kindjpegsearch, description) == 0) check_picture(path, kindjpegfixed, description);
+    } else if (std::strcmp(extension, ".PCX") == 0) {
+        check_picture(path, kindpcx, description);
+    }
+    if ((*description)[0] == 0) dyn_free(description);
 }

@@ -9,7 +9,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/text/utf8to437.h"
 
-void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass) {
     char namespath[16], pathspath[16];
     std::snprintf(namespath, sizeof namespath, "%c:\\DIRNAME.TXT", drive);
     std::snprintf(pathspath, sizeof pathspath, "%c:\\DIRPATH.TXT", drive);
@@ -17,7 +17,7 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
     bool utf8 = names.starts_in_utf8();
     AreaTotals totals;
     {
-        AreaFlow flow(drive, config, *definition, log, totals);
+        AreaFlow flow(drive, config, *definition, log, totals, pass);
         char nameline[80], pathline[80];
         while (flow.isopen()) {
             DosStep area;

@@ -16,14 +16,15 @@ constexpr std::size_t maxtoken = 38;
 
 }  // namespace
 
-void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log) {
+void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log,
+             ImportPass pass) {
     char listpath[80];
     std::snprintf(listpath, sizeof listpath, "%c:\\%s", drive, definition->areafile);
     DosTextInput list(listpath);
     bool utf8 = list.starts_in_utf8();
     AreaTotals totals;
     {
-        AreaFlow flow(drive, config, *definition, log, totals);
+        AreaFlow flow(drive, config, *definition, log, totals, pass);
         char line[80];
         for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
         while (flow.isopen() && getline(list, line)) {

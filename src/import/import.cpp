@@ -44,14 +44,14 @@ void Divider(int16_t row) {
     sputc(cursor, 180, attrib);
 }
 
-void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
+void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& log, ImportPass pass) {
     switch (definition->format) {
-        case 0: dirstxt(drive, config, ',', definition, log); break;
-        case 1: dirstxt(drive, config, ' ', definition, log); break;
-        case 2: NightOwlArea(drive, config, definition, log); break;
-        case 3: dirname(drive, config, definition, log); break;
-        case 4: recursive(drive, config, definition, log); break;
-        case 5: archives(drive, config, definition, log); break;
+        case 0: dirstxt(drive, config, ',', definition, log, pass); break;
+        case 1: dirstxt(drive, config, ' ', definition, log, pass); break;
+        case 2: NightOwlArea(drive, config, definition, log, pass); break;
+        case 3: dirname(drive, config, definition, log, pass); break;
+        case 4: recursive(drive, config, definition, log, pass); break;
+        case 5: archives(drive, config, definition, log, pass); break;
         default: break;
     }
 }
@@ -111,13 +111,14 @@ void PrintStatusWindow() {
     prtclrstr("CD Total Bytes:", 11, 13, 0, 7, 0);
 }
 
-void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode) {
+void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode,
+            ImportPass pass) {
     ImportModeScope scope(mode);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
-    RunReader(definition, drive, config, log);
+    RunReader(definition, drive, config, log, pass);
     LogDriveProblem(drive, log);
     saved.restore();
 }

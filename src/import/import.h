@@ -8,9 +8,11 @@
 #include "import/logfunc.h"
 
 // Imports the CD in `drive` (A to Z) by the format of `definition`; `mode`
-// says whether areas imported before are skipped and whether anything is
-// written at all (the interactive import writes every area).
-void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode = {});
+// says whether areas imported before are skipped and who hears of the
+// areas, `pass` whether anything is written at all (a dry run writes
+// nothing). The interactive import writes every area.
+void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode = {},
+            ImportPass pass = ImportPass::write);
 void PrintStatusWindow();
 // The status line's text after an import: what the CD came to and, when
 // there were errors, where to read them (`logpath`, null when no log keeps

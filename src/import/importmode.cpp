@@ -2,18 +2,14 @@
 
 #include <utility>
 
+#include "platform/text/dosname.h"
+
 namespace {
 
 const ImportMode interactive{};
 const ImportMode* current = &interactive;
 // The .FA paths a dry run has given out, as DOS spells them (upper case).
 std::set<std::string> takennames;
-
-std::string Folded(std::string path) {
-    for (char& c : path)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return path;
-}
 
 }  // namespace
 
@@ -29,10 +25,6 @@ ImportModeScope::~ImportModeScope() {
 
 const ImportMode& CurrentImportMode() { return *current; }
 
-void TakeAreaFileName(const std::string& fapath) {
-    if (current->dryrun) takennames.insert(Folded(fapath));
-}
+void TakeAreaFileName(const std::string& fapath) { takennames.insert(dos_upper(fapath)); }
 
-bool AreaFileNameTaken(const std::string& fapath) {
-    return current->dryrun && takennames.count(Folded(fapath)) != 0;
-}
+bool AreaFileNameTaken(const std::string& fapath) { return takennames.count(dos_upper(fapath)) != 0; }

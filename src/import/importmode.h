@@ -2,7 +2,8 @@
 // interactive import writes every area it finds; a run from a script may
 // leave out the areas the file base holds already, or only look at the CD
 // and write nothing (a dry run). The mode is set for the length of one
-// Import call and read by the area flow under it.
+// Import call and read by the area flow under it; whether a pass writes
+// (ImportPass) is no part of it: each caller tells the pass it starts.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,13 @@
 #include <string>
 
 #include "core/records.h"
+
+// What a pass over a CD's areas, or over one area's files, does: the
+// import writes them; a dry run reads the CD and writes nothing at all, it
+// only names and counts what the import would enter; the pass of the names
+// alone looks at no file and counts nothing, enough to tell whether an
+// area was imported before.
+enum class ImportPass { write, dryrun, namesonly };
 
 enum class AreaOutcome { imported, alreadythere, dropped };
 
@@ -24,8 +32,7 @@ public:
 };
 
 struct ImportMode {
-    bool dryrun = false;           // read the CD, write nothing at all
-    bool skipimported = false;     // leave out areas already in the file base
+    bool skipimported = false;  // leave out areas already in the file base
     ImportWatcher* watcher = nullptr;
 };
 
@@ -45,7 +52,8 @@ private:
 // The mode of the run in progress; the interactive one outside a run.
 const ImportMode& CurrentImportMode();
 
-// A dry run makes no .FA file, so the base names it has given out are kept
-// here: later areas of the same run take other names, as they would.
+// A dry run makes no .FA file, so the base names it gives out are kept
+// here while the run's mode lives: later areas of the same run take other
+// names, as they would.
 void TakeAreaFileName(const std::string& fapath);
 bool AreaFileNameTaken(const std::string& fapath);

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "core/pasfunc.h"
-#include "import/archdesc.h"
 #include "import/chkpic.h"
+#include "import/descshape.h"
 #include "import/miscfunc.h"
+#include "import/outputdesc.h"
+#include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
 #include "platform/text/utf8to437.h"
@@ -18,19 +20,6 @@
 namespace {
 
 constexpr std::size_t fbnamelength = fbnamefieldlength;
-
-}  // namespace
-
-// --- Description shaping --------------------------------------------------
-
-namespace {
-
-constexpr std::size_t wrapwidth = 45;
-
-void FreeBuffer(char** buffer) {
-    delete[] *buffer;
-    *buffer = nullptr;
-}
 
 // The name by which DOS opens the area's file `name`, "" when the CD has
 // no such file.
@@ -41,246 +30,16 @@ std::string AliasOnCD(const farearec& area, const std::string& name) {
     return reached.substr(reached.rfind('\\') + 1);
 }
 
-}  // namespace
-
-void VerifyLength(char* name) {
-    std::size_t length = std::strlen(name);
-    if (length < fbnamelength) {
-        // The extension (from the last dot) moves to the end of the 12
-        // places, and spaces fill the gap it leaves.
-        const char* dot = std::strrchr(name, '.');
-        std::size_t extension = dot != nullptr ? length - static_cast<std::size_t>(dot - name) : 0;
-        std::memmove(name + fbnamelength - extension, name + length - extension, extension + 1);
-        std::memset(name + length - extension, ' ', fbnamelength - length);
-    }
-    dos_upcase(name);
-}
-
-namespace {
-
-// imptchecklength for a caller that knows both lengths already: the file
-// list import collects every line of a CD this way, and finding the two
-// lengths again cost as much as the joining. `capacity` is the block's when
-// the caller knows it, else 0; returns the capacity after.
-std::size_t MakeRoomFor(char** buffer, std::size_t length, std::size_t added, std::size_t capacity = 0) {
-    if (*buffer == nullptr) {
-        *buffer = dyn_alloc(added + 10);
-        return added + 10;
-    }
-    std::size_t size = capacity != 0 ? capacity : dyn_sizeof(buffer, length);
-    if (length + added + 10 < size) return size;
-    // Half as large again at least: one block serves a list's descriptions
-    // one after another, and a block just large enough would grow again
-    // for the next description of the same length.
-    std::size_t grown = std::max(length + added + 11, size + size / 2);
-    char* block = dyn_alloc(grown);
-    std::memcpy(block, *buffer, length + 1);
-    FreeBuffer(buffer);
-    *buffer = block;
-    return grown;
-}
-
-}  // namespace
-
-void imptchecklength(char** buffer, const char* text) {
-    MakeRoomFor(buffer, *buffer != nullptr ? std::strlen(*buffer) : 0, std::strlen(text));
-}
-
-namespace {
-
-// What separates words: a space, and any control character of a CD's
-// text (a tab among them), which no .FAD may hold. The terminator is one.
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }
-
-// The words of a text single-spaced, without separators at either end, as
-// the wrapping takes them; returns the length written. `out` may be `text`
-// itself: it never passes the byte being read.
-std::size_t CollapseSpaces(const char* text, char* out) {
-    char* start = out;
-    for (const char* next = text; *next != 0; ++next) {
-        if (!IsSeparator(*next)) {
-            *out++ = *next;
-        } else if (out != start && next[1] != 0 && !IsSeparator(next[1])) {
-            *out++ = ' ';
-        }
-    }
-    *out = 0;
-    return static_cast<std::size_t>(out - start);
-}
-
-constexpr std::size_t markblock = 16;
-
-// Whether the text is single-spaced words already: no control character,
-// no two spaces in a row, no space at either end. Every description of a
-// CD is asked, so its bytes are tested sixteen at a step.
-bool SingleSpaced(const char* text, std::size_t length) {
-    if (length == 0) return true;
-    if (text[0] == ' ' || text[length - 1] == ' ') return false;
-    // Marks, in each of the 16 places, whether the byte there is a control
-    // character or a space followed by a space; block[16] is read as the
-    // last byte's successor. A loop of a fixed count into an array of this
-    // function's own, which the compiler turns into a few vector operations.
-    unsigned char marks[markblock] = {};
-    auto MarkSeparatorRuns = [&marks](const char* block) {
-        for (std::size_t j = 0; j < markblock; ++j) {
-            auto c = static_cast<unsigned char>(block[j]);
-            auto next = static_cast<unsigned char>(block[j + 1]);
-            marks[j] |= static_cast<unsigned char>((c < 32) | (c == 127) | ((c == ' ') & (next == ' ')));
-        }
-    };
-    std::size_t at = 0;
-    // text[length] is the terminator: each block's successor byte is there.
-    for (; at + markblock <= length; at += markblock) MarkSeparatorRuns(text + at);
-    if (at < length) {
-        // The last bytes in a block of their own, filled with a letter.
-        char last[markblock + 1];
-        std::memset(last, 'x', sizeof last);
-        std::memcpy(last, text + at, length - at);
-        MarkSeparatorRuns(last);
-    }
-    unsigned char found = 0;
-    for (unsigned char mark : marks) found |= mark;
-    return found == 0;
-}
-
-// Turns into line breaks the spaces after which the next word would pass
-// the 45th column of its line; a word longer than a line stands on a line
-// of its own. True when the first word is such a word, which a break then
-// precedes as well.
-bool BreakLines(char* text, std::size_t length) {
-    char* end = text + length;
-    bool breakfirst = false;
-    for (char* line = text; end - line > static_cast<std::ptrdiff_t>(wrapwidth);) {
-        if (line[wrapwidth] == ' ') {
-            line[wrapwidth] = '\r';
-            line += wrapwidth + 1;
-            continue;
-        }
-        if (void* space = memrchr(line, ' ', wrapwidth)) {
-            char* last = static_cast<char*>(space);
-            *last = '\r';
-            line = last + 1;
-            continue;
-        }
-        breakfirst = breakfirst || line == text;
-        void* after = std::memchr(line + wrapwidth, ' ', static_cast<std::size_t>(end - line) - wrapwidth);
-        if (after == nullptr) break;
-        char* wordend = static_cast<char*>(after);
-        *wordend = '\r';
-        line = wordend + 1;
-    }
-    return breakfirst;
-}
-
-}  // namespace
-
-void ReformatDesc(char** buffer) { ShapeDesc(buffer); }
-
-std::size_t ShapeDesc(char** buffer) { return *buffer != nullptr ? ShapeDesc(buffer, std::strlen(*buffer)) : 0; }
-
-std::size_t ShapeDesc(char** buffer, std::size_t length) {
-    if (*buffer == nullptr) return 0;
-    char* text = *buffer;
-    // Shaped where it stands: collapsing only ever shortens the text, and
-    // the breaks take the places of spaces. Text that is already
-    // single-spaced, as the collected parts mostly are, is left as it is
-    // and its breaks are found line by line, not word by word. Other text
-    // is collapsed first, its tabs and other control characters read as
-    // spaces.
-    if (!SingleSpaced(text, length)) length = CollapseSpaces(text, text);
-    if (!BreakLines(text, length)) return length;
-    // A first word longer than a line gets a break in front of it, the one
-    // shape that needs a byte more than the text had. The new block is made
-    // while the old is held, so that the two never share an address.
-    char* output = dyn_alloc(length + 20);
-    output[0] = '\r';
-    std::memcpy(output + 1, text, length + 1);
-    FreeBuffer(buffer);
-    *buffer = output;
-    return length + 1;
-}
-
-namespace {
-
-bool OutputDescOf(fbrec& record, char** buffer, std::size_t length, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                  int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    bool written = WriteDesc(record, *buffer, length, fa, fad);
-    if (*buffer != nullptr) **buffer = 0;
-    if (!written) return false;
-    CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
-    return true;
-}
-
-}  // namespace
-
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
-                int64_t& cdfiles, int64_t& cdbytes) {
-    std::size_t length = ShapeDesc(buffer);
-    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
-}
-
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes) {
-    std::size_t length = *buffer != nullptr ? std::strlen(*buffer) : 0;
-    return OutputDescOf(record, buffer, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
-}
-
-// --- File list import -----------------------------------------------------
-
-namespace {
-
-// What a caller knows of its description block: the length of its text,
-// and its capacity (0 while not known, as after code elsewhere may have
-// replaced the block).
-struct descblock {
-    std::size_t length = 0;
-    std::size_t capacity = 0;
-};
-
-// GetDesc for a caller that keeps what it knows of the block: the file list
-// import does, as it goes, and the line's length it has as well. Finding the
-// lengths and the capacity again for every line cost as much as the joining.
-void AddDescPart(const char* line, std::size_t length, int16_t column, char** description, descblock& known) {
-    std::size_t skipped = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
-    const char* part = line + std::min(skipped, length);
-    const char* partend = line + length;
-    while (part < partend && *part == ' ') ++part;
-    while (partend > part && partend[-1] == ' ') --partend;
-    auto partlength = static_cast<std::size_t>(partend - part);
-    // desclength is 16 bits: text beyond maxdesclength is dropped.
-    std::size_t separator = known.length > 0 ? 1 : 0;
-    if (known.length + separator > maxdesclength) return;
-    partlength = std::min(partlength, maxdesclength - known.length - separator);
-    known.capacity = MakeRoomFor(description, known.length, partlength, known.capacity);
-    char* end = *description + known.length;
-    if (separator != 0) *end++ = ' ';
-    std::memcpy(end, part, partlength);
-    end[partlength] = 0;
-    known.length += separator + partlength;
-}
-
-}  // namespace
-
-void GetDesc(const char* line, int16_t column, char** description) {
-    descblock known{*description != nullptr ? std::strlen(*description) : 0};
-    AddDescPart(line, std::strlen(line), column, description, known);
-}
-
-namespace {
-
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
-    // With `names`, a dry pass: the names are collected, nothing is written;
-    // with `onlynames` as well, no listed file is looked at or counted.
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
-                   Logfile& logfile, std::vector<fbnamefield>* names = nullptr, FolderFiles* folderfiles = nullptr,
-                   bool onlynames = false)
+                   Logfile& logfile, FilePass& filepass, FolderFiles* folderfiles = nullptr)
         : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          listed(names), folder(folderfiles), namesonly(onlynames) {
+          pass(filepass), folder(folderfiles) {
         InitFileRec(blank, *config);
     }
-    ~FileListImport() { FreeBuffer(&description); }
+    ~FileListImport() { dyn_free(&description); }
 
     // The area's totals are on the screen when its list is done, however
     // it ended.
@@ -302,6 +61,9 @@ private:
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void abandon();
+    bool writes() const { return pass.kind == ImportPass::write; }
+    // Whether the listed files are looked at (size, date) and counted.
+    bool looks() const { return pass.kind != ImportPass::namesonly; }
     // The area's folder, found once for the files its list names.
     DosFolderFiles& listedfiles() {
         if (!areafolder) areafolder.emplace(pstringtext(area.dlpath));
@@ -314,12 +76,11 @@ private:
     int64_t& cdfiles;
     int64_t& cdbytes;
     Logfile& log;
-    std::vector<fbnamefield>* listed;
+    FilePass& pass;
     // The folder whose every file is entered (the archive description
     // search); null when only the list's files are.
     FolderFiles* folder;
     const folderfile* current = nullptr;
-    bool namesonly;
 
     DosFile fa, fad;
     std::optional<DosFolderFiles> areafolder;
@@ -377,7 +138,7 @@ char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& l
 }
 
 bool FileListImport::openfiles() {
-    if (listed != nullptr) return true;
+    if (!writes()) return true;
     if (OpenTGFiles(area, fa, fad, log) == 0) return false;
     filesopen = true;
     fastart = fa.length();
@@ -407,12 +168,12 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         // The folder does not hold it, or it is entered already.
         pending = false;
         skipping = true;
-        FreeBuffer(&description);
+        dyn_free(&description);
         gathered = {};
         return;
     }
     skipping = false;
-    if (namesonly) return;
+    if (!looks()) return;
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -436,8 +197,9 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
-    // A dry pass keeps no description: the pictures need not be read.
-    if (config->gifspec == -1 && listed == nullptr) {
+    // A pass that writes nothing keeps no description: the pictures need
+    // not be read.
+    if (config->gifspec == -1 && writes()) {
         GetResInfo(path, &description);
         gathered = {description != nullptr ? std::strlen(description) : 0};
     }
@@ -454,11 +216,12 @@ bool FileListImport::finishfile() {
     pending = false;
     descblock text = gathered;
     gathered = {};  // written and emptied, or dropped
-    if (listed != nullptr) return enterdry();
+    if (!writes()) return enterdry();
     if (folder == nullptr || listgavetext()) {
         char* block = description;
         std::size_t length = ShapeDesc(&description, text.length);
-        bool written = OutputDescOf(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+        bool written =
+            OutputShapedDesc(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
         // Shaping gives the text a new block only while it holds the old,
         // so the same address is the same block, emptied: its capacity
         // serves the next file's description.
@@ -472,11 +235,12 @@ bool FileListImport::finishfile() {
     return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
-// A dry pass only names and counts the file.
+// A pass that writes nothing only names the file, and counts it unless it
+// takes the names alone.
 bool FileListImport::enterdry() {
-    FreeBuffer(&description);
-    listed->push_back(RecordName(record));
-    if (!namesonly) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
+    dyn_free(&description);
+    pass.names.push_back(RecordName(record));
+    if (looks()) CountFile(record, areafiles, areabytes, cdfiles, cdbytes);
     return true;
 }
 
@@ -502,7 +266,7 @@ bool FileListImport::enterunlisted() {
         cstringtop(record.fbname, name);
         record.filesize = static_cast<int32_t>(file.size);
         record.filedate = file.date;
-        if (listed != nullptr) {
+        if (!writes()) {
             enterdry();
             continue;
         }
@@ -543,7 +307,7 @@ int16_t FileListImport::readlist() {
     if (haslist) list.open(listpath);
     // The folder of the files the list names is found first, so that the
     // volume can describe them ahead while the list is read.
-    if (list.is_open() && folder == nullptr && !namesonly) listedfiles();
+    if (list.is_open() && folder == nullptr && looks()) listedfiles();
     bool utf8 = haslist && list.starts_in_utf8();
     char* linebuffer = nullptr;
     for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &linebuffer);
@@ -556,7 +320,7 @@ int16_t FileListImport::readlist() {
         if (line == nullptr) break;
         linesread = true;
         if (!filesopen && !openfiles()) {
-            FreeBuffer(&linebuffer);
+            dyn_free(&linebuffer);
             return 0;
         }
         // In a line without control characters (as the conversion from
@@ -578,7 +342,7 @@ int16_t FileListImport::readlist() {
         if (skipping) continue;
         AddDescPart(line, length, column, &description, gathered);
     }
-    FreeBuffer(&linebuffer);
+    dyn_free(&linebuffer);
     if (written && pending) written = finishfile();
     if (written && folder != nullptr && !enterunlisted()) {
         if (!filesopen) return 0;
@@ -598,40 +362,16 @@ int16_t FileListImport::readlist() {
 
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log).run();
+    FilePass writing;
+    return importfiles(config, area, definition, files, bytes, log, writing);
 }
 
-int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                  int64_t& files, int64_t& bytes, Logfile& log) {
-    return FileListImport(config, area, definition, files, bytes, log, &names).run();
-}
-
-int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names) {
-    int64_t files = 0, bytes = 0;
-    Logfile quiet;
-    return FileListImport(config, area, definition, files, bytes, quiet, &names, nullptr, true).run();
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                    Logfile& log, FilePass& pass) {
+    return FileListImport(config, area, definition, files, bytes, log, pass).run();
 }
 
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log, bool namesonly) {
-    return FileListImport(config, area, definition, files, bytes, log, names, &folder, namesonly).run();
-}
-
-// --- Picture information --------------------------------------------------
-
-void GetResInfo(const char* path, char** description) {
-    char extension[5];
-    dos_fnsplit(path, nullptr, nullptr, nullptr, extension);
-    if (extension[0] == 0) return;
-    imptchecklength(description, "[00000x00000x00000] ");
-    if (std::strcmp(extension, ".BMP") == 0) {
-        check_picture(path, 0, description);
-    } else if (std::strcmp(extension, ".GIF") == 0) {
-        check_picture(path, 1, description);
-    } else if (std::strcmp(extension, ".JPG") == 0) {
-        if (check_picture(path, 3, description) == 0) check_picture(path, 2, description);
-    } else if (std::strcmp(extension, ".PCX") == 0) {
-        check_picture(path, 4, description);
-    }
-    if ((*description)[0] == 0) FreeBuffer(description);
+                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass) {
+    return FileListImport(config, area, definition, files, bytes, log, pass, &folder).run();
 }

@@ -1,64 +1,45 @@
-// Telegard's file base: the .FA record and .FAD description of every
-// imported file, and the import of one CD directory's description list.
+// The file list import: an area's description list (the definition's
+// descfile in its dlpath) read into the area's .FA and .FAD, every file it
+// names entered with its size and date from the CD and its description
+// from the list's lines; for the archive description search, every file
+// of the area's folder as well.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/records.h"
 #include "import/fbrecord.h"
+#include "import/filedesc.h"
+#include "import/importmode.h"
 #include "import/logfunc.h"
-#include "import/stattotals.h"
-#include "platform/dos/dosfs.h"
 
-// --- Description shaping --------------------------------------------------
-void VerifyLength(char* name);
-void imptchecklength(char** buffer, const char* text);
-void ReformatDesc(char** buffer);
-// The same, giving the shaped text's length.
-std::size_t ShapeDesc(char** buffer);
-// The same for a caller that knows the text's length.
-std::size_t ShapeDesc(char** buffer, std::size_t length);
-// Finishes one file: wraps, writes, counts, shows. The buffer is left
-// empty, ready for the next file's description. False when the write
-// failed.
-// The counters are wider than the 16-bit counts and 32-bit byte totals of
-// old: a CD image of today holds more files and bytes than those can count.
-bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
-                int64_t& cdfiles, int64_t& cdbytes);
-// The same for a description shaped already (a FILE_ID.DIZ's lines): it is
-// written as it is.
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
-// --- File list import -----------------------------------------------------
-// Adds the description part of `line` (from `column`, counted from 1),
-// without the spaces around it, to the description. The line is left as it
-// is and stays the caller's: one line buffer serves a whole list.
-void GetDesc(const char* line, int16_t column, char** description);
-// Imports the area's description list: 0 when the area is not to be
-// appended to FAREAS.DAT.
+// One pass over an area's files: what it does, and the names of the files
+// it enters, in its order, when it writes nothing (a pass that writes
+// leaves them empty: the area's .FA holds them).
+struct FilePass {
+    explicit FilePass(ImportPass how = ImportPass::write) : kind(how) {}
+    ImportPass kind;
+    std::vector<fbnamefield> names;
+};
+
+// Imports the area's description list: the .FA and .FAD are opened at the
+// list's first line. 0 when the area is not to be appended to FAREAS.DAT:
+// the list gave no line, or the area's files could not be opened or
+// written (then what the area wrote is cut off again and its files leave
+// the counters); otherwise its summary line is logged.
 int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
                     Logfile& log);
-// The same reading of the list with nothing opened for writing and nothing
-// written: the names importfiles would enter, in its order, go to `names`
-// and are counted as it would count them. The result is importfiles' own.
-int16_t listfiles(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names,
-                  int64_t& files, int64_t& bytes, Logfile& log);
-// The names alone, as listfiles gives them, with its result: no listed
-// file is looked at (no size, date or picture), nothing is counted or
-// logged. Enough to tell whether an area was imported before.
-int16_t listfilenames(genconfigstruct* config, farearec& area, node& definition, std::vector<fbnamefield>& names);
+// The same reading of the list in the pass asked for, with its result. A
+// pass that writes nothing opens nothing for writing: the names importfiles
+// would enter go to pass.names. A dry run counts them as importfiles counts
+// them; the pass of the names alone looks at no listed file (no size, date
+// or picture) and counts nothing.
+int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, int64_t& files, int64_t& bytes,
+                    Logfile& log, FilePass& pass);
 // The archive description search's import of a folder: every file of the
 // folder once, those the list describes with the list's description (in
-// the list's order), then the others with their own (in the folder's).
-// With `names`, a dry pass as listfiles makes, and with `namesonly` as
-// well the pass of listfilenames.
-class FolderFiles;
+// the list's order), then the others with their own (in the folder's). In
+// the pass asked for, as importfiles reads a list.
 int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     std::vector<fbnamefield>* names, int64_t& files, int64_t& bytes, Logfile& log,
-                     bool namesonly = false);
-
-// --- Picture information --------------------------------------------------
-void GetResInfo(const char* path, char** description);
+                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass);

@@ -39,6 +39,11 @@ char* dynline(DosTextInput& stream, char** buffer, std::size_t* length, bool* pl
 void checklength(char** buffer);
 // Makes a cleared block of `size` bytes with the end mark in its last byte.
 char* dyn_alloc(std::size_t size);
+// Frees the block, if any, and leaves the pointer null.
+inline void dyn_free(char** buffer) {
+    delete[] *buffer;
+    *buffer = nullptr;
+}
 std::size_t dyn_sizeof(char** buffer);
 // The same for a caller that knows the length of the text in the block.
 std::size_t dyn_sizeof(char** buffer, std::size_t length);

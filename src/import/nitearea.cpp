@@ -40,13 +40,13 @@ bool IsPlainName(const std::string& word) {
 
 }  // namespace
 
-void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+void NightOwlArea(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass) {
     char textdirectory[16];
     std::snprintf(textdirectory, sizeof textdirectory, "%c:\\TEXT\\", drive);
     int64_t areacount = FileCount(textdirectory) - 1;
     AreaTotals totals;
     {
-        AreaFlow flow(drive, config, *definition, log, totals);
+        AreaFlow flow(drive, config, *definition, log, totals, pass);
         for (int64_t i = 0; flow.isopen() && i < areacount; ++i) {
             DosStep area;
             char textfile[80];

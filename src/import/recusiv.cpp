@@ -44,13 +44,13 @@ void Walk(const char* directory, snode** list, snode** last) {
 
 }  // namespace
 
-void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& log) {
+void recursive(char drive, genconfigstruct* config, node*& definition, Logfile& log, ImportPass pass) {
     snode* list;
     CreateList(&list);
     AreaTotals totals;
     char root[4] = {drive, ':', '\\', 0};
     recsrch(root, &list);
-    impt(drive, config, definition, log, totals, list);
+    impt(drive, config, definition, log, totals, list, pass);
     DestroyList(&list);
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
@@ -70,18 +70,19 @@ bool HoldsDescriptionList(const char* folder, const node& definition) {
 
 }  // namespace
 
-void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list) {
-    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, AreaFlow::bylist);
+void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, AreaTotals& totals, snode* list,
+          ImportPass pass) {
+    ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, importfiles, pass);
 }
 
 void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-                   snode* list, areatest isarea, const AreaFlow::fileimport& import) {
-    AreaFlow flow(drive, config, definition, log, totals);
+                   snode* list, areatest isarea, AreaFlow::filereader read, ImportPass pass) {
+    AreaFlow flow(drive, config, definition, log, totals, pass);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         DosStep area;
         if (!isarea(element->path, definition)) continue;
         GetRecursiveInfo(element->path, flow.begin(), config, log);
-        flow.finish(import);
+        flow.finish(read);
     }
 }
 
