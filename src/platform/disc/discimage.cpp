@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/disc/discreaders.h"
+#include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text/dosname.h"
+
 std::string host_canonical(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return "";
