@@ -11,6 +11,7 @@
 #include "platform/disc/discimage.h"
 #include "platform/disc/discreaders.h"
 #include "platform/dos/dosdrive.h"
+#include "platform/volume/hostpath.h"
 #include "platform/volume/hostvolume.h"
 
 namespace {
