@@ -8,8 +8,10 @@
 #define PELMO_DOS_SERVICES
 #include "platform/dos/dosdrive.h"
 #include "platform/dos/dosfile.h"
+#include "platform/dos/dosfileinfo.h"
 #include "platform/dos/dosfind.h"
 #include "platform/dos/dospath.h"
+#include "platform/dos/dostextinput.h"
 
 // The drive map is read from the environment when first needed. Forgets it
 // and every cached folder listing, so that the next lookup reads the
