@@ -114,13 +114,12 @@ genconfigstruct FuzzConfig() {
 
 namespace {
 
-std::string ReadWhole(std::FILE* file) {
-    std::string bytes;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    if (std::fwrite(buffer, 1, 1, file) != 0) __builtin_trap();  // the image is read-only
-    std::fclose(file);
+// A file's bytes read `piece` at a time: in pieces that cross block ends,
+// or in whole blocks straight from the image.
+std::string ReadWhole(byte_reader& file, std::size_t piece) {
+    std::string bytes, buffer(piece, '\0');
+    long got;
+    while ((got = file.read(buffer.data(), piece)) > 0) bytes.append(buffer, 0, static_cast<std::size_t>(got));
     return bytes;
 }
 
@@ -174,10 +173,10 @@ void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
         if (found.directory != entry.directory && Named(entries, entry.name) == 1) __builtin_trap();
         if (entry.directory) {
             Walk(image, child, depth + 1, budget);
-        } else if (std::FILE* file = image.open_file(child)) {
-            std::string bytes = ReadWhole(file);
-            std::FILE* again = image.open_file(*folder, entry.name);
-            if (again == nullptr || ReadWhole(again) != bytes) __builtin_trap();
+        } else if (std::unique_ptr<byte_reader> file = image.open_reader(*folder, entry.name)) {
+            std::string bytes = ReadWhole(*file, 700);
+            std::unique_ptr<byte_reader> again = image.open_reader(*folder, entry.name);
+            if (again == nullptr || ReadWhole(*again, 16384) != bytes) __builtin_trap();
         }
     }
     image.take_error();

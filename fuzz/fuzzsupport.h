@@ -33,9 +33,9 @@ void CheckOutput();
 genconfigstruct FuzzConfig();
 
 // Lists every directory of an image (to a bounded depth), looks every entry
-// up again by its path and reads every file whole; asks the same of the
-// directory as a drive reads it (its folder, and its folders alone for a
-// walk). Stops with a crash on an entry that a second lookup does not find,
-// a drive's view that differs from the listing, or an image that can be
-// written to.
+// up again by its path and reads every file whole, twice, in pieces of
+// two sizes; asks the same of the directory as a drive reads it (its
+// folder, and its folders alone for a walk). Stops with a crash on an
+// entry that a second lookup does not find, a drive's view that differs
+// from the listing, or a file whose two readings differ.
 void WalkImage(DiscImage& image);

@@ -1,6 +1,5 @@
 // The drive of a disc image: the DOS layer's questions answered from the
 // directories of the image, read once while they are in use.
-#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -61,11 +60,6 @@ public:
         auto [folder, name] = split_path(path);
         const DiscFolder* found = reached(folder);
         return found != nullptr ? image->open_reader(*found, name) : nullptr;
-    }
-    std::FILE* open_stream(const std::string& path) override {
-        auto [folder, name] = split_path(path);
-        const DiscFolder* found = reached(folder);
-        return found != nullptr ? image->open_file(*found, name) : nullptr;
     }
     bool admits(const std::string&) override { return true; }
     std::string host_path(const std::string&) const override { return ""; }

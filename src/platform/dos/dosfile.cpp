@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 using namespace doslayer;
 
+DosFile::DosFile() = default;
 DosFile::~DosFile() { close(); }
 
 namespace {
@@ -40,28 +42,37 @@ bool find_in_hinted_folder(const char* path, found_entry* found) {
 bool DosFile::open(const char* dospath, const char* mode) {
     close();
     std::string_view how(mode);
-    std::string host;
-    if (how == "rb") {
-        found_entry entry;
-        if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) return false;
-        host = entry.where->host_path(entry.inner);
-        if (host.empty()) return open_volume_stream(entry.where->open_stream(entry.inner), dospath);
-    } else if (how == "wb" || how == "ab") {
-        host = dos_host_path_for_create(dospath);
-    } else {
-        return false;
+    bool writing = how == "wb" || how == "ab";
+    bool opened = how == "rb" ? open_reading(dospath) : writing && open_writing(dospath, how == "ab");
+    if (opened) path = dospath;
+    return opened;
+}
+
+// A host file is read through a stream by its host path; the file of a
+// volume whose files are not host files (a disc image's) through the
+// volume's reader.
+bool DosFile::open_reading(const char* dospath) {
+    found_entry entry;
+    if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    end = 0;
+    if (host.empty()) {
+        reader = entry.where->open_read(entry.inner);
+        readfailed = false;
+        return reader != nullptr;
     }
+    handle = std::fopen(host.c_str(), "rb");
+    return handle != nullptr;
+}
+
+bool DosFile::open_writing(const char* dospath, bool append) {
+    std::string host = dos_host_path_for_create(dospath);
     if (host.empty()) return false;
     std::string folder = host_folder_of(host);
     folder_stamp before;
     bool hadstamp = host_folders().stamp_of(folder, &before);
     end = 0;
-    if (how == "rb") {
-        handle = std::fopen(host.c_str(), mode);
-        if (handle != nullptr) path = dospath;
-        return handle != nullptr;
-    }
-    if (how == "ab") {
+    if (append) {
         // An import appends to files it has just named, which are new: a
         // file made here is empty, and only one there already is asked its
         // length.
@@ -75,7 +86,6 @@ bool DosFile::open(const char* dospath, const char* mode) {
         descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
     }
     if (descriptor < 0) return false;
-    path = dospath;
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
     writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);
@@ -87,20 +97,27 @@ bool DosFile::open(const char* dospath, const char* mode) {
     return true;
 }
 
-bool DosFile::open_volume_stream(std::FILE* stream, const char* dospath) {
-    handle = stream;
-    if (handle == nullptr) return false;
-    path = dospath;
-    end = 0;
-    return true;
-}
-
+// As many bytes as are asked for, fewer only at the end or on an error,
+// from a reader as from a stream.
 std::size_t DosFile::read(void* buffer, std::size_t count) {
-    if (handle == nullptr) return 0;
-    return std::fread(buffer, 1, count, handle);
+    if (handle != nullptr) return std::fread(buffer, 1, count, handle);
+    if (reader == nullptr) return 0;
+    std::size_t done = 0;
+    while (done < count) {
+        long got = reader->read(static_cast<char*>(buffer) + done, count - done);
+        if (got <= 0) {
+            readfailed = readfailed || got < 0;
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
-bool DosFile::seek(long offset) { return handle != nullptr && std::fseek(handle, offset, SEEK_SET) == 0; }
+bool DosFile::seek(long offset) {
+    if (handle != nullptr) return std::fseek(handle, offset, SEEK_SET) == 0;
+    return reader != nullptr && offset >= 0 && reader->seek(static_cast<uint64_t>(offset));
+}
 
 // Everything, in as many calls as it takes; a failure is remembered until
 // the file is cut back.
@@ -142,19 +159,16 @@ bool DosFile::write(const void* buffer, std::size_t count) {
 
 bool DosFile::flush() {
     if (descriptor >= 0) return drain() && !writefailed;
+    if (reader != nullptr) return !readfailed;
     return handle != nullptr && std::fflush(handle) == 0 && std::ferror(handle) == 0;
 }
 
 long DosFile::length() {
     if (descriptor >= 0) return end;
-    if (handle == nullptr) return 0;
+    if (reader != nullptr) return static_cast<long>(std::max(reader->plain_size(), 0LL));
     struct stat status;
-    if (::fstat(fileno(handle), &status) == 0) return static_cast<long>(status.st_size);
-    // A stream of a disc image has no descriptor: its length is its end.
-    long here = std::ftell(handle);
-    long size = std::fseek(handle, 0, SEEK_END) == 0 ? std::ftell(handle) : 0;
-    std::fseek(handle, here, SEEK_SET);
-    return size < 0 ? 0 : size;
+    if (handle == nullptr || ::fstat(fileno(handle), &status) != 0) return 0;
+    return static_cast<long>(status.st_size);
 }
 
 bool DosFile::truncate(long size) {
@@ -177,5 +191,6 @@ bool DosFile::close() {
         fine = std::fclose(handle) == 0 && fine;
         handle = nullptr;
     }
+    reader.reset();
     return fine;
 }

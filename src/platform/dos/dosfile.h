@@ -13,19 +13,21 @@
 #include <memory>
 #include <string>
 
+class byte_reader;
+
 // A binary file: "rb" read, "wb" create or empty, "ab" append (created when
 // missing, every write at the end). Writes are buffered and their results
 // checked; flush() reports whether everything written so far reached the
 // file.
 class DosFile {
 public:
-    DosFile() = default;
+    DosFile();
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
 
     bool open(const char* path, const char* mode);
-    bool is_open() const { return handle != nullptr || descriptor >= 0; }
+    bool is_open() const { return handle != nullptr || reader != nullptr || descriptor >= 0; }
     // The full name it was opened with.
     const std::string& name() const { return path; }
     std::size_t read(void* buffer, std::size_t count);
@@ -41,11 +43,14 @@ public:
     bool close();
 
 private:
-    bool open_volume_stream(std::FILE* stream, const char* dospath);
+    bool open_reading(const char* dospath);
+    bool open_writing(const char* dospath, bool append);
     bool write_out(const void* data, std::size_t count);
     bool drain();
 
-    std::FILE* handle = nullptr;  // a file read
+    std::FILE* handle = nullptr;           // a host file read
+    std::unique_ptr<byte_reader> reader;  // a file read that is no host file
+    bool readfailed = false;              // a read of `reader` failed, as a stream's error mark
     // A file written goes by its descriptor and a buffer of its own: a
     // stream opened for appending costs a seek to its end, and the length
     // is known anyway.

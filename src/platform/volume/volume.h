@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -42,6 +41,11 @@ public:
     // The size of a plain file as it was opened; -1 for a pipe or a device,
     // which must not be read ahead of what is asked.
     virtual long long plain_size() const { return -1; }
+    // Moves to `offset` bytes from the start, for a caller that reads a
+    // file out of order (a picture's header, an archive's directory); a
+    // read past the end finds the end. False for a reader that reads only
+    // on: a host file is read by its host path when it is read so.
+    virtual bool seek(uint64_t /*offset*/) { return false; }
 };
 
 class volume {
@@ -90,9 +94,6 @@ public:
     // The file system label, at most 11 characters, "" when none.
     virtual std::string label() = 0;
     virtual bool network() = 0;
-    // A read-only stream over a file of a volume whose files are not host
-    // files (host files are opened by their host path).
-    virtual std::FILE* open_stream(const std::string&) { return nullptr; }
     // The first problem met since the last call, for the log; "" when none.
     virtual std::string take_error() { return ""; }
 };
