@@ -62,11 +62,15 @@ std::unique_ptr<DiscImage> Open(const fs::path& path) {
     return image;
 }
 
+// A directory's entries as a drive is given them, in the image's order.
 std::string Listing(DiscImage& image, const std::string& path) {
-    std::vector<DiscEntry> entries;
-    if (!image.list(path, entries)) return "(none)";
+    std::shared_ptr<const DiscFolder> folder = image.folder(path);
+    if (folder == nullptr) return "(none)";
     std::string text;
-    for (const DiscEntry& entry : entries) {
+    const folder_listing& listing = *folder->listing();
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        DiscEntry entry;
+        EXPECT_TRUE(folder->find(listing.at(index).name, entry));
         text += entry.name + (entry.directory ? "/" : "") + (entry.hidden ? "(h)" : "");
         if (!entry.directory) text += " " + std::to_string(entry.size);
         text += ";";
@@ -103,12 +107,13 @@ std::string FileText(DiscImage& image, const std::string& path) {
 // depth guard makes a loop that the image lets through fail, not hang.
 void Walk(DiscImage& image, const std::string& path, std::vector<std::string>& found, int depth = 0) {
     ASSERT_LT(depth, 40) << "the walk does not end at " << path;
-    std::vector<DiscEntry> entries;
-    image.list(path, entries);
-    for (const DiscEntry& entry : entries) {
-        if (!entry.directory) continue;
-        found.push_back(path + entry.name + "\\");
-        Walk(image, path + entry.name + "\\", found, depth + 1);
+    std::shared_ptr<const DiscFolder> folder = image.folder(path);
+    if (folder == nullptr) return;
+    const folder_listing& listing = *folder->listing();
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        if (!listing.at(index).folder) continue;
+        found.push_back(path + listing.at(index).name + "\\");
+        Walk(image, path + listing.at(index).name + "\\", found, depth + 1);
     }
 }
 
@@ -379,8 +384,7 @@ TEST(DiscImage, ReadErrorInsideAFileIsReported) {
     fs::path iso = BuildIso(scratch);
     std::unique_ptr<DiscImage> image = Open(iso);
     ASSERT_TRUE(image);
-    std::vector<DiscEntry> entries;
-    ASSERT_TRUE(image->list("GAMES", entries));  // the directory is read while it is there
+    ASSERT_NE(image->folder("GAMES"), nullptr);  // the directory is read while it is there
     DiscEntry doom;
     ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", doom));
     fs::resize_file(iso, std::size_t{doom.extent + 1} * 2048);
@@ -474,11 +478,12 @@ TEST(DiscImage, DirectoryOfManyBlocksIsReadInRuns) {
         ASSERT_TRUE(image->stat("BIG", entry));  // the root is read while it is there
         ASSERT_GT(entry.size, (missing + 1) * 2048);
         if (c.name != "whole") fs::resize_file(path, std::size_t{big + missing} * 2048);
-        std::vector<DiscEntry> entries;
-        EXPECT_EQ(image->list("BIG", entries), c.listed > 0);
-        ASSERT_EQ(entries.size(), c.listed);
-        if (c.listed > 0) {
-            EXPECT_EQ(entries.back().name, c.listed == files ? "F1999.TXT" : "F0043.TXT");
+        std::shared_ptr<const DiscFolder> folder = image->folder("BIG");
+        EXPECT_EQ(folder != nullptr, c.listed > 0);
+        std::size_t listed = folder != nullptr ? folder->listing()->size() : 0;
+        ASSERT_EQ(listed, c.listed);
+        if (listed > 0) {
+            EXPECT_EQ(folder->listing()->at(listed - 1).name, c.listed == files ? "F1999.TXT" : "F0043.TXT");
         }
         EXPECT_EQ(image->take_error(), c.error.empty() ? "" : path.string() + ": " + c.error);
     }
@@ -661,8 +666,7 @@ TEST(DiscImage, ACdRomDriveIsReadLikeAnImage) {
         EXPECT_NE(error.find("no disc in the CD-ROM drive"), std::string::npos) << error;
         return;
     }
-    std::vector<DiscEntry> entries;
-    EXPECT_TRUE(image->list("", entries));
+    EXPECT_NE(image->folder(""), nullptr);
     EXPECT_LE(image->volume_id().size(), 11u);
 }
 

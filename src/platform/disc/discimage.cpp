@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/disc/discreaders.h"
 #include "platform/text/dosname.h"
@@ -447,23 +448,6 @@ bool DiscImage::stat(const std::string& path, DiscEntry& entry) {
     std::vector<uint32_t> chain;
     if (!image->locate(components_of(path), found, chain)) return false;
     entry = entry_of(found);
-    return true;
-}
-
-bool DiscImage::list(const std::string& path, std::vector<DiscEntry>& entries) {
-    entries.clear();
-    std::vector<std::string> components = components_of(path);
-    std::vector<uint32_t> chain;
-    std::shared_ptr<const disc_directory> loaded = image->directory_at(components, chain, false);
-    if (!loaded) return false;
-    for (const disc_record& record : loaded->records) {
-        if (leads_back(record, chain)) {
-            image->note("directory " + place{components, components.size()}.shown() + record.name +
-                        "\\ leads back into its own path");
-            continue;
-        }
-        entries.push_back(entry_of(record));
-    }
     return true;
 }
 

@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/volume/volume.h"
 
@@ -66,16 +65,14 @@ public:
 
     // Paths inside the image: components separated by "\" or "/", matched
     // case-insensitively; "" and "\" are the root; ".." stops at the root.
-    // The entries of a directory, without "." and "..", in the image's
-    // order. Entries that cannot be used (outside the image, a directory
-    // leading back into its own path) are left out and reported.
-    bool list(const std::string& path, std::vector<DiscEntry>& entries);
     // The entry at `path`; the root is a directory named "".
     bool stat(const std::string& path, DiscEntry& entry);
 
     // The directory at `path` for a caller that asks about many of its
-    // entries (a drive); its listing leaves out what list() leaves out,
-    // each name once. Null when the path is no directory.
+    // entries (a drive): its entries without "." and "..", in the image's
+    // order, each name once. Entries that cannot be used (outside the
+    // image, a directory leading back into its own path) are left out and
+    // reported. Null when the path is no directory.
     std::shared_ptr<const DiscFolder> folder(const std::string& path);
     // The folders alone of the directory at `path`, for a walk of the
     // tree: the directory is read without making entries for its files
