@@ -8,13 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <list>
 #include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/disc/discreaders.h"
+#include "platform/lrucache.h"
 #include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
 
@@ -181,8 +181,8 @@ struct DiscImage::state {
     std::string label;
     disc_record root;
     std::string pending;
-    std::list<std::shared_ptr<const disc_directory>> cache;  // most recent first
-    std::unique_ptr<unsigned char[]> blocks;                 // blocksperread, a directory's as read
+    lru_cache<uint32_t, std::shared_ptr<const disc_directory>> cache{cacheddirectories};  // by extent
+    std::unique_ptr<unsigned char[]> blocks;  // blocksperread, a directory's as read
 
     void note(const std::string& problem) {
         if (pending.empty()) pending = hostpath + ": " + problem;
@@ -221,17 +221,10 @@ struct DiscImage::state {
 };
 
 std::shared_ptr<const disc_directory> DiscImage::state::load(const disc_record& folder, const place& where) {
-    for (auto at = cache.begin(); at != cache.end(); ++at) {
-        if ((*at)->extent == folder.extent) {
-            cache.splice(cache.begin(), cache, at);
-            return cache.front();
-        }
-    }
+    if (const auto* kept = cache.use(folder.extent)) return *kept;
     std::shared_ptr<const disc_directory> loaded = read_directory(folder, where, false);
     if (!loaded) return nullptr;
-    cache.push_front(loaded);
-    if (cache.size() > cacheddirectories) cache.pop_back();
-    return loaded;
+    return cache.keep(folder.extent, loaded);
 }
 
 // The blocks are read a run at a time, and parsed in their order: a
@@ -351,8 +344,7 @@ std::shared_ptr<const disc_directory> DiscImage::state::directory_at(const std::
     place where{components, components.size()};
     if (!foldersonly) return load(folder, where);
     // A directory at hand is not read again.
-    for (const std::shared_ptr<const disc_directory>& kept : cache)
-        if (kept->extent == folder.extent) return kept;
+    if (const auto* kept = cache.peek(folder.extent)) return *kept;
     return read_directory(folder, where, true);
 }
 

@@ -147,25 +147,14 @@ std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfol
     return read_entries(hostfolder, true, &unused);
 }
 
-void folder_cache::keep(cached entry) {
-    forget(entry.folder);
-    recent.push_front(std::move(entry));
-    byfolder[recent.front().folder] = recent.begin();
-    while (recent.size() > capacity) {
-        byfolder.erase(recent.back().folder);
-        recent.pop_back();
-    }
-}
-
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
-    auto found = byfolder.find(hostfolder);
-    if (found != byfolder.end()) {
-        cached& entry = *found->second;
+    // Made the most recent even when it is found out of date: it is then
+    // read again and kept as the most recent, or forgotten.
+    if (cached* entry = recent.use(hostfolder)) {
         folder_stamp stamp;
-        if (trusted || checked_in_step(entry) || (folder_stamp_of(hostfolder, &stamp) && entry.stamp == stamp)) {
-            if (!trusted) entry.checked = steps;
-            recent.splice(recent.begin(), recent, found->second);
-            return recent.front().entries;
+        if (trusted || checked_in_step(*entry) || (folder_stamp_of(hostfolder, &stamp) && entry->stamp == stamp)) {
+            if (!trusted) entry->checked = steps;
+            return entry->entries;
         }
     }
     // A folder not in the cache is read without a stat of its own first:
@@ -179,7 +168,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
         forget(hostfolder);
         return nullptr;
     }
-    keep({hostfolder, stamp, entries, steps});
+    recent.keep(hostfolder, {stamp, entries, steps});
     if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
     return entries;
 }
@@ -198,9 +187,9 @@ void folder_cache::let_go() {
 }
 
 bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
-    auto found = byfolder.find(hostfolder);
-    if (found != byfolder.end() && checked_in_step(*found->second)) {
-        *stamp = found->second->stamp;
+    const cached* entry = recent.peek(hostfolder);
+    if (entry != nullptr && checked_in_step(*entry)) {
+        *stamp = entry->stamp;
         return true;
     }
     return folder_stamp_of(hostfolder, stamp);
@@ -208,31 +197,26 @@ bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) 
 
 void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
                                 const folder_stamp& before) {
-    auto found = byfolder.find(hostfolder);
-    if (found == byfolder.end()) return;
-    cached& entry = *found->second;
+    cached* entry = recent.peek(hostfolder);
+    if (entry == nullptr) return;
     folder_stamp now;
-    if (!(entry.stamp == before) || !folder_stamp_of(hostfolder, &now)) {
+    if (!(entry->stamp == before) || !folder_stamp_of(hostfolder, &now)) {
         forget(hostfolder);
         return;
     }
-    entry.entries->add({name, false, false});
-    entry.stamp = now;
-    entry.checked = steps;
+    entry->entries->add({name, false, false});
+    entry->stamp = now;
+    entry->checked = steps;
 }
 
 void folder_cache::forget(const std::string& hostfolder) {
     if (kept.folder == hostfolder) let_go();
-    auto found = byfolder.find(hostfolder);
-    if (found == byfolder.end()) return;
-    recent.erase(found->second);
-    byfolder.erase(found);
+    recent.forget(hostfolder);
 }
 
 void folder_cache::clear() {
     let_go();
     recent.clear();
-    byfolder.clear();
 }
 
 folder_cache& host_folders() {
