@@ -1,12 +1,12 @@
 #include "fuzzsupport.h"
 
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "platform/text/dosname.h"
 #include "support/importsetup.h"
 
 namespace fs = std::filesystem;
@@ -77,8 +77,7 @@ namespace {
 }
 
 bool IsTelegardFile(const fs::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string extension = dos_upper(path.extension().string());
     return extension == ".FA" || extension == ".FAD" || extension == ".DAT";
 }
 

@@ -135,7 +135,7 @@ std::vector<std::string> components_of(const std::string& path) {
         if (component == "..") {
             if (!components.empty()) components.pop_back();
         } else {
-            components.push_back(upper_ascii(component));
+            components.push_back(dos_upper(component));
         }
     }
     return components;
