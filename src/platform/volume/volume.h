@@ -1,7 +1,10 @@
 // What a drive is made of, seen from the DOS services: a volume that can
 // list a folder, describe an entry and open a file for reading. A host
-// folder is one kind of volume; a disc image can be another, so the DOS
-// layer above never reads host folders itself.
+// folder is one kind of volume, a disc image another, so the DOS layer
+// above finds and describes the entries of every drive alike and reads
+// their files through the volume. Where an entry is a host file or folder
+// it may use the host path instead: to write or remove a file, to read a
+// binary file through a stream, to make a folder the current one.
 //
 // Paths inside a volume are the real names of the components joined by "/",
 // without a leading one; "" is the volume's root.
@@ -43,8 +46,8 @@ public:
     virtual long long plain_size() const { return -1; }
     // Moves to `offset` bytes from the start, for a caller that reads a
     // file out of order (a picture's header, an archive's directory); a
-    // read past the end finds the end. False for a reader that reads only
-    // on: a host file is read by its host path when it is read so.
+    // read past the end finds the end. False for a reader that cannot: a
+    // host file's, which such a caller opens by its host path instead.
     virtual bool seek(uint64_t /*offset*/) { return false; }
 };
 
@@ -54,9 +57,10 @@ public:
     // The folder's listing; null when it is no folder or cannot be read.
     // The listing stays valid for as long as the pointer is held.
     virtual std::shared_ptr<const folder_listing> list(const std::string& folder) = 0;
-    // The folders of a folder alone (no links), for a walk of a tree: a walk passes
-    // through every folder of a CD once, and caching whole listings of them
-    // would only push out the listings the import is about to use.
+    // The folders of a folder alone (no links), for a walk of a tree: a
+    // walk passes through every folder of a CD once, and caching whole
+    // listings of them would only push out the listings the import is
+    // about to use.
     virtual std::shared_ptr<const folder_listing> list_folders(const std::string& folder) {
         std::shared_ptr<const folder_listing> all = list(folder);
         if (all == nullptr) return nullptr;
@@ -65,6 +69,7 @@ public:
             if (all->at(index).folder && !all->at(index).link) folders->add(all->at(index));
         return folders;
     }
+    // What the entry at `path` is; false when there is none.
     virtual bool info(const std::string& path, entry_info* out) = 0;
     // The same for the entry `name` of `folder`, for a caller that holds
     // the two apart: an import asks it for every file of a CD.
@@ -84,6 +89,8 @@ public:
                              entry_info* out) {
         return info_in(folder, name, out);
     }
+    // The bytes of the file at `path`; null when it is no file or cannot be
+    // opened.
     virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
     // Whether a path reached through a symbolic link still lies inside
     // the volume.
@@ -93,6 +100,7 @@ public:
     virtual std::string host_path(const std::string& path) const = 0;
     // The file system label, at most 11 characters, "" when none.
     virtual std::string label() = 0;
+    // Whether the volume lies on a network file system.
     virtual bool network() = 0;
     // The first problem met since the last call, for the log; "" when none.
     virtual std::string take_error() { return ""; }
