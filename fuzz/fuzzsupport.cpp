@@ -1,14 +1,12 @@
 #include "fuzzsupport.h"
 
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "platform/text/dosname.h"
 #include "support/importsetup.h"
 
 namespace fs = std::filesystem;
@@ -79,8 +77,7 @@ namespace {
 }
 
 bool IsTelegardFile(const fs::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string extension = dos_upper(path.extension().string());
     return extension == ".FA" || extension == ".FAD" || extension == ".DAT";
 }
 
@@ -114,70 +111,55 @@ genconfigstruct FuzzConfig() {
 
 namespace {
 
-std::string ReadWhole(std::FILE* file) {
-    std::string bytes;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    if (std::fwrite(buffer, 1, 1, file) != 0) __builtin_trap();  // the image is read-only
-    std::fclose(file);
+// A file's bytes read `piece` at a time: in pieces that cross block ends,
+// or in whole blocks straight from the image.
+std::string ReadWhole(byte_reader& file, std::size_t piece) {
+    std::string bytes, buffer(piece, '\0');
+    long got;
+    while ((got = file.read(buffer.data(), piece)) > 0) bytes.append(buffer, 0, static_cast<std::size_t>(got));
     return bytes;
 }
 
-std::size_t Named(const std::vector<DiscEntry>& entries, const std::string& name) {
-    std::size_t count = 0;
-    for (const DiscEntry& entry : entries) count += entry.name == name ? 1 : 0;
-    return count;
-}
-
-std::size_t DistinctNames(const std::vector<DiscEntry>& entries, bool foldersonly) {
-    std::set<std::string> names;
-    for (const DiscEntry& entry : entries)
-        if (entry.directory || !foldersonly) names.insert(entry.name);
-    return names.size();
-}
-
-// A drive's view of a directory that list() gave: each name of the listing
-// once, described as the listing describes it; the folders of a walk, read
-// before the directory was, are the listing's folders.
-void CheckFolder(const DiscFolder& folder, const folder_listing& folders, const std::vector<DiscEntry>& entries) {
-    if (folder.listing()->size() != DistinctNames(entries, false)) __builtin_trap();
-    if (folders.size() != DistinctNames(entries, true)) __builtin_trap();
+// The folders of a walk, read before the directory was, against the
+// drive's view of it: each is a folder the directory names, and each folder
+// of the directory is among them. (A broken image can hold one name for a
+// file and a folder; the drive's view holds the first.)
+void CheckFolders(const folder_listing& folders, const folder_listing& listing) {
     for (std::size_t index = 0; index < folders.size(); ++index)
-        if (!folders.at(index).folder) __builtin_trap();
-    for (const DiscEntry& entry : entries) {
-        DiscEntry found;
-        if (!folder.find(entry.name, found)) __builtin_trap();
-        if (Named(entries, entry.name) > 1) continue;
-        if (found.directory != entry.directory || found.size != entry.size || found.time != entry.time)
-            __builtin_trap();
-    }
+        if (!folders.at(index).folder || listing.find(folders.at(index).name) == nullptr) __builtin_trap();
+    for (std::size_t index = 0; index < listing.size(); ++index)
+        if (listing.at(index).folder && folders.find(listing.at(index).name) == nullptr) __builtin_trap();
+}
+
+// An entry of the drive's view, looked up again by its path, is described
+// alike.
+void CheckLookup(DiscImage& image, const DiscFolder& folder, const folder_entry& entry, const std::string& path) {
+    DiscEntry listed, found;
+    if (!folder.find(entry.name, listed) || !image.stat(path, found)) __builtin_trap();
+    if (listed.directory != entry.folder || found.directory != listed.directory || found.size != listed.size ||
+        found.time != listed.time)
+        __builtin_trap();
 }
 
 void Walk(DiscImage& image, const std::string& path, int depth, int& budget) {
     if (depth > 8) return;
     std::shared_ptr<const folder_listing> folders = image.subfolders(path);
-    std::vector<DiscEntry> entries;
-    bool listed = image.list(path, entries);
-    if (listed != (folders != nullptr)) __builtin_trap();
-    if (!listed) return;
     std::shared_ptr<const DiscFolder> folder = image.folder(path);
-    if (folder == nullptr) __builtin_trap();
-    CheckFolder(*folder, *folders, entries);
-    for (const DiscEntry& entry : entries) {
+    if ((folder != nullptr) != (folders != nullptr)) __builtin_trap();
+    if (folder == nullptr) return;
+    const folder_listing& listing = *folder->listing();
+    CheckFolders(*folders, listing);
+    for (std::size_t index = 0; index < listing.size(); ++index) {
         if (--budget < 0) return;
+        const folder_entry& entry = listing.at(index);
         std::string child = path + "\\" + entry.name;
-        DiscEntry found;
-        if (!image.stat(child, found)) __builtin_trap();
-        // A broken image can hold one name twice; a lookup finds the first,
-        // as DOS would.
-        if (found.directory != entry.directory && Named(entries, entry.name) == 1) __builtin_trap();
-        if (entry.directory) {
+        CheckLookup(image, *folder, entry, child);
+        if (entry.folder) {
             Walk(image, child, depth + 1, budget);
-        } else if (std::FILE* file = image.open_file(child)) {
-            std::string bytes = ReadWhole(file);
-            std::FILE* again = image.open_file(*folder, entry.name);
-            if (again == nullptr || ReadWhole(again) != bytes) __builtin_trap();
+        } else if (std::unique_ptr<byte_reader> file = image.open_reader(*folder, entry.name)) {
+            std::string bytes = ReadWhole(*file, 700);
+            std::unique_ptr<byte_reader> again = image.open_reader(*folder, entry.name);
+            if (again == nullptr || ReadWhole(*again, 16384) != bytes) __builtin_trap();
         }
     }
     image.take_error();

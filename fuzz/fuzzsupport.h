@@ -32,10 +32,10 @@ void CheckOutput();
 // fill the disk.
 genconfigstruct FuzzConfig();
 
-// Lists every directory of an image (to a bounded depth), looks every entry
-// up again by its path and reads every file whole; asks the same of the
-// directory as a drive reads it (its folder, and its folders alone for a
-// walk). Stops with a crash on an entry that a second lookup does not find,
-// a drive's view that differs from the listing, or an image that can be
-// written to.
+// Reads every directory of an image (to a bounded depth) as a drive reads
+// it, and for its folders alone as a walk does; looks every entry up again
+// by its path and reads every file whole, twice, in pieces of two sizes.
+// Stops with a crash on an entry that a second lookup does not find or
+// describes otherwise, a walk's folders that differ from the directory's,
+// or a file whose two readings differ.
 void WalkImage(DiscImage& image);

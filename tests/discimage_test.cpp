@@ -62,11 +62,15 @@ std::unique_ptr<DiscImage> Open(const fs::path& path) {
     return image;
 }
 
+// A directory's entries as a drive is given them, in the image's order.
 std::string Listing(DiscImage& image, const std::string& path) {
-    std::vector<DiscEntry> entries;
-    if (!image.list(path, entries)) return "(none)";
+    std::shared_ptr<const DiscFolder> folder = image.folder(path);
+    if (folder == nullptr) return "(none)";
     std::string text;
-    for (const DiscEntry& entry : entries) {
+    const folder_listing& listing = *folder->listing();
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        DiscEntry entry;
+        EXPECT_TRUE(folder->find(listing.at(index).name, entry));
         text += entry.name + (entry.directory ? "/" : "") + (entry.hidden ? "(h)" : "");
         if (!entry.directory) text += " " + std::to_string(entry.size);
         text += ";";
@@ -74,32 +78,42 @@ std::string Listing(DiscImage& image, const std::string& path) {
     return text;
 }
 
-std::string ReadAll(std::FILE* stream) {
-    std::string bytes;
-    char buffer[700];  // not a divisor of the block size, to cross block ends
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+// The reader of a file by its path, as a drive opens one: the file of that
+// name in the folder that holds it.
+std::unique_ptr<byte_reader> Reader(DiscImage& image, const std::string& path) {
+    std::size_t separator = path.find_last_of("\\/");
+    std::string folder = separator == std::string::npos ? "" : path.substr(0, separator);
+    std::shared_ptr<const DiscFolder> holder = image.folder(folder);
+    return holder != nullptr ? image.open_reader(*holder, path.substr(separator + 1)) : nullptr;
+}
+
+// Every byte the reader gives, `piece` bytes asked for at a time (by
+// default not a divisor of the block size, to cross block ends); `failed`
+// tells whether the reading ended in an error rather than at the end.
+std::string ReadAll(byte_reader& reader, std::size_t piece = 700, bool* failed = nullptr) {
+    std::string bytes, buffer(piece, '\0');
+    long got;
+    while ((got = reader.read(buffer.data(), piece)) > 0) bytes.append(buffer, 0, static_cast<std::size_t>(got));
+    if (failed != nullptr) *failed = got < 0;
     return bytes;
 }
 
 std::string FileText(DiscImage& image, const std::string& path) {
-    std::FILE* stream = image.open_file(path);
-    if (!stream) return "(none)";
-    std::string bytes = ReadAll(stream);
-    std::fclose(stream);
-    return bytes;
+    std::unique_ptr<byte_reader> reader = Reader(image, path);
+    return reader != nullptr ? ReadAll(*reader) : "(none)";
 }
 
 // Every directory below `path`, walked as a DOS program walks a drive; the
 // depth guard makes a loop that the image lets through fail, not hang.
 void Walk(DiscImage& image, const std::string& path, std::vector<std::string>& found, int depth = 0) {
     ASSERT_LT(depth, 40) << "the walk does not end at " << path;
-    std::vector<DiscEntry> entries;
-    image.list(path, entries);
-    for (const DiscEntry& entry : entries) {
-        if (!entry.directory) continue;
-        found.push_back(path + entry.name + "\\");
-        Walk(image, path + entry.name + "\\", found, depth + 1);
+    std::shared_ptr<const DiscFolder> folder = image.folder(path);
+    if (folder == nullptr) return;
+    const folder_listing& listing = *folder->listing();
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        if (!listing.at(index).folder) continue;
+        found.push_back(path + listing.at(index).name + "\\");
+        Walk(image, path + listing.at(index).name + "\\", found, depth + 1);
     }
 }
 
@@ -141,33 +155,31 @@ TEST(DiscImage, ListsReadsAndStatsEveryKindOfImage) {
     }
 }
 
-TEST(DiscImage, StreamSeeksAndRefusesWrites) {
+TEST(DiscImage, ReaderSeeksAndKnowsItsSize) {
     ScratchDir scratch;
     std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
     ASSERT_TRUE(image);
-    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(std::fseek(stream, 0, SEEK_END), 0);
-    EXPECT_EQ(std::ftell(stream), 5000);
-    ASSERT_EQ(std::fseek(stream, 2046, SEEK_SET), 0);
+    std::unique_ptr<byte_reader> reader = Reader(*image, "GAMES\\DOOM.ZIP");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->plain_size(), 5000);
+    ASSERT_TRUE(reader->seek(2046));
     char header[4] = {};
-    ASSERT_EQ(std::fread(header, 1, 4, stream), 4u);
+    ASSERT_EQ(reader->read(header, 4), 4);
     EXPECT_EQ(std::string(header, 4), Pattern(5000).substr(2046, 4));
-    EXPECT_EQ(std::fputc('x', stream), EOF);
-    std::fclose(stream);
+    ASSERT_TRUE(reader->seek(6000));  // past the end, where a read finds the end
+    EXPECT_EQ(reader->read(header, 4), 0);
 }
 
-// The image outlives nothing it lent: a stream stays readable after the
+// The image outlives nothing it lent: a reader stays usable after the
 // image object is gone (a drive map reset while a file is open).
-TEST(DiscImage, StreamOutlivesTheImage) {
+TEST(DiscImage, ReaderOutlivesTheImage) {
     ScratchDir scratch;
     std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
     ASSERT_TRUE(image);
-    std::FILE* stream = image->open_file("GAMES\\FILES.BBS");
+    std::unique_ptr<byte_reader> reader = Reader(*image, "GAMES\\FILES.BBS");
     image.reset();
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(ReadAll(stream), "DOOM.ZIP  Doom shareware\r\n");
-    std::fclose(stream);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ReadAll(*reader), "DOOM.ZIP  Doom shareware\r\n");
 }
 
 // Dates are recorded in local time with their offset from GMT; a date
@@ -372,42 +384,35 @@ TEST(DiscImage, ReadErrorInsideAFileIsReported) {
     fs::path iso = BuildIso(scratch);
     std::unique_ptr<DiscImage> image = Open(iso);
     ASSERT_TRUE(image);
-    std::vector<DiscEntry> entries;
-    ASSERT_TRUE(image->list("GAMES", entries));  // the directory is read while it is there
+    ASSERT_NE(image->folder("GAMES"), nullptr);  // the directory is read while it is there
     DiscEntry doom;
     ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", doom));
     fs::resize_file(iso, std::size_t{doom.extent + 1} * 2048);
-    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(ReadAll(stream), Pattern(2048));
-    EXPECT_TRUE(std::ferror(stream));
-    std::fclose(stream);
+    std::unique_ptr<byte_reader> reader = Reader(*image, "GAMES\\DOOM.ZIP");
+    ASSERT_NE(reader, nullptr);
+    bool failed = false;
+    EXPECT_EQ(ReadAll(*reader, 700, &failed), Pattern(2048));
+    EXPECT_TRUE(failed);
     EXPECT_NE(image->take_error().find("of file \\GAMES\\DOOM.ZIP cannot be read"), std::string::npos);
 }
 
-// A stream hands out the same bytes however it is read: in pieces that
+// A reader hands out the same bytes however it is read: in pieces that
 // cross block ends, in whole blocks straight from the image, from any
-// place, through stdio's buffer or without one.
-TEST(DiscImage, StreamReadsTheSameInAnyPieces) {
+// place.
+TEST(DiscImage, ReaderReadsTheSameInAnyPieces) {
     ScratchDir scratch;
     std::unique_ptr<DiscImage> image = Open(BuildIso(scratch));
     ASSERT_TRUE(image);
     const std::string whole = Pattern(5000);
     for (std::size_t piece : {1u, 700u, 2048u, 4096u, 6144u, 16384u}) {
         for (long start : {0L, 1L, 2048L, 4095L, 4999L}) {
-            for (bool buffered : {true, false}) {
-                SCOPED_TRACE(std::to_string(piece) + " from " + std::to_string(start) + (buffered ? "" : " unbuffered"));
-                std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
-                ASSERT_NE(stream, nullptr);
-                if (!buffered) std::setvbuf(stream, nullptr, _IONBF, 0);
-                ASSERT_EQ(std::fseek(stream, start, SEEK_SET), 0);
-                std::string bytes, buffer(piece, '\0');
-                std::size_t got;
-                while ((got = std::fread(buffer.data(), 1, piece, stream)) > 0) bytes.append(buffer, 0, got);
-                EXPECT_FALSE(std::ferror(stream));
-                EXPECT_EQ(bytes, whole.substr(static_cast<std::size_t>(start)));
-                std::fclose(stream);
-            }
+            SCOPED_TRACE(std::to_string(piece) + " from " + std::to_string(start));
+            std::unique_ptr<byte_reader> reader = Reader(*image, "GAMES\\DOOM.ZIP");
+            ASSERT_NE(reader, nullptr);
+            ASSERT_TRUE(reader->seek(static_cast<uint64_t>(start)));
+            bool failed = true;
+            EXPECT_EQ(ReadAll(*reader, piece, &failed), whole.substr(static_cast<std::size_t>(start)));
+            EXPECT_FALSE(failed);
         }
     }
     EXPECT_EQ(image->take_error(), "");
@@ -423,14 +428,12 @@ TEST(DiscImage, ReadErrorInALargeReadIsReported) {
     DiscEntry doom;
     ASSERT_TRUE(image->stat("GAMES\\DOOM.ZIP", doom));
     fs::resize_file(iso, std::size_t{doom.extent + 1} * 2048);
-    std::FILE* stream = image->open_file("GAMES\\DOOM.ZIP");
-    ASSERT_NE(stream, nullptr);
-    std::setvbuf(stream, nullptr, _IONBF, 0);
+    std::unique_ptr<byte_reader> reader = Reader(*image, "GAMES\\DOOM.ZIP");
+    ASSERT_NE(reader, nullptr);
     std::string buffer(16384, '\0');
-    EXPECT_EQ(std::fread(buffer.data(), 1, buffer.size(), stream), 2048u);
+    EXPECT_EQ(reader->read(buffer.data(), buffer.size()), 2048);
     EXPECT_EQ(buffer.substr(0, 2048), Pattern(2048));
-    EXPECT_TRUE(std::ferror(stream));
-    std::fclose(stream);
+    EXPECT_EQ(reader->read(buffer.data(), buffer.size()), -1);
     EXPECT_EQ(image->take_error(), iso.string() + ": block " + std::to_string(doom.extent + 1) +
                                        " of file \\GAMES\\DOOM.ZIP cannot be read");
 }
@@ -475,11 +478,12 @@ TEST(DiscImage, DirectoryOfManyBlocksIsReadInRuns) {
         ASSERT_TRUE(image->stat("BIG", entry));  // the root is read while it is there
         ASSERT_GT(entry.size, (missing + 1) * 2048);
         if (c.name != "whole") fs::resize_file(path, std::size_t{big + missing} * 2048);
-        std::vector<DiscEntry> entries;
-        EXPECT_EQ(image->list("BIG", entries), c.listed > 0);
-        ASSERT_EQ(entries.size(), c.listed);
-        if (c.listed > 0) {
-            EXPECT_EQ(entries.back().name, c.listed == files ? "F1999.TXT" : "F0043.TXT");
+        std::shared_ptr<const DiscFolder> folder = image->folder("BIG");
+        EXPECT_EQ(folder != nullptr, c.listed > 0);
+        std::size_t listed = folder != nullptr ? folder->listing()->size() : 0;
+        ASSERT_EQ(listed, c.listed);
+        if (listed > 0) {
+            EXPECT_EQ(folder->listing()->at(listed - 1).name, c.listed == files ? "F1999.TXT" : "F0043.TXT");
         }
         EXPECT_EQ(image->take_error(), c.error.empty() ? "" : path.string() + ": " + c.error);
     }
@@ -662,8 +666,7 @@ TEST(DiscImage, ACdRomDriveIsReadLikeAnImage) {
         EXPECT_NE(error.find("no disc in the CD-ROM drive"), std::string::npos) << error;
         return;
     }
-    std::vector<DiscEntry> entries;
-    EXPECT_TRUE(image->list("", entries));
+    EXPECT_NE(image->folder(""), nullptr);
     EXPECT_LE(image->volume_id().size(), 11u);
 }
 

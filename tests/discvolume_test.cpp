@@ -1,10 +1,11 @@
 // The drive of a disc image reads each directory once for all the questions
 // about it, and a walk reads directories for their folders alone: both must
-// answer as the image's own listing does, broken images included.
+// answer alike, broken images included.
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,14 +51,15 @@ std::ostream& operator<<(std::ostream& out, const Answer& answer) {
     return out << "[" << answer.names << "] [" << answer.error << "]";
 }
 
-Answer FromList(DiscImage& image, const std::string& path, bool foldersonly) {
-    Answer answer;
-    std::vector<DiscEntry> entries;
-    if (!image.list(path, entries)) answer.names = "(none)";
-    for (const DiscEntry& entry : entries)
-        if (entry.directory || !foldersonly) answer.names += entry.name + (entry.directory ? "\\" : "") + ";";
-    answer.error = image.take_error();
-    return answer;
+// The folders alone of names as an Answer gives them.
+std::string FoldersOf(const std::string& names) {
+    if (names == "(none)") return names;
+    std::string folders;
+    for (std::size_t from = 0, end; from < names.size(); from = end + 1) {
+        end = names.find(';', from);
+        if (names[end - 1] == '\\') folders += names.substr(from, end + 1 - from);
+    }
+    return folders;
 }
 
 std::string Names(const folder_listing* listing) {
@@ -142,18 +144,43 @@ protected:
     std::string bytes = ReadBytes(BuildIso(scratch));
 };
 
-// The listing a drive is given, the folders a walk is given, and what
-// both report, are those of the image's own listing, on every directory.
+// The listing a drive is given of each directory and the problem reported
+// with it; the folders a walk is given are the folders of that listing,
+// with the same problem.
 TEST_F(BrokenImages, FoldersAndWalksAnswerAsTheListing) {
-    for (const Case& c : Cases()) {
+    const char* const directories[] = {"", "GAMES", "GAMES\\ARCADE"};
+    struct Listed {
+        std::string names, error;
+    };
+    // For each case of Cases(), what each of the directories gives.
+    const std::vector<std::array<Listed, 3>> expected = {
+        {{{"GAMES\\;NOEXT;UTIL\\;", ""}, {"ARCADE\\;DOOM.ZIP;FILES.BBS;", ""}, {"FILES.BBS;PONG.ZIP;", ""}}},
+        {{{"NOEXT;UTIL\\;", "directory \\GAMES\\ points at itself"},
+          {"(none)", "directory \\GAMES\\ points at itself"},
+          {"(none)", "directory \\GAMES\\ points at itself"}}},
+        {{{"GAMES\\;NOEXT;UTIL\\;", ""},
+          {"DOOM.ZIP;FILES.BBS;", "directory \\GAMES\\ARCADE\\ leads back into its own path"},
+          {"(none)", "directory \\GAMES\\ARCADE\\ leads back into its own path"}}},
+        {{{"GAMES\\;NOEXT;UTIL\\;", ""},
+          {"ARCADE\\;DOOM.ZIP;FILES.BBS;", ""},
+          {"(none)", "directory \\GAMES\\ARCADE\\ lies outside the image"}}},
+        {{{"GAMES\\;NOEXT;UTIL\\;", ""},
+          {"ARCADE\\;FILES.BBS;", "file \\GAMES\\DOOM.ZIP lies outside the image"},
+          {"FILES.BBS;PONG.ZIP;", "file \\GAMES\\DOOM.ZIP lies outside the image"}}},
+    };
+    ASSERT_EQ(expected.size(), Cases().size());
+    for (std::size_t n = 0; n < Cases().size(); ++n) {
+        const Case& c = Cases()[n];
         SCOPED_TRACE(c.name);
         fs::path path = Patched(c);
-        for (const char* directory : {"", "GAMES", "GAMES\\ARCADE"}) {
-            SCOPED_TRACE(directory);
+        for (std::size_t d = 0; d < std::size(directories); ++d) {
+            SCOPED_TRACE(directories[d]);
+            const Listed& listed = expected[n][d];
+            std::string error = listed.error.empty() ? "" : path.string() + ": " + listed.error;
             // A fresh image for each question, so that each reads and
             // reports for itself.
-            EXPECT_EQ(FromFolder(*Open(path), directory), FromList(*Open(path), directory, false));
-            EXPECT_EQ(FromSubfolders(*Open(path), directory), FromList(*Open(path), directory, true));
+            EXPECT_EQ(FromFolder(*Open(path), directories[d]), (Answer{listed.names, error}));
+            EXPECT_EQ(FromSubfolders(*Open(path), directories[d]), (Answer{FoldersOf(listed.names), error}));
         }
     }
 }

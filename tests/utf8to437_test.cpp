@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos/dosfile.h"
+#include "platform/dos/dostextinput.h"
 #include "platform/text/utf8to437.h"
 #include "support/cdimport.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/disc/discreaders.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -75,13 +76,13 @@ bool read_cue(const std::string& cuepath, cuesheet& cue, std::string& problem) {
         char word[16] = {};
         int used = 0;
         if (std::sscanf(line.c_str(), " %15s%n", word, &used) != 1) continue;
-        std::string keyword = upper_ascii(word), rest = line.substr(static_cast<std::size_t>(used));
+        std::string keyword = dos_upper(word), rest = line.substr(static_cast<std::size_t>(used));
         if (keyword == "FILE" && tracks == 0 && file.empty()) {
             file = cue_file_name(rest);
         } else if (keyword == "TRACK") {
             if (++tracks == 1) {
                 char mode[32] = {};
-                if (std::sscanf(rest.c_str(), " %*s %31s", mode) == 1) type = upper_ascii(mode);
+                if (std::sscanf(rest.c_str(), " %*s %31s", mode) == 1) type = dos_upper(mode);
             }
         } else if (keyword == "INDEX" && tracks == 1) {
             unsigned number = 0;

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <list>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/disc/discreaders.h"
+#include "platform/lrucache.h"
+#include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
 
 namespace {
@@ -133,7 +135,7 @@ std::vector<std::string> components_of(const std::string& path) {
         if (component == "..") {
             if (!components.empty()) components.pop_back();
         } else {
-            components.push_back(upper_ascii(component));
+            components.push_back(dos_upper(component));
         }
     }
     return components;
@@ -158,12 +160,6 @@ std::string shown_file(const std::string& path) {
     return shown;
 }
 
-std::string joined(const std::vector<std::string>& components) {
-    std::string path;
-    for (const std::string& component : components) path = path_join(path, component);
-    return path;
-}
-
 }  // namespace
 
 const disc_record* DiscFolder::record(std::string_view name) const {
@@ -185,8 +181,8 @@ struct DiscImage::state {
     std::string label;
     disc_record root;
     std::string pending;
-    std::list<std::shared_ptr<const disc_directory>> cache;  // most recent first
-    std::unique_ptr<unsigned char[]> blocks;                 // blocksperread, a directory's as read
+    lru_cache<uint32_t, std::shared_ptr<const disc_directory>> cache{cacheddirectories};  // by extent
+    std::unique_ptr<unsigned char[]> blocks;  // blocksperread, a directory's as read
 
     void note(const std::string& problem) {
         if (pending.empty()) pending = hostpath + ": " + problem;
@@ -225,17 +221,10 @@ struct DiscImage::state {
 };
 
 std::shared_ptr<const disc_directory> DiscImage::state::load(const disc_record& folder, const place& where) {
-    for (auto at = cache.begin(); at != cache.end(); ++at) {
-        if ((*at)->extent == folder.extent) {
-            cache.splice(cache.begin(), cache, at);
-            return cache.front();
-        }
-    }
+    if (const auto* kept = cache.use(folder.extent)) return *kept;
     std::shared_ptr<const disc_directory> loaded = read_directory(folder, where, false);
     if (!loaded) return nullptr;
-    cache.push_front(loaded);
-    if (cache.size() > cacheddirectories) cache.pop_back();
-    return loaded;
+    return cache.keep(folder.extent, loaded);
 }
 
 // The blocks are read a run at a time, and parsed in their order: a
@@ -355,8 +344,7 @@ std::shared_ptr<const disc_directory> DiscImage::state::directory_at(const std::
     place where{components, components.size()};
     if (!foldersonly) return load(folder, where);
     // A directory at hand is not read again.
-    for (const std::shared_ptr<const disc_directory>& kept : cache)
-        if (kept->extent == folder.extent) return kept;
+    if (const auto* kept = cache.peek(folder.extent)) return *kept;
     return read_directory(folder, where, true);
 }
 
@@ -455,23 +443,6 @@ bool DiscImage::stat(const std::string& path, DiscEntry& entry) {
     return true;
 }
 
-bool DiscImage::list(const std::string& path, std::vector<DiscEntry>& entries) {
-    entries.clear();
-    std::vector<std::string> components = components_of(path);
-    std::vector<uint32_t> chain;
-    std::shared_ptr<const disc_directory> loaded = image->directory_at(components, chain, false);
-    if (!loaded) return false;
-    for (const disc_record& record : loaded->records) {
-        if (leads_back(record, chain)) {
-            image->note("directory " + place{components, components.size()}.shown() + record.name +
-                        "\\ leads back into its own path");
-            continue;
-        }
-        entries.push_back(entry_of(record));
-    }
-    return true;
-}
-
 std::shared_ptr<const DiscFolder> DiscImage::folder(const std::string& path) {
     std::vector<std::string> components = components_of(path);
     std::vector<uint32_t> chain;
@@ -492,115 +463,75 @@ std::shared_ptr<const folder_listing> DiscImage::subfolders(const std::string& p
     return image->listing_on_path(*loaded, chain, {components, components.size()}, true);
 }
 
-// --- File streams ---------------------------------------------------------------
-// The stream's functions need the image's state, which only this file knows.
-struct DiscImage::streamaccess {
-    struct filereader : byte_reader {
-        std::shared_ptr<DiscImage::state> image;
-        std::string path;  // inner, for messages
-        uint32_t extent = 0;
-        uint32_t size = 0;
-        uint64_t position = 0;
-        uint32_t loaded = UINT32_MAX;  // block held in `block`
-        unsigned char block[blocksize];
+// --- File readers ---------------------------------------------------------------
+// A file's bytes, read through the image's state, which only this file
+// knows. The reader holds the state, so that it stays readable after the
+// image object is gone (a drive map reset while a file is open).
+struct DiscImage::filereader : byte_reader {
+    std::shared_ptr<DiscImage::state> image;
+    std::string path;  // inner, for messages
+    uint32_t extent = 0;
+    uint32_t size = 0;
+    uint64_t position = 0;
+    uint32_t loaded = UINT32_MAX;  // block held in `block`
+    unsigned char block[blocksize];
 
-        long read(char* buffer, std::size_t count) override {
-            std::size_t done = 0;
-            while (done < count && position < size) {
-                long got = read_direct(buffer + done, count - done);
-                if (got == 0) got = read_buffered(buffer + done, count - done);
-                if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
-                done += static_cast<std::size_t>(got);
-                position += static_cast<uint64_t>(got);
-            }
-            return static_cast<long>(done);
+    long read(char* buffer, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count && position < size) {
+            long got = read_direct(buffer + done, count - done);
+            if (got == 0) got = read_buffered(buffer + done, count - done);
+            if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
+            done += static_cast<std::size_t>(got);
+            position += static_cast<uint64_t>(got);
         }
-        long long plain_size() const override { return size; }
-        long failed(uint32_t unread) {
-            image->note("block " + std::to_string(unread) + " of file " + shown_file(path) + " cannot be read");
-            return -1;
+        return static_cast<long>(done);
+    }
+    long long plain_size() const override { return size; }
+    bool seek(uint64_t offset) override {
+        position = offset;
+        return true;
+    }
+    long failed(uint32_t unread) {
+        image->note("block " + std::to_string(unread) + " of file " + shown_file(path) + " cannot be read");
+        return -1;
+    }
+    // From a block's start, whole blocks straight into the caller's
+    // buffer, in one read: as many as it has room for, the file's last
+    // block too when all of it fits (the bytes after the file's end
+    // are not counted). 0 when not one block fits; -1 on an error.
+    long read_direct(char* out, std::size_t room) {
+        if (position % blocksize != 0) return 0;
+        uint64_t left = size - position;
+        uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(blocks_for(static_cast<uint32_t>(left)),
+                                                                   room / blocksize));
+        if (wanted == 0) return 0;
+        uint32_t first = extent + static_cast<uint32_t>(position / blocksize);
+        uint32_t got = image->sectors->read_run(first, wanted, reinterpret_cast<unsigned char*>(out));
+        if (got == 0) return failed(first);
+        return static_cast<long>(std::min<uint64_t>(uint64_t{got} * blocksize, left));
+    }
+    // The next bytes of the block at the position, by way of `block`.
+    long read_buffered(char* out, std::size_t room) {
+        uint32_t wanted = extent + static_cast<uint32_t>(position / blocksize);
+        if (wanted != loaded) {
+            if (!image->sectors->read(wanted, block)) return failed(wanted);
+            loaded = wanted;
         }
-        // From a block's start, whole blocks straight into the caller's
-        // buffer, in one read: as many as it has room for, the file's last
-        // block too when all of it fits (the bytes after the file's end
-        // are not counted). 0 when not one block fits; -1 on an error.
-        long read_direct(char* out, std::size_t room) {
-            if (position % blocksize != 0) return 0;
-            uint64_t left = size - position;
-            uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(blocks_for(static_cast<uint32_t>(left)),
-                                                                       room / blocksize));
-            if (wanted == 0) return 0;
-            uint32_t first = extent + static_cast<uint32_t>(position / blocksize);
-            uint32_t got = image->sectors->read_run(first, wanted, reinterpret_cast<unsigned char*>(out));
-            if (got == 0) return failed(first);
-            return static_cast<long>(std::min<uint64_t>(uint64_t{got} * blocksize, left));
-        }
-        // The next bytes of the block at the position, by way of `block`.
-        long read_buffered(char* out, std::size_t room) {
-            uint32_t wanted = extent + static_cast<uint32_t>(position / blocksize);
-            if (wanted != loaded) {
-                if (!image->sectors->read(wanted, block)) return failed(wanted);
-                loaded = wanted;
-            }
-            std::size_t offset = position % blocksize;
-            std::size_t take = std::min({room, blocksize - offset, static_cast<std::size_t>(size - position)});
-            std::memcpy(out, block + offset, take);
-            return static_cast<long>(take);
-        }
-    };
-
-    static std::unique_ptr<filereader> reader(const std::shared_ptr<DiscImage::state>& image,
-                                              const disc_record& file, std::string path) {
-        if (file.directory) return nullptr;
-        auto opened = std::make_unique<filereader>();
-        opened->image = image;
-        opened->path = std::move(path);
-        opened->extent = file.extent;
-        opened->size = file.size;
-        return opened;
-    }
-    static std::unique_ptr<filereader> reader_in(const std::shared_ptr<DiscImage::state>& image,
-                                                 const DiscFolder& folder, std::string_view name) {
-        const disc_record* file = folder.record(name);
-        return file != nullptr ? reader(image, *file, path_join(folder.path, file->name)) : nullptr;
-    }
-    static std::FILE* open(std::unique_ptr<filereader> file) {
-        if (file == nullptr) return nullptr;
-        cookie_io_functions_t functions = {read, nullptr, seek, close};
-        std::FILE* stream = fopencookie(file.get(), "r", functions);
-        if (stream) file.release();
-        return stream;
-    }
-    static ssize_t read(void* cookie, char* buffer, std::size_t count) {
-        return static_cast<filereader*>(cookie)->read(buffer, count);
-    }
-    static int seek(void* cookie, off64_t* offset, int whence) {
-        auto* file = static_cast<filereader*>(cookie);
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(file->position)
-                                                                    : int64_t{file->size};
-        if (*offset < -base) return -1;
-        file->position = static_cast<uint64_t>(base + *offset);
-        *offset = static_cast<off64_t>(file->position);
-        return 0;
-    }
-    static int close(void* cookie) {
-        delete static_cast<filereader*>(cookie);
-        return 0;
+        std::size_t offset = position % blocksize;
+        std::size_t take = std::min({room, blocksize - offset, static_cast<std::size_t>(size - position)});
+        std::memcpy(out, block + offset, take);
+        return static_cast<long>(take);
     }
 };
 
-std::FILE* DiscImage::open_file(const std::string& path) {
-    std::vector<std::string> components = components_of(path);
-    disc_record found;
-    std::vector<uint32_t> chain;
-    if (!image->locate(components, found, chain)) return nullptr;
-    return streamaccess::open(streamaccess::reader(image, found, joined(components)));
-}
-
-std::FILE* DiscImage::open_file(const DiscFolder& folder, std::string_view name) {
-    return streamaccess::open(streamaccess::reader_in(image, folder, name));
-}
-
 std::unique_ptr<byte_reader> DiscImage::open_reader(const DiscFolder& folder, std::string_view name) {
-    return streamaccess::reader_in(image, folder, name);
+    const disc_record* file = folder.record(name);
+    if (file == nullptr || file->directory) return nullptr;
+    auto opened = std::make_unique<filereader>();
+    opened->image = image;
+    opened->path = path_join(folder.path, file->name);
+    opened->extent = file->extent;
+    opened->size = file->size;
+    return opened;
 }

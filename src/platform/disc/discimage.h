@@ -13,11 +13,9 @@
 #include "platform/internal.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/volume/volume.h"
 
@@ -67,19 +65,14 @@ public:
 
     // Paths inside the image: components separated by "\" or "/", matched
     // case-insensitively; "" and "\" are the root; ".." stops at the root.
-    // The entries of a directory, without "." and "..", in the image's
-    // order. Entries that cannot be used (outside the image, a directory
-    // leading back into its own path) are left out and reported.
-    bool list(const std::string& path, std::vector<DiscEntry>& entries);
     // The entry at `path`; the root is a directory named "".
     bool stat(const std::string& path, DiscEntry& entry);
-    // A read-only stream over a file's bytes (fclose it); null when the
-    // path is no file of the image. Writing to it fails.
-    std::FILE* open_file(const std::string& path);
 
     // The directory at `path` for a caller that asks about many of its
-    // entries (a drive); its listing leaves out what list() leaves out,
-    // each name once. Null when the path is no directory.
+    // entries (a drive): its entries without "." and "..", in the image's
+    // order, each name once. Entries that cannot be used (outside the
+    // image, a directory leading back into its own path) are left out and
+    // reported. Null when the path is no directory.
     std::shared_ptr<const DiscFolder> folder(const std::string& path);
     // The folders alone of the directory at `path`, for a walk of the
     // tree: the directory is read without making entries for its files
@@ -87,10 +80,9 @@ public:
     // of a CD once and would push out those about to be used. The same
     // problems are reported as by a full read.
     std::shared_ptr<const folder_listing> subfolders(const std::string& path);
-    // A stream over the file `name` of the folder, as open_file().
-    std::FILE* open_file(const DiscFolder& folder, std::string_view name);
-    // The same bytes without a stream, for a caller with a buffer of its
-    // own: each read goes to the image in one piece.
+    // The bytes of the file `name` of the folder; null when the folder holds
+    // no file of that name. A read of whole blocks goes to the image in one
+    // piece; the reader stays usable after the image object is gone.
     std::unique_ptr<byte_reader> open_reader(const DiscFolder& folder, std::string_view name);
 
     // The first problem met since the last call, "" when none; a caller
@@ -99,7 +91,7 @@ public:
 
 private:
     struct state;
-    struct streamaccess;
+    struct filereader;
     explicit DiscImage(std::shared_ptr<state> opened);
     std::shared_ptr<state> image;
 };

@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -105,11 +106,6 @@ bool raw_file_layout(const std::string& path, sectorlayout& layout) {
     return read && raw_sector_layout(header, layout);
 }
 
-std::string upper_ascii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string sibling_file(const std::string& path, const std::string& name) {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(path).parent_path();
@@ -117,7 +113,7 @@ std::string sibling_file(const std::string& path, const std::string& name) {
     std::error_code failed;
     if (fs::is_regular_file(folder / name, failed)) return (folder / name).string();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        if (upper_ascii(entry.path().filename().string()) == upper_ascii(name)) return entry.path().string();
+        if (dos_upper(entry.path().filename().string()) == dos_upper(name)) return entry.path().string();
     }
     return "";
 }

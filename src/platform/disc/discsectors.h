@@ -56,5 +56,3 @@ bool raw_file_layout(const std::string& path, sectorlayout& layout);
 // A file named `name` beside `path`, in any case ("" when none): dumps made
 // on DOS or Windows name their data files in their own case.
 std::string sibling_file(const std::string& path, const std::string& name);
-
-std::string upper_ascii(std::string text);

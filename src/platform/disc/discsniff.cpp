@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/disc/discreaders.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string_view head_text(const sample& taken) {
 bool starts_with_folded(std::string_view text, std::string_view start) {
     if (text.size() < start.size()) return false;
     for (std::size_t i = 0; i < start.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != start[i]) return false;
+        if (dos_upcase(text[i]) != start[i]) return false;
     return true;
 }
 

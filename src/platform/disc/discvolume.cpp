@@ -1,12 +1,11 @@
 // The drive of a disc image: the DOS layer's questions answered from the
 // directories of the image, read once while they are in use.
-#include <cstdio>
-#include <list>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/disc/discimage.h"
+#include "platform/lrucache.h"
 
 namespace {
 
@@ -62,11 +61,6 @@ public:
         const DiscFolder* found = reached(folder);
         return found != nullptr ? image->open_reader(*found, name) : nullptr;
     }
-    std::FILE* open_stream(const std::string& path) override {
-        auto [folder, name] = split_path(path);
-        const DiscFolder* found = reached(folder);
-        return found != nullptr ? image->open_file(*found, name) : nullptr;
-    }
     bool admits(const std::string&) override { return true; }
     std::string host_path(const std::string&) const override { return ""; }
     std::string label() override { return opened() ? image->volume_id() : ""; }
@@ -84,12 +78,8 @@ private:
     // The folder of this inner path among those kept, made the most recent;
     // null when it is not kept.
     const DiscFolder* kept(const std::string& folder) {
-        for (auto at = folders.begin(); at != folders.end(); ++at) {
-            if (at->first != folder) continue;
-            folders.splice(folders.begin(), folders, at);
-            return folders.front().second.get();
-        }
-        return nullptr;
+        const std::shared_ptr<const DiscFolder>* found = folders.use(folder);
+        return found != nullptr ? found->get() : nullptr;
     }
     // The folder of this inner path, read when it is not kept; valid until
     // the next call.
@@ -97,15 +87,13 @@ private:
         if (const DiscFolder* found = kept(folder)) return found;
         std::shared_ptr<const DiscFolder> read = opened() ? image->folder(folder) : nullptr;
         if (read == nullptr) return nullptr;
-        folders.emplace_front(folder, std::move(read));
-        if (folders.size() > cachedfolders) folders.pop_back();
-        return folders.front().second.get();
+        return folders.keep(folder, std::move(read)).get();
     }
 
     std::string file;
     std::unique_ptr<DiscImage> image;
     std::string openerror;
-    std::list<std::pair<std::string, std::shared_ptr<const DiscFolder>>> folders;  // most recent first
+    lru_cache<std::string, std::shared_ptr<const DiscFolder>> folders{cachedfolders};  // by inner path
 };
 
 }  // namespace

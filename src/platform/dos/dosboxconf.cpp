@@ -7,17 +7,14 @@
 #include <fstream>
 #include <set>
 
+#include "platform/text/dosname.h"
+
 namespace {
 
 constexpr std::size_t labellongest = 11;
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -104,9 +101,9 @@ command_words sort_words(const std::vector<std::string>& words) {
 }
 
 int drive_number(const std::string& word) {
-    bool letter =
-        (word.size() == 1 || (word.size() == 2 && word[1] == ':')) && std::isalpha(static_cast<unsigned char>(word[0]));
-    return letter ? std::toupper(static_cast<unsigned char>(word[0])) - 'A' : -1;
+    char letter = word.empty() ? 0 : dos_upcase(word[0]);
+    bool drive = (word.size() == 1 || (word.size() == 2 && word[1] == ':')) && letter >= 'A' && letter <= 'Z';
+    return drive ? letter - 'A' : -1;
 }
 
 // "~" and "~/..." lead to the home folder, as DOSBox expands them; a
@@ -148,7 +145,7 @@ void read_mount(const command_words& words, const path_base& base, autoexec_line
         result.note = where + " names no folder";
     } else {
         take_path(words, base, type == "cdrom" ? mount_kind::cdfolder : mount_kind::folder, "folder", result);
-        result.mount->label = upper(words.option("label")).substr(0, labellongest);
+        result.mount->label = dos_upper(words.option("label")).substr(0, labellongest);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/dos/doslocate.h"
 #include "platform/dos/drivemap.h"
-#include "platform/volume/hostvolume.h"
+#include "platform/volume/hostpath.h"
 
 using namespace doslayer;
 

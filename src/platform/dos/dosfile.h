@@ -1,5 +1,5 @@
-// Files on the drives: their size and time, DOS text input and binary
-// files.
+// Binary files on the drives: read from any drive, written on the drives
+// that are host folders.
 #pragma once
 
 // One of the DOS services that platform/dos/dosfs.h gathers: the rooms
@@ -9,89 +9,11 @@
 #endif
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
-// Lets go the folder that the file services keep at hand between two
-// questions about files in it.
-void dos_forget_file_folder();
-
-// Size and modification time (seconds since 1970) of an existing file.
-bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
-
-// dos_file_info for one folder's files asked for one after another by name,
-// as an import asks for every file a list names: the folder is found once,
-// not again from its path for every file. A name that is not a plain file
-// of the folder's listing is asked through the whole path, as
-// dos_file_info would ask it (an alias, a cut name, a link).
-class DosFolderFiles {
-public:
-    // `dosfolder` is a DOS path that ends in a backslash.
-    explicit DosFolderFiles(std::string dosfolder);
-    ~DosFolderFiles();
-    DosFolderFiles(const DosFolderFiles&) = delete;
-    DosFolderFiles& operator=(const DosFolderFiles&) = delete;
-
-    bool info(std::string_view name, uint32_t* size, int32_t* mtime);
-
-private:
-    struct folder;
-    std::unique_ptr<folder> found;
-};
-// Whether the file can be opened for reading; nothing is created.
-bool dos_file_readable(const char* path);
-bool dos_remove(const char* path);
-
-// A text input stream in DOS text mode: every carriage return is dropped, a
-// byte 26 ends the file as if the file ended there. A read that meets the
-// end sets both eof and fail, as the standard streams do; a read error and
-// a file that did not open count the same way (ended and failed from the
-// start), so that every reading loop ends. Reads go through a buffer.
-class DosTextInput {
-public:
-    DosTextInput();
-    explicit DosTextInput(const char* path);
-    ~DosTextInput();
-    DosTextInput(const DosTextInput&) = delete;
-    DosTextInput& operator=(const DosTextInput&) = delete;
-
-    bool open(const char* path);
-    void close();
-    bool is_open() const;
-    // Whether the text is to be read as UTF-8, by its first bytes as
-    // read_as_utf8 tells it; asked before anything is read. They are read
-    // into the stream's buffer, where the reads that follow find them; a
-    // pipe or a device is not read ahead, and the setting alone decides.
-    bool starts_in_utf8();
-    bool eof() const { return ateof; }
-    bool fail() const { return failed; }
-    // Reads one character; false (and eof / fail set) when none is left.
-    bool get(char& character);
-    // Reads the characters of a line, the same ones get() would give, into
-    // `buffer` until a line feed (consumed, not stored), the end, or `room`
-    // characters stored; `ended` tells whether the line is over. Returns how
-    // many were stored. Lines of a CD's lists are read through this: a call
-    // for each character cost more than the rest of an import.
-    std::size_t getlinepart(char* buffer, std::size_t room, bool& ended);
-    // The next line where it lies in the stream's buffer, its line end
-    // (a line feed, or a carriage return and a line feed) overwritten by
-    // a terminator, and its length; it stays there until the stream reads
-    // again. Such a line holds no control character (none below 32, no
-    // 127). Null, and nothing consumed, for any other line (a tab, a NUL or
-    // a carriage return of its own in it, or it runs past the bytes read or
-    // meets the text's end): getlinepart reads those. The import's lines
-    // mostly come this way, without a copy each.
-    char* bufferedline(std::size_t& length);
-
-private:
-    struct source;
-    std::unique_ptr<source> input;
-    bool ateof = true;
-    bool failed = true;
-};
+class byte_reader;
 
 // A binary file: "rb" read, "wb" create or empty, "ab" append (created when
 // missing, every write at the end). Writes are buffered and their results
@@ -99,13 +21,13 @@ private:
 // file.
 class DosFile {
 public:
-    DosFile() = default;
+    DosFile();
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
 
     bool open(const char* path, const char* mode);
-    bool is_open() const { return handle != nullptr || descriptor >= 0; }
+    bool is_open() const { return handle != nullptr || reader != nullptr || descriptor >= 0; }
     // The full name it was opened with.
     const std::string& name() const { return path; }
     std::size_t read(void* buffer, std::size_t count);
@@ -121,11 +43,14 @@ public:
     bool close();
 
 private:
-    bool open_volume_stream(std::FILE* stream, const char* dospath);
+    bool open_reading(const char* dospath);
+    bool open_writing(const char* dospath, bool append);
     bool write_out(const void* data, std::size_t count);
     bool drain();
 
-    std::FILE* handle = nullptr;  // a file read
+    std::FILE* handle = nullptr;           // a host file read
+    std::unique_ptr<byte_reader> reader;  // a file read that is no host file
+    bool readfailed = false;              // a read of `reader` failed, as a stream's error mark
     // A file written goes by its descriptor and a buffer of its own: a
     // stream opened for appending costs a seek to its end, and the length
     // is known anyway.

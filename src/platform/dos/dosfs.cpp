@@ -1,14 +1,14 @@
 #include "platform/dos/dosfs.h"
 
 #include "platform/dos/dosdrive.h"
-#include "platform/dos/dosfile.h"
+#include "platform/dos/dosfilehint.h"
 #include "platform/dos/drivemap.h"
 #include "platform/volume/foldercache.h"
 
 void dos_reset() {
     drive_map_reset();
     host_folders().clear();
-    dos_forget_file_folder();
+    doslayer::forget_file_folder();
     dos_forget_drive_folders();
 }
 

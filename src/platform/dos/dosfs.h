@@ -1,19 +1,25 @@
 // What stands for the DOS file services on this system: drive letters that
-// map to host folders (PELMO_DRIVE_C ... PELMO_DRIVE_Z), DOS paths resolved
-// case-insensitively on them, directory search by pattern and attribute,
-// the current drive and directory, and the streams the program reads and
-// writes. Everything above this layer speaks DOS paths only.
+// map to host folders, disc images or CD-ROM drives (PELMO_DRIVE_C ...
+// PELMO_DRIVE_Z, or the mounts of a DOSBox configuration), DOS paths
+// resolved case-insensitively on them, directory search by pattern and
+// attribute, the current drive and directory, the sizes and times of
+// files, DOS text input, and binary files read and written. Everything
+// above this layer speaks DOS paths only.
 #pragma once
 
 #define PELMO_DOS_SERVICES
 #include "platform/dos/dosdrive.h"
 #include "platform/dos/dosfile.h"
+#include "platform/dos/dosfileinfo.h"
 #include "platform/dos/dosfind.h"
 #include "platform/dos/dospath.h"
+#include "platform/dos/dostextinput.h"
 
 // The drive map is read from the environment when first needed. Forgets it
-// and every cached folder listing, so that the next lookup reads the
-// environment and the folders afresh (tests change both between cases).
+// (and with it the drives' volumes), every cached folder listing, the
+// folder the file services asked about last and the current folder
+// remembered for each drive, so that the next lookup reads the environment
+// and the folders afresh (tests change both between cases).
 void dos_reset();
 
 // One step of work over the drives (an import's area): while it lives,

@@ -10,6 +10,7 @@
 
 #include "platform/disc/discimage.h"
 #include "platform/disc/discreaders.h"
+#include "platform/volume/hostpath.h"
 #include "platform/volume/hostvolume.h"
 
 namespace {

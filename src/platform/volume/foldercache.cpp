@@ -13,212 +13,6 @@
 #include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
 
-std::string path_join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-namespace {
-
-uint64_t WordAt(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The name's bytes from `at` to its end, fewer than eight: a name of eight
-// bytes or more gives its last eight (overlapping the word before, which
-// folds alike wherever the names do), a shorter one its bytes padded with
-// zeros. A copy of a varying length for every name cost more than the
-// rest of the hashing.
-uint64_t LastWord(std::string_view name) {
-    if (name.size() >= 8) return WordAt(name.data() + name.size() - 8);
-    uint64_t word = 0;
-    std::memcpy(&word, name.data(), name.size());
-    return word;
-}
-
-uint64_t Mixed(uint64_t hash, uint64_t word) {
-    hash = (hash ^ dos_upcase_word(word)) * 0xFF51AFD7ED558CCDu;
-    return hash ^ (hash >> 29);
-}
-
-// Over the upper-case form, so that names that fold alike meet; mixed so
-// that the low bits, which pick the slot, depend on every byte.
-uint32_t folded_hash(std::string_view name) {
-    uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
-    std::size_t at = 0;
-    for (; at + 8 <= name.size(); at += 8) hash = Mixed(hash, WordAt(name.data() + at));
-    if (at < name.size()) hash = Mixed(hash, LastWord(name));
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
-
-bool folds_alike(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    std::size_t at = 0;
-    for (; at + 8 <= a.size(); at += 8)
-        if (dos_upcase_word(WordAt(a.data() + at)) != dos_upcase_word(WordAt(b.data() + at))) return false;
-    return at == a.size() || dos_upcase_word(LastWord(a)) == dos_upcase_word(LastWord(b));
-}
-
-}  // namespace
-
-void folder_listing::add(folder_entry entry) {
-    named = false;
-    if (settled && !entries.empty() && (entries.size() + 1) * 2 <= slots.size()) {
-        // A name added to a listing in use (a file this program made): into
-        // the table as it stands, so that the next lookup does not index
-        // the whole listing again.
-        entries.push_back(std::move(entry));
-        if (!index_one(entries.size() - 1, folded_hash(entries.back().name))) entries.pop_back();
-        return;
-    }
-    entries.push_back(std::move(entry));
-    settled = false;
-}
-
-bool folder_listing::index_one(std::size_t index, uint32_t hash) const {
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        slot& place = slots[at];
-        if (place.entry == 0) {
-            place = {hash, static_cast<uint32_t>(index + 1)};
-            return true;
-        }
-        if (place.hash == hash && entries[place.entry - 1].name == entries[index].name) return false;
-    }
-}
-
-// Builds the table after additions; of two entries with the same name the
-// first stays.
-void folder_listing::index_all() const {
-    std::size_t size = 16;
-    while (size < entries.size() * 2) size *= 2;
-    slots.assign(size, slot{});
-    std::vector<std::size_t> repeated;
-    for (std::size_t index = 0; index < entries.size(); ++index)
-        if (!index_one(index, folded_hash(entries[index].name))) repeated.push_back(index);
-    if (repeated.empty()) return;
-    for (auto index = repeated.rbegin(); index != repeated.rend(); ++index)
-        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*index));
-    index_all();
-}
-
-void folder_listing::settle() const {
-    if (settled) return;
-    settled = true;
-    index_all();
-}
-
-std::size_t folder_listing::size() const {
-    settle();
-    return entries.size();
-}
-
-const folder_entry& folder_listing::at(std::size_t index) const {
-    settle();
-    return entries[index];
-}
-
-template <typename Visit>
-void folder_listing::each_folding(std::string_view name, Visit visit) const {
-    settle();
-    uint32_t hash = folded_hash(name);
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t at = hash & mask; slots[at].entry != 0; at = (at + 1) & mask) {
-        const folder_entry& entry = entries[slots[at].entry - 1];
-        if (slots[at].hash == hash && folds_alike(entry.name, name)) visit(entry);
-    }
-}
-
-namespace {
-
-// The order of the entries that fold to `name`: the exact one first, the
-// others by their names.
-auto preferred_for(std::string_view name) {
-    return [name](const folder_entry* a, const folder_entry* b) {
-        if ((a->name == name) != (b->name == name)) return a->name == name;
-        return a->name < b->name;
-    };
-}
-
-}  // namespace
-
-const folder_entry* folder_listing::find(std::string_view name) const {
-    const folder_entry* first = nullptr;
-    const folder_entry* exact = nullptr;
-    each_folding(name, [&](const folder_entry& entry) {
-        if (first == nullptr || &entry < first) first = &entry;
-        if (entry.name == name) exact = &entry;
-    });
-    return exact != nullptr ? exact : first;
-}
-
-std::vector<const folder_entry*> folder_listing::matches(std::string_view name) const {
-    std::vector<const folder_entry*> found;
-    each_folding(name, [&found](const folder_entry& entry) { found.push_back(&entry); });
-    std::sort(found.begin(), found.end(), preferred_for(name));
-    return found;
-}
-
-const folder_entry* folder_listing::best_match(std::string_view name) const {
-    const folder_entry* best = nullptr;
-    auto preferred = preferred_for(name);
-    each_folding(name, [&](const folder_entry& entry) {
-        if (best == nullptr || preferred(&entry, best)) best = &entry;
-    });
-    return best;
-}
-
-void folder_listing::name_all() const {
-    if (named) return;
-    settle();
-    named = true;
-    dosnames.assign(entries.size(), std::string());
-    order.resize(entries.size());
-    aliasentries.clear();
-    dos_alias_numbering numbering;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        order[index] = static_cast<uint32_t>(index);
-        const std::string& name = entries[index].name;
-        if (!aliased) {
-            dosnames[index] = dos_upper(name);
-            continue;
-        }
-        // DOSBox gives an alias to a name that an earlier entry already
-        // shows, as a host that tells case apart may hold two of them.
-        bool taken = false;
-        if (!dos_name_needs_alias(name))
-            each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
-        dosnames[index] = numbering.shown(name, taken);
-        if (numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name))
-            aliasentries.push_back(static_cast<uint32_t>(index));
-    }
-    auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
-    std::stable_sort(aliasentries.begin(), aliasentries.end(), byname);
-    if (aliased) std::stable_sort(order.begin(), order.end(), byname);
-}
-
-const std::string& folder_listing::dos_name(const folder_entry& entry) const {
-    name_all();
-    return dosnames[static_cast<std::size_t>(&entry - entries.data())];
-}
-
-const folder_entry* folder_listing::by_alias(std::string_view name) const {
-    name_all();
-    std::string wanted = dos_upper(std::string(name));
-    auto found = std::lower_bound(aliasentries.begin(), aliasentries.end(), wanted,
-                                  [this](uint32_t entry, const std::string& text) { return dosnames[entry] < text; });
-    if (found == aliasentries.end() || dosnames[*found] != wanted) return nullptr;
-    return &entries[*found];
-}
-
-const folder_entry& folder_listing::listed(std::size_t position) const {
-    name_all();
-    return entries[order[position]];
-}
-
 namespace {
 
 folder_stamp stamp_from(const struct stat& status) {
@@ -353,25 +147,14 @@ std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfol
     return read_entries(hostfolder, true, &unused);
 }
 
-void folder_cache::keep(cached entry) {
-    forget(entry.folder);
-    recent.push_front(std::move(entry));
-    byfolder[recent.front().folder] = recent.begin();
-    while (recent.size() > capacity) {
-        byfolder.erase(recent.back().folder);
-        recent.pop_back();
-    }
-}
-
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
-    auto found = byfolder.find(hostfolder);
-    if (found != byfolder.end()) {
-        cached& entry = *found->second;
+    // Made the most recent even when it is found out of date: it is then
+    // read again and kept as the most recent, or forgotten.
+    if (cached* entry = recent.use(hostfolder)) {
         folder_stamp stamp;
-        if (trusted || checked_in_step(entry) || (folder_stamp_of(hostfolder, &stamp) && entry.stamp == stamp)) {
-            if (!trusted) entry.checked = steps;
-            recent.splice(recent.begin(), recent, found->second);
-            return recent.front().entries;
+        if (trusted || checked_in_step(*entry) || (folder_stamp_of(hostfolder, &stamp) && entry->stamp == stamp)) {
+            if (!trusted) entry->checked = steps;
+            return entry->entries;
         }
     }
     // A folder not in the cache is read without a stat of its own first:
@@ -385,7 +168,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
         forget(hostfolder);
         return nullptr;
     }
-    keep({hostfolder, stamp, entries, steps});
+    recent.keep(hostfolder, {stamp, entries, steps});
     if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
     return entries;
 }
@@ -404,9 +187,9 @@ void folder_cache::let_go() {
 }
 
 bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
-    auto found = byfolder.find(hostfolder);
-    if (found != byfolder.end() && checked_in_step(*found->second)) {
-        *stamp = found->second->stamp;
+    const cached* entry = recent.peek(hostfolder);
+    if (entry != nullptr && checked_in_step(*entry)) {
+        *stamp = entry->stamp;
         return true;
     }
     return folder_stamp_of(hostfolder, stamp);
@@ -414,31 +197,26 @@ bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) 
 
 void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
                                 const folder_stamp& before) {
-    auto found = byfolder.find(hostfolder);
-    if (found == byfolder.end()) return;
-    cached& entry = *found->second;
+    cached* entry = recent.peek(hostfolder);
+    if (entry == nullptr) return;
     folder_stamp now;
-    if (!(entry.stamp == before) || !folder_stamp_of(hostfolder, &now)) {
+    if (!(entry->stamp == before) || !folder_stamp_of(hostfolder, &now)) {
         forget(hostfolder);
         return;
     }
-    entry.entries->add({name, false, false});
-    entry.stamp = now;
-    entry.checked = steps;
+    entry->entries->add({name, false, false});
+    entry->stamp = now;
+    entry->checked = steps;
 }
 
 void folder_cache::forget(const std::string& hostfolder) {
     if (kept.folder == hostfolder) let_go();
-    auto found = byfolder.find(hostfolder);
-    if (found == byfolder.end()) return;
-    recent.erase(found->second);
-    byfolder.erase(found);
+    recent.forget(hostfolder);
 }
 
 void folder_cache::clear() {
     let_go();
     recent.clear();
-    byfolder.clear();
 }
 
 folder_cache& host_folders() {

@@ -8,11 +8,10 @@
 #include "platform/internal.h"
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "platform/lrucache.h"
 #include "platform/volume/volume.h"
 
 struct folder_stamp {
@@ -28,7 +27,7 @@ bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp);
 
 class folder_cache {
 public:
-    explicit folder_cache(std::size_t folders) : capacity(folders) {}
+    explicit folder_cache(std::size_t folders) : recent(folders) {}
 
     // The listing of a host folder; null when it cannot be read.
     std::shared_ptr<const folder_listing> listing(const std::string& hostfolder);
@@ -103,16 +102,13 @@ public:
 
 private:
     struct cached {
-        std::string folder;
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
         unsigned long checked = 0;  // the step in which the stamp was last found current
     };
-    void keep(cached entry);
     void let_go();
     bool checked_in_step(const cached& entry) const { return stepping && entry.checked == steps; }
 
-    std::size_t capacity;
     bool trusted = false;
     bool stepping = false;
     unsigned long steps = 0;
@@ -121,8 +117,7 @@ private:
         int descriptor = -1;
         unsigned long step = 0;
     } kept;  // the folder read last in a step, still open
-    std::list<cached> recent;  // most recently used first
-    std::unordered_map<std::string, std::list<cached>::iterator> byfolder;
+    lru_cache<std::string, cached> recent;  // by host folder
 };
 
 // The folders in a host folder (not the links to folders), read afresh and

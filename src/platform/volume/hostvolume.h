@@ -69,8 +69,3 @@ private:
     std::string aheadfolder;
     void let_go_folders();
 };
-
-// The canonical form of an existing host path ("" when it does not exist).
-std::string host_canonical(const std::string& path);
-// Whether canonical path lies in canonical folder (or is it).
-bool host_path_within(const std::string& path, const std::string& folder);

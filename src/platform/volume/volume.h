@@ -1,7 +1,10 @@
 // What a drive is made of, seen from the DOS services: a volume that can
 // list a folder, describe an entry and open a file for reading. A host
-// folder is one kind of volume; a disc image can be another, so the DOS
-// layer above never reads host folders itself.
+// folder is one kind of volume, a disc image another, so the DOS layer
+// above finds and describes the entries of every drive alike and reads
+// their files through the volume. Where an entry is a host file or folder
+// it may use the host path instead: to write or remove a file, to read a
+// binary file through a stream, to make a folder the current one.
 //
 // Paths inside a volume are the real names of the components joined by "/",
 // without a leading one; "" is the volume's root.
@@ -11,90 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "platform/text/dosname.h"
-
-struct folder_entry {
-    std::string name;     // the real name, as the volume holds it
-    bool folder = false;  // a folder (for a link: its target is one)
-    bool link = false;    // a symbolic link, to be checked for containment
-    bool hidden = false;  // hidden by the volume's own mark (a disc's directory record)
-    uint32_t record = 0;  // the volume's own number for the entry (a disc's record)
-};
-
-// One folder's listing, folded for DOS lookups: every name by its upper
-// case form. Several real names may fold to the same key. The folded index
-// is a hash table of entry numbers, open addressing with the folded hash
-// kept beside each number, built when first asked after additions: a
-// sorted array of upper-case copies cost an import more in sorting and
-// string compares than the lookups it served.
-class folder_listing {
-public:
-    // A name that is there already is not added again.
-    void add(folder_entry entry);
-    // Room for about this many entries, so that a large listing is not
-    // moved as it grows.
-    void reserve(std::size_t count) { entries.reserve(count); }
-    // The entry of this exact name, else the first one that folds to it.
-    const folder_entry* find(std::string_view name) const;
-    // Every entry that folds to the name: the exact one first, the others
-    // in the order of their names.
-    std::vector<const folder_entry*> matches(std::string_view name) const;
-    // The first of matches(name), null when none folds to it, without
-    // building the list: a lookup of every file of a CD asks only this.
-    const folder_entry* best_match(std::string_view name) const;
-    std::size_t size() const;
-    const folder_entry& at(std::size_t index) const;
-    // The index by which at() gives an entry that a lookup found.
-    std::size_t index_of(const folder_entry& entry) const { return static_cast<std::size_t>(&entry - entries.data()); }
-
-    // A host folder's listing: names DOS could not hold are shown by the
-    // aliases DOSBox gives them, and a directory search lists the entries
-    // in the order of the names DOS shows. Without it the names are shown
-    // upper-cased, in the order they were added (a disc's own order).
-    void show_aliases() { aliased = true; }
-    // The name DOS shows for an entry of this listing: its alias, or its
-    // name upper-cased.
-    const std::string& dos_name(const folder_entry& entry) const;
-    // The entry shown by this alias (either case), null when none is.
-    const folder_entry* by_alias(std::string_view name) const;
-    // The entry at `position` in the order a directory search lists them.
-    const folder_entry& listed(std::size_t position) const;
-
-private:
-    struct slot {
-        uint32_t hash = 0;
-        uint32_t entry = 0;  // index + 1; 0 for a free slot
-    };
-    void settle() const;
-    void index_all() const;
-    // Puts entry `index` into the table; false when an entry of the very
-    // same name is there already.
-    bool index_one(std::size_t index, uint32_t hash) const;
-    // Calls `visit` with every entry whose name folds to `name`, in the
-    // order they were added.
-    template <typename Visit>
-    void each_folding(std::string_view name, Visit visit) const;
-
-    // The DOS names and the search order, made when first asked for: the
-    // import's lookups of its files by name need neither.
-    void name_all() const;
-
-    mutable std::vector<folder_entry> entries;
-    mutable std::vector<std::string> dosnames;     // by entry
-    mutable std::vector<uint32_t> order;           // entry numbers in search order
-    mutable std::vector<uint32_t> aliasentries;    // entries shown by an alias, by alias
-    mutable bool named = false;
-    bool aliased = false;
-    mutable std::vector<slot> slots;  // a power of two, at most half full
-    mutable bool settled = false;
-};
+#include "platform/volume/folderlisting.h"
 
 // A name inside a folder: a volume's inner path ("" its root) or a host
 // folder ("/" the host's root) followed by "/" and the name.
@@ -121,6 +44,11 @@ public:
     // The size of a plain file as it was opened; -1 for a pipe or a device,
     // which must not be read ahead of what is asked.
     virtual long long plain_size() const { return -1; }
+    // Moves to `offset` bytes from the start, for a caller that reads a
+    // file out of order (a picture's header, an archive's directory); a
+    // read past the end finds the end. False for a reader that cannot: a
+    // host file's, which such a caller opens by its host path instead.
+    virtual bool seek(uint64_t /*offset*/) { return false; }
 };
 
 class volume {
@@ -129,9 +57,10 @@ public:
     // The folder's listing; null when it is no folder or cannot be read.
     // The listing stays valid for as long as the pointer is held.
     virtual std::shared_ptr<const folder_listing> list(const std::string& folder) = 0;
-    // The folders of a folder alone (no links), for a walk of a tree: a walk passes
-    // through every folder of a CD once, and caching whole listings of them
-    // would only push out the listings the import is about to use.
+    // The folders of a folder alone (no links), for a walk of a tree: a
+    // walk passes through every folder of a CD once, and caching whole
+    // listings of them would only push out the listings the import is
+    // about to use.
     virtual std::shared_ptr<const folder_listing> list_folders(const std::string& folder) {
         std::shared_ptr<const folder_listing> all = list(folder);
         if (all == nullptr) return nullptr;
@@ -140,6 +69,7 @@ public:
             if (all->at(index).folder && !all->at(index).link) folders->add(all->at(index));
         return folders;
     }
+    // What the entry at `path` is; false when there is none.
     virtual bool info(const std::string& path, entry_info* out) = 0;
     // The same for the entry `name` of `folder`, for a caller that holds
     // the two apart: an import asks it for every file of a CD.
@@ -159,6 +89,8 @@ public:
                              entry_info* out) {
         return info_in(folder, name, out);
     }
+    // The bytes of the file at `path`; null when it is no file or cannot be
+    // opened.
     virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
     // Whether a path reached through a symbolic link still lies inside
     // the volume.
@@ -168,10 +100,8 @@ public:
     virtual std::string host_path(const std::string& path) const = 0;
     // The file system label, at most 11 characters, "" when none.
     virtual std::string label() = 0;
+    // Whether the volume lies on a network file system.
     virtual bool network() = 0;
-    // A read-only stream over a file of a volume whose files are not host
-    // files (host files are opened by their host path).
-    virtual std::FILE* open_stream(const std::string&) { return nullptr; }
     // The first problem met since the last call, for the log; "" when none.
     virtual std::string take_error() { return ""; }
 };

@@ -1,0 +1,93 @@
+#include "platform/dos/dosfileinfo.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/dos/dosfilehint.h"
+#include "platform/dos/doslocate.h"
+#include "platform/volume/foldercache.h"
+
+using namespace doslayer;
+
+namespace {
+
+// What dos_file_info gives of a file the volume describes.
+bool answer(const entry_info& info, uint32_t* size, int32_t* mtime) {
+    if (size != nullptr) *size = info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.size);
+    if (mtime != nullptr) *mtime = clamp_time(info.mtime);
+    return true;
+}
+
+}  // namespace
+
+bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
+    entry_info info;
+    // The import asks this for every file of a CD: the stat of the entry
+    // shows that what the cached listings say is still so.
+    bool found = false;
+    {
+        folder_cache::trusting quick(host_folders());
+        const folder_entry* entry = find_in_last_folder(path);
+        const found_entry& folder = last_folder().folder;
+        found = entry != nullptr && folder.where->info_in(folder.inner, entry->name, &info);
+    }
+    found_entry entry;
+    if (!found && (!find_file(path, &entry) || !entry.where->info(entry.inner, &info))) return false;
+    return answer(info, size, mtime);
+}
+
+struct DosFolderFiles::folder {
+    std::string dosfolder;
+    folderhint hint;  // empty: every name goes by the path
+};
+
+DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<folder>()) {
+    found->dosfolder = std::move(dosfolder);
+    const std::string& path = found->dosfolder;
+    if (path.empty() || last_separator(path) != path.size() - 1) return;
+    // Found as dos_file_info finds the folder of the file it is asked for.
+    folder_cache::trusting quick(host_folders());
+    found->hint = hint_for(path);
+    // The list's files are asked for one by one: the volume may find
+    // them ahead.
+    if (found->hint.listing != nullptr) found->hint.folder.where->expect_listed(found->hint.folder.inner, *found->hint.listing);
+}
+
+DosFolderFiles::~DosFolderFiles() {
+    if (found->hint.listing != nullptr) found->hint.folder.where->done_listed();
+}
+
+bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime) {
+    const folderhint& hint = found->hint;
+    entry_info info;
+    bool plain = false;
+    // A name with a separator in it goes down into another folder.
+    bool separated = std::memchr(name.data(), '\\', name.size()) != nullptr ||
+                     std::memchr(name.data(), '/', name.size()) != nullptr;
+    if (hint.listing != nullptr && !separated) {
+        folder_cache::trusting quick(host_folders());
+        const folder_entry* entry = plain_entry(hint, name);
+        plain = entry != nullptr && hint.folder.where->info_listed(hint.folder.inner, hint.listing->index_of(*entry),
+                                                                   entry->name, &info);
+    }
+    if (!plain) return dos_file_info((found->dosfolder + std::string(name)).c_str(), size, mtime);
+    return answer(info, size, mtime);
+}
+
+bool dos_file_readable(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    if (!host.empty()) return ::access(host.c_str(), R_OK) == 0;
+    return entry.where->open_read(entry.inner) != nullptr;
+}
+
+bool dos_remove(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    if (host.empty() || ::unlink(host.c_str()) != 0) return false;
+    host_folders().forget(host_folder_of(host));
+    return true;
+}

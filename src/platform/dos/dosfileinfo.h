@@ -1,0 +1,42 @@
+// What the drives tell of their files: a file's size and time, one
+// folder's files asked for by name in turn, whether a file can be read,
+// and the removal of a file.
+#pragma once
+
+// One of the DOS services that platform/dos/dosfs.h gathers: the rooms
+// above include that header, not this one.
+#if !defined(PELMO_PLATFORM_INTERNALS) && !defined(PELMO_DOS_SERVICES)
+#error "include platform/dos/dosfs.h"
+#endif
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Size and modification time (seconds since 1970) of an existing file.
+bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
+
+// dos_file_info for one folder's files asked for one after another by name,
+// as an import asks for every file a list names: the folder is found once,
+// not again from its path for every file. A name that is not a plain file
+// of the folder's listing is asked through the whole path, as
+// dos_file_info would ask it (an alias, a cut name, a link).
+class DosFolderFiles {
+public:
+    // `dosfolder` is a DOS path that ends in a backslash.
+    explicit DosFolderFiles(std::string dosfolder);
+    ~DosFolderFiles();
+    DosFolderFiles(const DosFolderFiles&) = delete;
+    DosFolderFiles& operator=(const DosFolderFiles&) = delete;
+
+    bool info(std::string_view name, uint32_t* size, int32_t* mtime);
+
+private:
+    struct folder;
+    std::unique_ptr<folder> found;
+};
+
+// Whether the file can be opened for reading; nothing is created.
+bool dos_file_readable(const char* path);
+bool dos_remove(const char* path);
