@@ -8,6 +8,7 @@
 #include "core/init.h"
 #include "core/linklist.h"
 #include "platform/dos/dosfs.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/text/dosname.h"
 #include "ui/banner.h"
 #include "ui/border.h"
