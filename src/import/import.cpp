@@ -8,6 +8,7 @@
 
 #include "config/cfgprog.h"
 #include "config/menuinit.h"
+#include "core/counts.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "import/archdesc.h"
@@ -61,10 +62,6 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
 void LogDriveProblem(char drive, Logfile& log) {
     std::string problem = dos_drive_error(drive - 'A');
     if (!problem.empty()) log.error(problem.c_str());
-}
-
-std::string Counted(int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The path whole when it fits in `room` characters; otherwise its middle
