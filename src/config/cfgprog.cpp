@@ -13,6 +13,7 @@
 #include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 #include "ui/input.h"
 #include "ui/prtclrst.h"
@@ -22,12 +23,6 @@
 #include "ui/yesno.h"
 
 namespace {
-
-
-// Colours every settings screen shares: items and bar of the menus, values,
-// and the field while it is edited.
-enum : int16_t { black = 0, blue = 1, green = 2, cyan = 3, lightgrey = 7, lightcyan = 11, yellow = 14, white = 15 };
-
 
 // The rows between the header and the line above the status line, which
 // the full-width settings screens cover.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/colours.h"
 #include "ui/display.h"
 
 const char* const scantypenames[scantypecount] = {"Default ON", "Default OFF", "Always"};
@@ -38,7 +39,7 @@ void FillMenu(menustruct* menu, int16_t x, const iteminit (&items)[N]) {
 }
 
 // Values are shown in cyan on black.
-unsigned char ValueAttrib() { return SetAttrib(3, 0); }
+unsigned char ValueAttrib() { return SetAttrib(cyan, black); }
 
 void PrintText(const menustruct& item, int16_t column, const char* text) {
     textcell* cursor = SetCursor(column, item.y, Screen);
