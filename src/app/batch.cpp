@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "app/batchreport.h"
+#include "core/cdformats.h"
 #include "core/exitstatus.h"
 #include "core/init.h"
 #include "core/linklist.h"
@@ -31,13 +31,6 @@ struct batchrequest {
     bool again = false;   // /A: import areas already there as well
     bool dryrun = false;  // /N: only show what would be imported
 };
-
-// Short names of the CD formats, by code, for the first line.
-const char* FormatKind(int16_t format) {
-    static const char* const kinds[] = {"area list, comma",          "area list, spaces", "Night Owl layout",
-                                        "DIRNAME.TXT / DIRPATH.TXT", "recursive search",  "archive search"};
-    return format >= 0 && format < static_cast<int16_t>(std::size(kinds)) ? kinds[format] : "unknown format";
-}
 
 bool SameText(const char* a, const char* b) {
     for (; *a != 0 && *b != 0; ++a, ++b)
@@ -149,7 +142,7 @@ std::string BatchRun::headline() const {
     std::string label = GetVolumeLabel(request.drive);
     return std::string("PELMO ") + pelmoversion + ": drive " + request.drive + ": (" +
            (label.empty() ? std::string("no label") : "label " + label) + "), format \"" + definition->formatname +
-           "\" (" + FormatKind(definition->format) + ")" + (request.dryrun ? ", dry run: nothing is written" : "");
+           "\" (" + cdformatkind(definition->format) + ")" + (request.dryrun ? ", dry run: nothing is written" : "");
 }
 
 // The whole run holds the lock; a dry run reads only and takes none, which

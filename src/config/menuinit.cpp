@@ -163,7 +163,7 @@ void InitCDDefsMenu(menustruct* menu) {
                        {"Ext Desc Position", "Column For Remaining Description Lines", 14}});
 }
 
-bool UsesAreaFile(int16_t format) { return format == 0 || format == 1; }
+bool UsesAreaFile(int16_t format) { return format == commaarealist || format == spacearealist; }
 
 void PrintMenuSelection(menustruct* menu, node* current) {
     PrintText(menu[0], cddefsvaluecolumn, current->formatname);

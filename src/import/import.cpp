@@ -8,6 +8,7 @@
 
 #include "config/cfgprog.h"
 #include "config/menuinit.h"
+#include "core/cdformats.h"
 #include "core/counts.h"
 #include "core/init.h"
 #include "core/linklist.h"
@@ -48,12 +49,12 @@ void Divider(int16_t row) {
 
 void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& log) {
     switch (definition->format) {
-        case 0: dirstxt(drive, config, ',', definition, log); break;
-        case 1: dirstxt(drive, config, ' ', definition, log); break;
-        case 2: NightOwlArea(drive, config, definition, log); break;
-        case 3: dirname(drive, config, definition, log); break;
-        case 4: recursive(drive, config, definition, log); break;
-        case 5: archives(drive, config, definition, log); break;
+        case commaarealist: dirstxt(drive, config, ',', definition, log); break;
+        case spacearealist: dirstxt(drive, config, ' ', definition, log); break;
+        case nightowllayout: NightOwlArea(drive, config, definition, log); break;
+        case dirnamelists: dirname(drive, config, definition, log); break;
+        case descriptionsearch: recursive(drive, config, definition, log); break;
+        case archivesearch: archives(drive, config, definition, log); break;
         default: break;
     }
 }
