@@ -625,13 +625,13 @@ void GetResInfo(const char* path, char** description) {
     if (extension[0] == 0) return;
     imptchecklength(description, "[00000x00000x00000] ");
     if (std::strcmp(extension, ".BMP") == 0) {
-        check_picture(path, 0, description);
+        check_picture(path, picturebmp, description);
     } else if (std::strcmp(extension, ".GIF") == 0) {
-        check_picture(path, 1, description);
+        check_picture(path, picturegif, description);
     } else if (std::strcmp(extension, ".JPG") == 0) {
-        if (check_picture(path, 3, description) == 0) check_picture(path, 2, description);
+        if (check_picture(path, picturejpegscan, description) == 0) check_picture(path, picturejpegfixed, description);
     } else if (std::strcmp(extension, ".PCX") == 0) {
-        check_picture(path, 4, description);
+        check_picture(path, picturepcx, description);
     }
     if ((*description)[0] == 0) FreeBuffer(description);
 }
