@@ -122,9 +122,9 @@ bool BatchRun::parse(int count, char** arguments) {
 
 // Everything a run needs, checked before anything is written.
 bool BatchRun::prepare() {
-    bool configfile = fileexist("PELMO.CFG") != 0, definitionsfile = fileexist("CDDEFS.CFG") != 0;
+    bool configfile = fileexist(configfilename) != 0, definitionsfile = fileexist(definitionsfilename) != 0;
     if (!configfile || !definitionsfile)
-        return refuse(std::string(!configfile ? "PELMO.CFG" : "CDDEFS.CFG") +
+        return refuse(std::string(!configfile ? configfilename : definitionsfilename) +
                       " not found in the current folder: run pelmo /C");
     LoadConfig(&config, &definitions);
     int drive = request.drive - 'A';
@@ -134,7 +134,7 @@ bool BatchRun::prepare() {
         return refuse(std::string("drive ") + request.drive + ": is not mapped or cannot be read (set PELMO_DRIVE_" +
                       request.drive + ")");
     definition = FindDefinition(definitions, request.format);
-    if (definition == nullptr) return refuse("no CD format \"" + request.format + "\" in CDDEFS.CFG");
+    if (definition == nullptr) return refuse("no CD format \"" + request.format + "\" in " + definitionsfilename);
     return true;
 }
 

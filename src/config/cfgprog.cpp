@@ -494,12 +494,9 @@ void BrowseCDDefs(node** list, node** current, int64_t count, int64_t* view) {
 
 namespace {
 
-constexpr char configfile[] = "PELMO.CFG";
-constexpr char definitionsfile[] = "CDDEFS.CFG";
-
 bool SaveRecord(const genconfigstruct* config) {
     DosFile file;
-    if (!file.open(configfile, "wb")) return false;
+    if (!file.open(configfilename, "wb")) return false;
     bool written = file.write(config, sizeof *config);
     return file.close() && written;
 }
@@ -507,9 +504,9 @@ bool SaveRecord(const genconfigstruct* config) {
 bool SaveDefinitions(node* head) {
     // No definitions, no file: the import front end then knows there are
     // none to choose from.
-    if (head == nullptr) return dos_remove(definitionsfile) || dos_host_path(definitionsfile).empty();
+    if (head == nullptr) return dos_remove(definitionsfilename) || dos_host_path(definitionsfilename).empty();
     DosFile file;
-    if (!file.open(definitionsfile, "wb")) return false;
+    if (!file.open(definitionsfilename, "wb")) return false;
     bool written = true;
     for (node* definition = head; definition != nullptr && written; definition = definition->next)
         written = file.write(definition, nodedatasize);
@@ -520,7 +517,7 @@ bool SaveDefinitions(node* head) {
 
 std::vector<std::string> SaveConfig(genconfigstruct* config, node** head) {
     std::vector<std::string> failed;
-    if (!SaveRecord(config)) failed.emplace_back(configfile);
-    if (!SaveDefinitions(*head)) failed.emplace_back(definitionsfile);
+    if (!SaveRecord(config)) failed.emplace_back(configfilename);
+    if (!SaveDefinitions(*head)) failed.emplace_back(definitionsfilename);
     return failed;
 }

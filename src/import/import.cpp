@@ -140,16 +140,25 @@ int64_t PickFromList(const char* title, listentry* entries, int64_t count) {
     return picklist(20, title, entries, count, lightgrey, black, yellow, blue, blue, lightgrey, lightcyan, black);
 }
 
+// The line that names a missing settings file, the two names padded to one
+// width so that their lines align.
+std::string NotFoundLine(const char* name) {
+    std::size_t width = std::max(std::strlen(configfilename), std::strlen(definitionsfilename));
+    std::string padded = name;
+    padded.append(width - padded.size(), ' ');
+    return "- " + padded + " Not Found: Run Configuration Program";
+}
+
 // Without both settings files there is nothing to import with: the sysop
 // is sent to the configuration program.
 bool ConfigFilesPresent() {
-    bool config = fileexist("PELMO.CFG") != 0;
-    bool definitions = fileexist("CDDEFS.CFG") != 0;
+    bool config = fileexist(configfilename) != 0;
+    bool definitions = fileexist(definitionsfilename) != 0;
     if (config && definitions) return true;
     DisplayInfo();
     int16_t row = 4;
-    if (!config) prtclrstr("- PELMO.CFG  Not Found: Run Configuration Program", 2, row++, 0, lightgrey, black);
-    if (!definitions) prtclrstr("- CDDEFS.CFG Not Found: Run Configuration Program", 2, row, 0, lightgrey, black);
+    if (!config) prtclrstr(NotFoundLine(configfilename).c_str(), 2, row++, 0, lightgrey, black);
+    if (!definitions) prtclrstr(NotFoundLine(definitionsfilename).c_str(), 2, row, 0, lightgrey, black);
     t_normalcursor();
     t_gotoxy(0, 7);
     return false;
