@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/counts.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/pasfunc.h"
@@ -256,7 +257,7 @@ TEST_F(ImportFrontEnd, TheResultStaysOnTheStatusLineUntilTheNextKey) {
                              "pictures/harbour.bmp"})
         bytes += fs::file_size(sample.root() / "cd" / "comma" / file);
     RunUntilWaiting(toImport);
-    EXPECT_EQ(Trimmed(24), "Imported 3 areas, 5 files, " + std::to_string(bytes) + " bytes; 0 errors");
+    EXPECT_EQ(Trimmed(24), "Imported 3 areas, 5 files, " + Grouped(static_cast<int64_t>(bytes)) + " bytes; 0 errors");
     EXPECT_EQ(AttrAt(0, 24), 0x07);
     EXPECT_EQ(AttrAt(79, 24), 0x07);
     EXPECT_EQ(Trimmed(19, 22, 53), firstformat);  // the selections are shown again
@@ -296,7 +297,7 @@ TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
     };
     const char* longpath = "C:\\BBS\\TELEGARD\\LOGS\\CDROM\\IMPORTS\\2026\\PELMO.LOG";  // 49 characters
     const Case cases[] = {
-        {{3, 5, 1234, 0}, "C:\\PELMO.LOG", "Imported 3 areas, 5 files, 1234 bytes; 0 errors"},
+        {{3, 5, 1234, 0}, "C:\\PELMO.LOG", "Imported 3 areas, 5 files, 1,234 bytes; 0 errors"},
         {{0, 0, 0, 0}, nullptr, "Imported 0 areas, 0 files, 0 bytes; 0 errors"},
         {{1, 1, 1, 1}, "C:\\PELMO.LOG", "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\PELMO.LOG"},
         {{2, 1, 2, 0}, nullptr, "Imported 2 areas, 1 file, 2 bytes; 0 errors"},
@@ -307,12 +308,12 @@ TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
         {{1, 1, 1, 1}, "C:\\BBS\\TELEGARD\\LOGS\\CDS1\\PELMO.LOG",
          "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\BBS\\TEL...D\\LOGS\\CDS1\\PELMO.LOG"},
         {{12, 3456, 78901234, 12}, longpath,
-         "Imported 12 areas, 3456 files, 78901234 bytes; 12 errors, see C:\\BB...\\PELMO.LOG"},
+         "Imported 12 areas, 3,456 files, 78,901,234 bytes; 12 errors, see C:\\B...ELMO.LOG"},
         {{12, 3456, 7890123, 12}, longpath,
-         "Imported 12 areas, 3456 files, 7890123 bytes; 12 errors, see C:\\BB...6\\PELMO.LOG"},
+         "Imported 12 areas, 3,456 files, 7,890,123 bytes; 12 errors, see C:\\B...PELMO.LOG"},
         // Numbers that leave no room: the line is cut at the screen's edge.
         {{2147483647, 2147483647, 9223372036854775807, 2147483647}, nullptr,
-         "Imported 2147483647 areas, 2147483647 files, 9223372036854775807 bytes; 21474836"},
+         "Imported 2,147,483,647 areas, 2,147,483,647 files, 9,223,372,036,854,775,807 byt"},
     };
     for (const Case& c : cases) {
         std::string text = ImportResult(c.outcome, c.logpath);

@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "app/batchreport.h"
+#include "core/cdformats.h"
 #include "core/exitstatus.h"
 #include "core/init.h"
 #include "core/linklist.h"
@@ -31,13 +31,6 @@ struct batchrequest {
     bool again = false;   // /A: import areas already there as well
     bool dryrun = false;  // /N: only show what would be imported
 };
-
-// Short names of the CD formats, by code, for the first line.
-const char* FormatKind(int16_t format) {
-    static const char* const kinds[] = {"area list, comma",          "area list, spaces", "Night Owl layout",
-                                        "DIRNAME.TXT / DIRPATH.TXT", "recursive search",  "archive search"};
-    return format >= 0 && format < static_cast<int16_t>(std::size(kinds)) ? kinds[format] : "unknown format";
-}
 
 bool SameText(const char* a, const char* b) {
     for (; *a != 0 && *b != 0; ++a, ++b)
@@ -129,9 +122,9 @@ bool BatchRun::parse(int count, char** arguments) {
 
 // Everything a run needs, checked before anything is written.
 bool BatchRun::prepare() {
-    bool configfile = fileexist("PELMO.CFG") != 0, definitionsfile = fileexist("CDDEFS.CFG") != 0;
+    bool configfile = fileexist(configfilename) != 0, definitionsfile = fileexist(definitionsfilename) != 0;
     if (!configfile || !definitionsfile)
-        return refuse(std::string(!configfile ? "PELMO.CFG" : "CDDEFS.CFG") +
+        return refuse(std::string(!configfile ? configfilename : definitionsfilename) +
                       " not found in the current folder: run pelmo /C");
     LoadConfig(&config, &definitions);
     int drive = request.drive - 'A';
@@ -141,7 +134,7 @@ bool BatchRun::prepare() {
         return refuse(std::string("drive ") + request.drive + ": is not mapped or cannot be read (set PELMO_DRIVE_" +
                       request.drive + ")");
     definition = FindDefinition(definitions, request.format);
-    if (definition == nullptr) return refuse("no CD format \"" + request.format + "\" in CDDEFS.CFG");
+    if (definition == nullptr) return refuse("no CD format \"" + request.format + "\" in " + definitionsfilename);
     return true;
 }
 
@@ -149,7 +142,7 @@ std::string BatchRun::headline() const {
     std::string label = GetVolumeLabel(request.drive);
     return std::string("PELMO ") + pelmoversion + ": drive " + request.drive + ": (" +
            (label.empty() ? std::string("no label") : "label " + label) + "), format \"" + definition->formatname +
-           "\" (" + FormatKind(definition->format) + ")" + (request.dryrun ? ", dry run: nothing is written" : "");
+           "\" (" + cdformatkind(definition->format) + ")" + (request.dryrun ? ", dry run: nothing is written" : "");
 }
 
 // The whole run holds the lock; a dry run reads only and takes none, which

@@ -1,5 +1,6 @@
 #include "app/batchreport.h"
 
+#include "core/counts.h"
 #include "core/pasfunc.h"
 #include "import/logfunc.h"
 #include "platform/terminal/console.h"
@@ -30,20 +31,6 @@ std::string AreaName(const farearec& area) {
 }
 
 }  // namespace
-
-std::string Grouped(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return value < 0 ? "-" + text : text;
-}
-
-std::string Counted(int64_t value, const char* singular, const char* plural) {
-    return Grouped(value) + " " + (value == 1 ? singular : plural);
-}
 
 BatchReport::BatchReport(std::FILE* output, std::FILE* errors, bool dry)
     : out(output), err(errors), dryrun(dry), showprogress(console_is_terminal(errors)) {}

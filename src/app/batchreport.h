@@ -46,8 +46,3 @@ private:
     std::size_t shownwidth = 0;
     std::chrono::steady_clock::time_point lastdrawn{};
 };
-
-// 42192 as "42,192".
-std::string Grouped(int64_t value);
-// "1 area", "2 areas".
-std::string Counted(int64_t value, const char* singular, const char* plural);

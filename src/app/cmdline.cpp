@@ -4,6 +4,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 
 namespace {
@@ -70,7 +71,7 @@ void DisplayCommandLine() {
     int16_t row = firsthelprow;
     for (const char* text : helprows) {
         textcell* cursor = SetCursor(0, row++, Screen);
-        sputstr(cursor, text, SetAttrib(7, 0));
+        sputstr(cursor, text, SetAttrib(lightgrey, black));
     }
     t_gotoxy(0, static_cast<int16_t>(row + 1));
 }

@@ -14,28 +14,28 @@
 #include "import/import.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminalexit.h"
 #include "ui/banner.h"
 
 namespace {
 
+// The switches that show a screen end here, with the terminal given back.
 int RunConfig() {
     std::vector<std::string> unsaved = ConfigProgram();
-    terminal_shutdown();
     // Settings that did not reach the disk are not lost without a word.
-    for (const std::string& file : unsaved) std::fprintf(stderr, "pelmo: could not save %s\n", file.c_str());
-    return unsaved.empty() ? exitdone : exitunsaved;
+    std::string words;
+    for (const std::string& file : unsaved) words += "pelmo: could not save " + file + "\n";
+    terminal_exit(unsaved.empty() ? exitdone : exitunsaved, words);
 }
 
 int RunImport() {
     ImportProgram();
-    terminal_shutdown();
-    return exitdone;
+    terminal_exit(exitdone);
 }
 
 int RunHelp() {
     DisplayCommandLine();
-    terminal_shutdown();
-    return exitdone;
+    terminal_exit(exitdone);
 }
 
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }

@@ -8,10 +8,12 @@
 #include "core/init.h"
 #include "core/linklist.h"
 #include "platform/dos/dosfs.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/text/dosname.h"
 #include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 #include "ui/input.h"
 #include "ui/prtclrst.h"
@@ -21,12 +23,6 @@
 #include "ui/yesno.h"
 
 namespace {
-
-
-// Colours every settings screen shares: items and bar of the menus, values,
-// and the field while it is edited.
-enum : int16_t { black = 0, blue = 1, green = 2, cyan = 3, lightgrey = 7, lightcyan = 11, yellow = 14, white = 15 };
-
 
 // The rows between the header and the line above the status line, which
 // the full-width settings screens cover.
@@ -498,12 +494,9 @@ void BrowseCDDefs(node** list, node** current, int64_t count, int64_t* view) {
 
 namespace {
 
-constexpr char configfile[] = "PELMO.CFG";
-constexpr char definitionsfile[] = "CDDEFS.CFG";
-
 bool SaveRecord(const genconfigstruct* config) {
     DosFile file;
-    if (!file.open(configfile, "wb")) return false;
+    if (!file.open(configfilename, "wb")) return false;
     bool written = file.write(config, sizeof *config);
     return file.close() && written;
 }
@@ -511,9 +504,9 @@ bool SaveRecord(const genconfigstruct* config) {
 bool SaveDefinitions(node* head) {
     // No definitions, no file: the import front end then knows there are
     // none to choose from.
-    if (head == nullptr) return dos_remove(definitionsfile) || dos_host_path(definitionsfile).empty();
+    if (head == nullptr) return dos_remove(definitionsfilename) || dos_host_path(definitionsfilename).empty();
     DosFile file;
-    if (!file.open(definitionsfile, "wb")) return false;
+    if (!file.open(definitionsfilename, "wb")) return false;
     bool written = true;
     for (node* definition = head; definition != nullptr && written; definition = definition->next)
         written = file.write(definition, nodedatasize);
@@ -524,7 +517,7 @@ bool SaveDefinitions(node* head) {
 
 std::vector<std::string> SaveConfig(genconfigstruct* config, node** head) {
     std::vector<std::string> failed;
-    if (!SaveRecord(config)) failed.emplace_back(configfile);
-    if (!SaveDefinitions(*head)) failed.emplace_back(definitionsfile);
+    if (!SaveRecord(config)) failed.emplace_back(configfilename);
+    if (!SaveDefinitions(*head)) failed.emplace_back(definitionsfilename);
     return failed;
 }

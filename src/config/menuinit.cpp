@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/colours.h"
 #include "ui/display.h"
 
 const char* const scantypenames[scantypecount] = {"Default ON", "Default OFF", "Always"};
@@ -38,7 +39,7 @@ void FillMenu(menustruct* menu, int16_t x, const iteminit (&items)[N]) {
 }
 
 // Values are shown in cyan on black.
-unsigned char ValueAttrib() { return SetAttrib(3, 0); }
+unsigned char ValueAttrib() { return SetAttrib(cyan, black); }
 
 void PrintText(const menustruct& item, int16_t column, const char* text) {
     textcell* cursor = SetCursor(column, item.y, Screen);
@@ -162,7 +163,7 @@ void InitCDDefsMenu(menustruct* menu) {
                        {"Ext Desc Position", "Column For Remaining Description Lines", 14}});
 }
 
-bool UsesAreaFile(int16_t format) { return format == 0 || format == 1; }
+bool UsesAreaFile(int16_t format) { return format == commaarealist || format == spacearealist; }
 
 void PrintMenuSelection(menustruct* menu, node* current) {
     PrintText(menu[0], cddefsvaluecolumn, current->formatname);

@@ -25,8 +25,8 @@ inline constexpr auto& formatnames = cdformatnames;
 extern const char* const scantypenames[scantypecount];
 extern const char* const sortordernames[sortordercount];
 
-// Only the formats with an area list file (codes 0 and 1) have an area file
-// name and a count of lines to skip in it.
+// Only the formats with an area list file (commaarealist, spacearealist)
+// have an area file name and a count of lines to skip in it.
 bool UsesAreaFile(int16_t format);
 
 // The columns where the settings screens show and edit their values.

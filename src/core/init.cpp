@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr char configfile[] = "PELMO.CFG";
-constexpr char definitionsfile[] = "CDDEFS.CFG";
-
 // Where each field of genconfigstruct begins, and its end: a PELMO.CFG
 // shorter than the record gives only the fields it holds whole.
 constexpr std::size_t configfields[] = {
@@ -89,7 +86,7 @@ void SetDefaults(genconfigstruct* config, bool lookup) {
 
 void LoadDefinitions(node** head) {
     DosFile file;
-    if (!file.open(definitionsfile, "rb")) return;
+    if (!file.open(definitionsfilename, "rb")) return;
     long count = file.length() / static_cast<long>(nodedatasize);
     // Appended below the last one read, so that loading does not walk the
     // whole list for every definition of a long file.
@@ -114,7 +111,7 @@ void LoadConfig(genconfigstruct* config, node** head) {
     genconfigstruct stored{};
     std::size_t bytes = 0;
     DosFile file;
-    bool opened = file.open(configfile, "rb");
+    bool opened = file.open(configfilename, "rb");
     if (opened) bytes = WholeFieldsIn(file.read(&stored, sizeof stored));
     file.close();
     SetDefaults(config, bytes < sizeof config->tgconfig);

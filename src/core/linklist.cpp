@@ -1,10 +1,8 @@
 #include "core/linklist.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminalexit.h"
 
 namespace {
 
@@ -12,9 +10,7 @@ template <typename T>
 T* NewElement() {
     T* element = new (std::nothrow) T{};
     if (element == nullptr) {
-        terminal_shutdown();
-        std::fputs("\nOut of memory: a list element could not be allocated\n", stderr);
-        std::exit(1);
+        terminal_exit(1, "\nOut of memory: a list element could not be allocated\n");
     }
     return element;
 }

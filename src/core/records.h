@@ -11,6 +11,10 @@
 static_assert(std::endian::native == std::endian::little,
               "records are written as in-memory images and must be little-endian");
 
+// The files that hold the first two, in the current folder.
+inline constexpr char configfilename[] = "PELMO.CFG";
+inline constexpr char definitionsfilename[] = "CDDEFS.CFG";
+
 #pragma pack(push, 1)
 
 // General configuration, PELMO.CFG. Texts are NUL-terminated in fixed

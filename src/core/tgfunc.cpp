@@ -1,13 +1,12 @@
 #include "core/tgfunc.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/exitstatus.h"
 #include "platform/dos/dosfs.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminalexit.h"
 
 namespace {
 
@@ -24,10 +23,7 @@ std::vector<unsigned char> ReadTGConfig(const char* configpath, std::size_t* len
     if (!file.open(configpath, "rb")) {
         // The sysop must be able to read the message: the terminal is given
         // back before it is printed.
-        terminal_shutdown();
-        std::printf("\nFile Not Found: %s\n", configpath);
-        std::fflush(stdout);
-        std::exit(exitnoconfigtg);
+        terminal_exit(exitnoconfigtg, std::string("\nFile Not Found: ") + configpath + "\n", stdout);
     }
     std::vector<unsigned char> data(configreadsize, 0);
     std::size_t got = file.read(data.data(), data.size());

@@ -21,8 +21,8 @@ void SayWaiting() {
 }  // namespace
 
 int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
-    if (fileexist("PELMO.CFG") == 0) {
-        std::fputs("pelmo: PELMO.CFG not found in the current folder (run pelmo /C there first)\n", err);
+    if (fileexist(configfilename) == 0) {
+        std::fprintf(err, "pelmo: %s not found in the current folder (run pelmo /C there first)\n", configfilename);
         return exitbadarguments;
     }
     node* definitions = nullptr;

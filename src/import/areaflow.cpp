@@ -13,6 +13,7 @@
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
+#include "ui/colours.h"
 #include "ui/prtclrst.h"
 
 namespace {
@@ -28,7 +29,7 @@ void LogError(Logfile& log, const std::string& message) { log.error(message.c_st
 void ShowValue(const char* text, int16_t row) {
     std::string shown(text);
     blankcontrols(shown.data());
-    prtclrfield(shown.c_str(), valuecolumn, row, valuewidth, 3, 0);
+    prtclrfield(shown.c_str(), valuecolumn, row, valuewidth, cyan, black);
 }
 
 bool HoldsControls(const char* text) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-enum : int { kindbmp = 0, kindgif = 1, kindjpegfixed = 2, kindjpegsearch = 3, kindpcx = 4 };
-
 // A start-of-frame marker with the segment length 17: a baseline frame of
 // three components. Greyscale frames are shorter and are not matched.
 constexpr unsigned char framemarker[4] = {0xFF, 0xC0, 0x00, 0x11};
@@ -84,30 +82,30 @@ std::optional<Picture> ReadPicture(DosFile& file, int kind) {
     if (!header.byte(3)) return std::nullopt;  // not even the first four bytes
     std::optional<int> width, height, power;
     switch (kind) {
-        case kindbmp:
+        case picturebmp:
             width = header.le16(18);
             height = header.le16(22);
             power = header.le16(28);
             break;
-        case kindgif: {
+        case picturegif: {
             width = header.le16(6);
             height = header.le16(8);
             std::optional<int> flags = header.byte(10);
             if (flags) power = (*flags & 7) + 1;
             break;
         }
-        case kindjpegfixed:
+        case picturejpegfixed:
             width = header.be16(6);
             height = header.be16(8);
             break;
-        case kindjpegsearch: {
+        case picturejpegscan: {
             std::optional<long> marker = FindFrameMarker(file);
             if (!marker) return std::nullopt;
             height = header.be16(*marker + 5);
             width = header.be16(*marker + 7);
             break;
         }
-        case kindpcx: {
+        case picturepcx: {
             std::optional<int> xmin = header.le16(4), ymin = header.le16(6);
             std::optional<int> xmax = header.le16(8), ymax = header.le16(10);
             if (xmin && ymin && xmax && ymax) {
@@ -121,7 +119,7 @@ std::optional<Picture> ReadPicture(DosFile& file, int kind) {
             return std::nullopt;
     }
     if (!width || !height) return std::nullopt;
-    bool colourkind = kind == kindbmp || kind == kindgif || kind == kindpcx;
+    bool colourkind = kind == picturebmp || kind == picturegif || kind == picturepcx;
     if (colourkind && !power) return std::nullopt;
     Picture picture{Word(*width), Word(*height), std::nullopt};
     if (power) picture.colours = ColourCount(*power);
@@ -150,13 +148,13 @@ void GetResInfo(const char* path, char** description) {
     if (extension[0] == 0) return;
     imptchecklength(description, "[00000x00000x00000] ");
     if (std::strcmp(extension, ".BMP") == 0) {
-        check_picture(path, kindbmp, description);
+        check_picture(path, picturebmp, description);
     } else if (std::strcmp(extension, ".GIF") == 0) {
-        check_picture(path, kindgif, description);
+        check_picture(path, picturegif, description);
     } else if (std::strcmp(extension, ".JPG") == 0) {
-        if (check_picture(path, kindjpegsearch, description) == 0) check_picture(path, kindjpegfixed, description);
+        if (check_picture(path, picturejpegscan, description) == 0) check_picture(path, picturejpegfixed, description);
     } else if (std::strcmp(extension, ".PCX") == 0) {
-        check_picture(path, kindpcx, description);
+        check_picture(path, picturepcx, description);
     }
     if ((*description)[0] == 0) dyn_free(description);
 }

@@ -2,7 +2,15 @@
 // in front of an imported picture's description.
 #pragma once
 
-// Kinds: 0 BMP, 1 GIF, 2 JPEG (fixed offsets), 3 JPEG (marker search), 4 PCX.
+// The kinds of header check_picture reads.
+enum : int {
+    picturebmp = 0,
+    picturegif = 1,
+    picturejpegfixed = 2,  // JPEG, its frame at fixed offsets
+    picturejpegscan = 3,   // JPEG, its frame marker searched for
+    picturepcx = 4,
+};
+
 // Writes "[WxHxC]" or "[WxH]" over the description; 1 when written.
 unsigned char check_picture(const char* path, int kind, char** description);
 // The picture text of the file at `path` on the CD, by its extension

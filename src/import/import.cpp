@@ -8,6 +8,8 @@
 
 #include "config/cfgprog.h"
 #include "config/menuinit.h"
+#include "core/cdformats.h"
+#include "core/counts.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "import/archdesc.h"
@@ -25,6 +27,7 @@
 #include "ui/banner.h"
 #include "ui/border.h"
 #include "ui/clrstat.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 #include "ui/menusys.h"
 #include "ui/picklist.h"
@@ -38,7 +41,7 @@ constexpr int16_t savedx = 0, savedy = 4, savedwidth = 79, savedheight = 18;
 
 void Divider(int16_t row) {
     textcell* cursor = SetCursor(9, row, Screen);
-    unsigned char attrib = SetAttrib(11, 0);
+    unsigned char attrib = SetAttrib(lightcyan, black);
     sputc(cursor, 195, attrib);
     for (int i = 0; i < 59; ++i) sputc(cursor, 196, attrib);
     sputc(cursor, 180, attrib);
@@ -46,12 +49,12 @@ void Divider(int16_t row) {
 
 void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& log, ImportPass pass) {
     switch (definition->format) {
-        case 0: dirstxt(drive, config, ',', definition, log, pass); break;
-        case 1: dirstxt(drive, config, ' ', definition, log, pass); break;
-        case 2: NightOwlArea(drive, config, definition, log, pass); break;
-        case 3: dirname(drive, config, definition, log, pass); break;
-        case 4: recursive(drive, config, definition, log, pass); break;
-        case 5: archives(drive, config, definition, log, pass); break;
+        case commaarealist: dirstxt(drive, config, ',', definition, log, pass); break;
+        case spacearealist: dirstxt(drive, config, ' ', definition, log, pass); break;
+        case nightowllayout: NightOwlArea(drive, config, definition, log, pass); break;
+        case dirnamelists: dirname(drive, config, definition, log, pass); break;
+        case descriptionsearch: recursive(drive, config, definition, log, pass); break;
+        case archivesearch: archives(drive, config, definition, log, pass); break;
         default: break;
     }
 }
@@ -61,10 +64,6 @@ void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& 
 void LogDriveProblem(char drive, Logfile& log) {
     std::string problem = dos_drive_error(drive - 'A');
     if (!problem.empty()) log.error(problem.c_str());
-}
-
-std::string Counted(int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The path whole when it fits in `room` characters; otherwise its middle
@@ -78,8 +77,8 @@ std::string CutMiddle(const std::string& path, std::size_t room) {
 
 void ShowImportResult(Logfile& log) {
     std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
-    clrstatusline(7, 0);
-    prtclrstr(text.c_str(), 0, 24, 0, 7, 0);
+    clrstatusline(lightgrey, black);
+    prtclrstr(text.c_str(), 0, 24, 0, lightgrey, black);
 }
 
 }  // namespace
@@ -101,21 +100,21 @@ std::string ImportResult(const CdOutcome& outcome, const char* logpath) {
 }
 
 void PrintStatusWindow() {
-    prtclrstr("Area Name:", 11, 6, 0, 7, 0);
-    prtclrstr("Area Path:", 11, 7, 0, 7, 0);
+    prtclrstr("Area Name:", 11, 6, 0, lightgrey, black);
+    prtclrstr("Area Path:", 11, 7, 0, lightgrey, black);
     Divider(8);
-    prtclrstr("Area Total Files:", 11, 9, 0, 7, 0);
-    prtclrstr("Area Total Bytes:", 11, 10, 0, 7, 0);
+    prtclrstr("Area Total Files:", 11, 9, 0, lightgrey, black);
+    prtclrstr("Area Total Bytes:", 11, 10, 0, lightgrey, black);
     Divider(11);
-    prtclrstr("CD Total Files:", 11, 12, 0, 7, 0);
-    prtclrstr("CD Total Bytes:", 11, 13, 0, 7, 0);
+    prtclrstr("CD Total Files:", 11, 12, 0, lightgrey, black);
+    prtclrstr("CD Total Bytes:", 11, 13, 0, lightgrey, black);
 }
 
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode,
             ImportPass pass) {
     ImportModeScope scope(mode);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
-    border(9, 5, 60, 9, "CD-Rom Import Status", -1, 11, 0, 14, 1);
+    border(9, 5, 60, 9, "CD-Rom Import Status", -1, lightcyan, black, yellow, blue);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log, pass);
@@ -139,19 +138,28 @@ void CopyEntry(listentry& entry, const std::string& text) {
 }
 
 int64_t PickFromList(const char* title, listentry* entries, int64_t count) {
-    return picklist(20, title, entries, count, 7, 0, 14, 1, 1, 7, 11, 0);
+    return picklist(20, title, entries, count, lightgrey, black, yellow, blue, blue, lightgrey, lightcyan, black);
+}
+
+// The line that names a missing settings file, the two names padded to one
+// width so that their lines align.
+std::string NotFoundLine(const char* name) {
+    std::size_t width = std::max(std::strlen(configfilename), std::strlen(definitionsfilename));
+    std::string padded = name;
+    padded.append(width - padded.size(), ' ');
+    return "- " + padded + " Not Found: Run Configuration Program";
 }
 
 // Without both settings files there is nothing to import with: the sysop
 // is sent to the configuration program.
 bool ConfigFilesPresent() {
-    bool config = fileexist("PELMO.CFG") != 0;
-    bool definitions = fileexist("CDDEFS.CFG") != 0;
+    bool config = fileexist(configfilename) != 0;
+    bool definitions = fileexist(definitionsfilename) != 0;
     if (config && definitions) return true;
     DisplayInfo();
     int16_t row = 4;
-    if (!config) prtclrstr("- PELMO.CFG  Not Found: Run Configuration Program", 2, row++, 0, 7, 0);
-    if (!definitions) prtclrstr("- CDDEFS.CFG Not Found: Run Configuration Program", 2, row, 0, 7, 0);
+    if (!config) prtclrstr(NotFoundLine(configfilename).c_str(), 2, row++, 0, lightgrey, black);
+    if (!definitions) prtclrstr(NotFoundLine(definitionsfilename).c_str(), 2, row, 0, lightgrey, black);
     t_normalcursor();
     t_gotoxy(0, 7);
     return false;
@@ -160,8 +168,8 @@ bool ConfigFilesPresent() {
 // Another PELMO run writes this file base: the sysop learns why nothing
 // happens yet.
 void ShowWaiting() {
-    clrstatusline(7, 0);
-    prtclrstr("Waiting For Another PELMO Run To Finish...", 0, 24, 0, 7, 0);
+    clrstatusline(lightgrey, black);
+    prtclrstr("Waiting For Another PELMO Run To Finish...", 0, 24, 0, lightgrey, black);
     video_present();
 }
 
@@ -171,15 +179,15 @@ void ShowWaiting() {
 void LockedImport(node*& format, char drive, genconfigstruct* config, Logfile& log) {
     RunLock lock;
     lock.take(GetTGDataPath(config->tgconfig).c_str(), RunLock::exclusive, ShowWaiting);
-    clrstatusline(7, 0);
+    clrstatusline(lightgrey, black);
     Import(format, drive, config, log);
 }
 
 void DrawImportWindows() {
-    border(30, 10, 16, 5, "CD Import", -1, 11, 0, 14, 1);
-    border(4, 17, 50, 3, "", -1, 11, 0, 14, 1);
-    prtclrstr("Current Drive:", 6, 18, 0, 7, 0);
-    prtclrstr("Current Format:", 6, 19, 0, 7, 0);
+    border(30, 10, 16, 5, "CD Import", -1, lightcyan, black, yellow, blue);
+    border(4, 17, 50, 3, "", -1, lightcyan, black, yellow, blue);
+    prtclrstr("Current Drive:", 6, 18, 0, lightgrey, black);
+    prtclrstr("Current Format:", 6, 19, 0, lightgrey, black);
 }
 
 }  // namespace
@@ -191,15 +199,15 @@ void ConfigImportBackground() { ConfigBackground(); }
 // there, in front of the window's frame.
 void PrintConfig(char drive, node** format) {
     if (drive == nodrive) {
-        prtclrstr("No Current Drive Selection", 22, 18, 0, 3, 0);
+        prtclrstr("No Current Drive Selection", 22, 18, 0, cyan, black);
     } else {
         const char letter[] = {drive, ':', '\0'};
-        prtclrstr(letter, 22, 18, 26, 3, 0);
+        prtclrstr(letter, 22, 18, 26, cyan, black);
     }
     if (*format == nullptr)
-        prtclrstr("No Current Format Selection", 22, 19, 0, 3, 0);
+        prtclrstr("No Current Format Selection", 22, 19, 0, cyan, black);
     else
-        prtclrfield((*format)->formatname, 22, 19, 27, 3, 0);
+        prtclrfield((*format)->formatname, 22, 19, 27, cyan, black);
 }
 
 std::string CreateDrvStr(int drive, int network) {
@@ -270,8 +278,8 @@ void ImportProgram() {
     while (true) {
         PrintConfig(drive, &format);
         if (quit) break;
-        choice = menusys(menu, importmenuitems, choice, 7, 0, 1, 7);
-        clrstatusline(7, 0);
+        choice = menusys(menu, importmenuitems, choice, lightgrey, black, blue, lightgrey);
+        clrstatusline(lightgrey, black);
         if (choice == choosedrive) {
             drive = SelectDrive();
         } else if (choice == chooseformat) {

@@ -96,16 +96,16 @@ void ChangeToConfigFolder(const char* tgconfig) {
     if (dir[0] != '\0') dos_chdir((std::string(drive) + dir).c_str());
 }
 
-// Whatever PELMO_INDEXER names, and nothing else: the sysop chose it. It
-// was found from the folder PELMO started in.
-void RunStandin(const std::string& standin, const std::vector<commandline>& runs, const char* tgconfig, Logfile& log) {
-    if (standin.empty()) {
-        log.error((std::string("PELMO_INDEXER=") + std::getenv("PELMO_INDEXER") + " names no program that can be run")
-                      .c_str());
+// Whatever PELMO_INDEXER names (`standin`), and nothing else: the sysop
+// chose it. Its program (`path`) was found from the folder PELMO started in.
+void RunStandin(const char* standin, const std::string& path, const std::vector<commandline>& runs,
+                const char* tgconfig, Logfile& log) {
+    if (path.empty()) {
+        log.error((std::string("PELMO_INDEXER=") + standin + " names no program that can be run").c_str());
         return;
     }
     ChangeToConfigFolder(tgconfig);
-    for (const commandline& run : runs) LogOutcome(standin, run, process_run(standin.c_str(), run), log);
+    for (const commandline& run : runs) LogOutcome(path, run, process_run(path.c_str(), run), log);
 }
 
 void RunBesideConfig(const char* name, const std::vector<commandline>& runs, const char* tgconfig, Logfile& log) {
@@ -138,6 +138,11 @@ void RunInDosbox(const char* name, const std::vector<commandline>& runs, const c
 
 }  // namespace
 
+std::string indexer_standin() {
+    const char* value = std::getenv("PELMO_INDEXER");
+    return value == nullptr ? "" : find_program(value);
+}
+
 void IndexBuild(genconfigstruct* config, Logfile& log) {
     int olddrive = dos_getdisk();
     char olddir[4096] = {};
@@ -150,7 +155,7 @@ void IndexBuild(genconfigstruct* config, Logfile& log) {
     std::vector<commandline> runs = IndexerRuns(config, name, log);
 
     if (standin != nullptr && *standin != '\0')
-        RunStandin(standinpath, runs, config->tgconfig, log);
+        RunStandin(standin, standinpath, runs, config->tgconfig, log);
     else if (dosbox_configuration_known())
         RunInDosbox(name, runs, config->tgconfig, log);
     else

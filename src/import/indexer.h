@@ -2,6 +2,8 @@
 // areas are indexed at once.
 #pragma once
 
+#include <string>
+
 #include "core/records.h"
 #include "import/logfunc.h"
 
@@ -15,3 +17,11 @@ inline constexpr int indexerseconds = 300;
 // map; else the INDEX.EXE beside CONFIG.TG is started here. The current
 // drive and folder are the same afterwards; what went wrong is logged.
 void IndexBuild(genconfigstruct* config, Logfile& log);
+
+// Telegard's indexer is a DOS program that cannot run here by itself: the
+// environment variable PELMO_INDEXER names the program started in its
+// place (a path, or a name looked up in PATH), for example a script that
+// hands INDEX.EXE to a DOS emulator. The absolute host path of that
+// program, or "" when the variable is unset or empty or names nothing that
+// can be run.
+std::string indexer_standin();

@@ -7,6 +7,7 @@
 
 #include "import/importmode.h"
 #include "platform/terminal/video.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 
 namespace {
@@ -47,7 +48,7 @@ void PrintCount(int64_t value, std::string_view unit, int16_t x, int16_t y) {
     char* end = std::to_chars(text, text + 20, value).ptr;
     std::memcpy(end, unit.data(), unit.size());
     textcell* cursor = SetCursor(x, y, Screen);
-    sputfield(cursor, text, static_cast<std::size_t>(end - text) + unit.size(), 20, SetAttrib(3, 0));
+    sputfield(cursor, text, static_cast<std::size_t>(end - text) + unit.size(), 20, SetAttrib(cyan, black));
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "ui/banner.h"
 
 #include "core/init.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 
 namespace {
 
 void WriteBannerRow(int16_t y, const char* text, const char* after) {
     textcell* cursor = SetCursor(0, y, Screen);
-    sputstr(cursor, text, SetAttrib(7, 0));
-    sputstr(cursor, after, SetAttrib(7, 0));
+    sputstr(cursor, text, SetAttrib(lightgrey, black));
+    sputstr(cursor, after, SetAttrib(lightgrey, black));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ui/colours.h"
 #include "ui/display.h"
 
 namespace {
@@ -14,7 +15,7 @@ void FrameRow(int16_t x, int16_t y, int16_t width, unsigned char left, unsigned 
     sputc(cursor, right, attrib);
 }
 
-void Shade(int16_t x, int16_t y) { SetCursor(x, y, Screen)->attrib = SetAttrib(8, 0); }
+void Shade(int16_t x, int16_t y) { SetCursor(x, y, Screen)->attrib = SetAttrib(darkgrey, black); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/colours.h"
+
 textcell* Screen = nullptr;
 
 namespace {
@@ -51,7 +53,7 @@ void t_puttext(int16_t x, int16_t y, int16_t dx, int16_t dy, const unsigned char
 
 void t_clrscr() {
     textcell* cell = SetCursor(0, 0, Screen);
-    for (int i = 0; i < (screenrows - 1) * screencolumns; ++i) sputc(cell, ' ', 7);
+    for (int i = 0; i < (screenrows - 1) * screencolumns; ++i) sputc(cell, ' ', SetAttrib(lightgrey, black));
 }
 
 void t_nocursor() { video_set_cursor_shape(0x26, 7); }

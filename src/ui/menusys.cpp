@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/terminal/keyboard.h"
 #include "ui/clrstat.h"
+#include "ui/colours.h"
 #include "ui/display.h"
 #include "ui/tslice.h"
 
@@ -36,7 +38,7 @@ int16_t menusys(menustruct* menu, int16_t count, int16_t current, int16_t fgcolo
         unsigned char key = get_character();
         if (key == keyesc) {
             printmenuitem(menu[current], width, fgcolor, bgcolor);
-            clrstatusline(7, 0);
+            clrstatusline(lightgrey, black);
             return -1;
         }
         // The scan code replaces the prefix, so a plain H or P moves the bar
@@ -61,7 +63,7 @@ void printmenuitem(menustruct item, int16_t width, int16_t fgcolor, int16_t bgco
     // leaves the end of a longer bar behind.
     for (int i = static_cast<int>(std::strlen(item.label)); i <= width; ++i) sputc(cursor, ' ', attrib);
 
-    clrstatusline(7, 0);
+    clrstatusline(lightgrey, black);
     cursor = SetCursor(0, 24, Screen);
-    sputstr(cursor, item.help, SetAttrib(7, 0));
+    sputstr(cursor, item.help, SetAttrib(lightgrey, black));
 }

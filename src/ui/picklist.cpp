@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/terminal/keyboard.h"
 #include "ui/border.h"
 #include "ui/display.h"
 #include "ui/tslice.h"

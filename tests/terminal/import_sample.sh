@@ -35,6 +35,8 @@ tmux_keys Down Enter
 # The result stays on the status line until the next key; then the help.
 tmux_wait_for_text "Imported 3 areas, 5 files, "
 bytes=$(cat "$sample"/cd/comma/games/*.zip "$sample"/cd/comma/util/archive/*.zip "$sample"/cd/comma/pictures/*.{gif,bmp} | wc -c)
+# The sum in groups of three digits, as the result line counts it.
+bytes=$(printf '%s' "$bytes" | sed -E ':group; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; t group')
 expect_eq "the result of the import" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
 sleep 0.3
 expect_eq "the result a while later" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"

@@ -168,8 +168,3 @@ std::string outcome_text(const process_outcome& outcome, int seconds) {
 }
 
 void process_discard_output(bool discard) { discardoutput = discard; }
-
-std::string indexer_standin() {
-    const char* value = std::getenv("PELMO_INDEXER");
-    return value == nullptr ? "" : find_program(value);
-}

@@ -1,5 +1,6 @@
 // Starting another program and waiting for it, as DOS's spawn with P_WAIT
-// does.
+// does. Which program to start, and where its name comes from (a setting,
+// the environment), is the caller's business: nothing here knows one.
 #pragma once
 
 #include <string>
@@ -48,11 +49,3 @@ std::string outcome_text(const process_outcome& outcome, int seconds = 0);
 // and write nothing to its standard output or error (they get the null
 // device): for runs whose output is read by a script.
 void process_discard_output(bool discard);
-
-// Telegard's indexer is a DOS program that cannot run here by itself: the
-// environment variable PELMO_INDEXER names the program started in its
-// place (a path, or a name looked up in PATH), for example a script that
-// hands INDEX.EXE to a DOS emulator. The absolute host path of that
-// program, or "" when the variable is unset or empty or names nothing that
-// can be run.
-std::string indexer_standin();

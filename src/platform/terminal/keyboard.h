@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/terminal/keycodes.h"
+
 bool kbd_key_waiting();
 // The next code; call only when kbd_key_waiting() says one is there.
 unsigned char kbd_read_key();

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned char esc = 27;
+constexpr unsigned char esc = 27;  // the byte that starts a sequence
 constexpr std::size_t longestparameters = 16;
 
 void Extended(std::vector<unsigned char>& codes, unsigned char scan) {
@@ -19,16 +19,16 @@ void Extended(std::vector<unsigned char>& codes, unsigned char scan) {
 // modified arrows.
 int LetterScan(unsigned char final) {
     switch (final) {
-    case 'A': case 'a': return scanup;
-    case 'B': case 'b': return scandown;
-    case 'C': case 'c': return scanright;
-    case 'D': case 'd': return scanleft;
-    case 'H': return scanhome;
-    case 'F': return scanend;
-    case 'P': return scanf1;
-    case 'Q': return scanf1 + 1;
-    case 'R': return scanf1 + 2;
-    case 'S': return scanf1 + 3;
+    case 'A': case 'a': return keyup;
+    case 'B': case 'b': return keydown;
+    case 'C': case 'c': return keyright;
+    case 'D': case 'd': return keyleft;
+    case 'H': return keyhome;
+    case 'F': return keyend;
+    case 'P': return keyf1;
+    case 'Q': return keyf1 + 1;
+    case 'R': return keyf1 + 2;
+    case 'S': return keyf1 + 3;
     default: return -1;
     }
 }
@@ -37,14 +37,14 @@ int LetterScan(unsigned char final) {
 // modifier is held.
 int NumberScan(int number) {
     switch (number) {
-    case 1: case 7: return scanhome;
-    case 2: return scanins;
-    case 3: return scandel;
-    case 4: case 8: return scanend;
-    case 5: return scanpgup;
-    case 6: return scanpgdn;
-    case 11: case 12: case 13: case 14: case 15: return scanf1 + (number - 11);
-    case 17: case 18: case 19: case 20: case 21: return scanf1 + 5 + (number - 17);
+    case 1: case 7: return keyhome;
+    case 2: return keyins;
+    case 3: return keydel;
+    case 4: case 8: return keyend;
+    case 5: return keypgup;
+    case 6: return keypgdn;
+    case 11: case 12: case 13: case 14: case 15: return keyf1 + (number - 11);
+    case 17: case 18: case 19: case 20: case 21: return keyf1 + 5 + (number - 17);
     default: return -1;
     }
 }
@@ -73,7 +73,7 @@ void FinishCsi(const std::string& parameters, unsigned char final, std::vector<u
     if (final == '~' || final == '^' || final == '$' || final == '@')
         scan = NumberScan(std::atoi(parameters.c_str()));
     else if (final == 'Z')
-        scan = scanshifttab;
+        scan = keyshifttab;
     else
         scan = LetterScan(final);
     if (scan >= 0) Extended(codes, static_cast<unsigned char>(scan));
@@ -83,7 +83,7 @@ void FinishCsi(const std::string& parameters, unsigned char final, std::vector<u
 // keypad in application mode, which types its characters.
 void FinishSs3(unsigned char final, std::vector<unsigned char>& codes) {
     if (final == 'M') {
-        codes.push_back(13);
+        codes.push_back(keyenter);
     } else if (final >= 'j' && final <= 'y') {
         codes.push_back(static_cast<unsigned char>("*+,-./0123456789"[final - 'j']));
     } else if (final == 'X') {
@@ -110,7 +110,7 @@ void KeyDecoder::feed(unsigned char byte, std::vector<unsigned char>& codes) {
             state = byte == '[' ? State::csi : State::ss3;
             parameters.clear();
         } else if (byte == esc) {
-            codes.push_back(esc);  // Esc pressed twice: the first is complete
+            codes.push_back(keyesc);  // Esc pressed twice: the first is complete
         } else {
             state = State::ground;  // Alt with a key: not a key of the PC's table
         }
@@ -126,7 +126,7 @@ void KeyDecoder::feed(unsigned char byte, std::vector<unsigned char>& codes) {
         break;
     case State::linuxfunction:
         if (byte >= 'A' && byte <= 'E') {
-            Extended(codes, static_cast<unsigned char>(scanf1 + (byte - 'A')));
+            Extended(codes, static_cast<unsigned char>(keyf1 + (byte - 'A')));
             state = State::ground;
         } else if (IsFinalByte(byte)) {
             state = State::ground;
@@ -142,7 +142,7 @@ void KeyDecoder::feed(unsigned char byte, std::vector<unsigned char>& codes) {
 }
 
 void KeyDecoder::expire(std::vector<unsigned char>& codes) {
-    if (state == State::escape && !pasting) codes.push_back(esc);
+    if (state == State::escape && !pasting) codes.push_back(keyesc);
     state = State::ground;
 }
 
@@ -150,9 +150,9 @@ void KeyDecoder::ground(unsigned char byte, std::vector<unsigned char>& codes) {
     if (byte == esc) {
         state = State::escape;
     } else if (byte == '\r' || byte == '\n') {
-        codes.push_back(13);
+        codes.push_back(keyenter);
     } else if (byte == 8 || byte == 127) {
-        codes.push_back(8);
+        codes.push_back(keybackspace);
     } else if (byte == 0) {
         // Ctrl+Space: a 0 would announce an extended key that does not follow.
     } else if (byte < 0x80) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/internal.h"
+#include "platform/terminal/keycodes.h"
 
 #include <cstdint>
 #include <string>
@@ -19,22 +20,6 @@
 // How long a lone Esc may wait for the rest of a sequence before it counts
 // as the Esc key.
 inline constexpr int escdelayms = 25;
-
-// PC scan codes of the extended keys.
-enum : unsigned char {
-    scanshifttab = 15,
-    scanf1 = 59,  // F2 to F10 follow: 60 ... 68
-    scanhome = 71,
-    scanup = 72,
-    scanpgup = 73,
-    scanleft = 75,
-    scanright = 77,
-    scanend = 79,
-    scandown = 80,
-    scanpgdn = 81,
-    scanins = 82,
-    scandel = 83,
-};
 
 class KeyDecoder {
 public:
