@@ -25,21 +25,16 @@
 #include "platform/terminal/video.h"
 #include "platform/terminalwait.h"
 
+#include "platform/terminal/screentext.h"
 // curses defines macros with common names (border, clear, move, timeout):
-// it comes last and stays inside this file.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+// it comes last and stays inside the presenter's files.
+#include "platform/terminal/termcolours.h"
 
 namespace {
 
 constexpr int cellcount = screenrows * screencolumns;
 // About 30 pictures a second while the program works without waiting.
 constexpr long presentintervalns = 33'000'000;
-
-struct cellstyle {
-    attr_t attributes;
-    short pair;
-};
 
 SCREEN* terminal = nullptr;
 volatile sig_atomic_t active = 0;
@@ -195,78 +190,6 @@ void PrepareRestoreSequence() {
     }
 }
 
-// --- Colours ----------------------------------------------------------------
-
-// The PC palette's order (blue first) in curses' order (red first).
-constexpr short cursescolour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// Pair numbers are chosen so that pair 0, which curses fixes to light grey
-// on black, is exactly the PC's attribute 7.
-short PairNumber(int foreground, int background, int colours) {
-    return static_cast<short>(background * colours + (foreground ^ 7));
-}
-
-void PrepareSixteenColours() {
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        int foreground = attribute & 15, background = attribute >> 4;
-        short pair = PairNumber(foreground, background, 16);
-        if (pair != 0)
-            init_pair(pair, static_cast<short>(cursescolour[foreground & 7] + (foreground & 8)),
-                      static_cast<short>(cursescolour[background & 7] + (background & 8)));
-        styles[attribute] = {A_NORMAL, pair};
-    }
-}
-
-constexpr int darkgrey = 8;
-
-// Dark grey on black, the colour of the shadows and of everything under
-// them, is grey made dim where the terminal can dim; plain grey elsewhere,
-// as the black that bold makes of it would vanish on the black.
-attr_t DarkGreyOnBlack() { return HasCapability("dim") ? A_DIM : A_NORMAL; }
-
-// Eight colours: a bright foreground becomes bold, a bright background its
-// dark half. Where that leaves a text in the colour of its background, it is
-// shown in grey or black instead, so that nothing becomes unreadable.
-void PrepareEightColours() {
-    for (int foreground = 0; foreground < 8; ++foreground)
-        for (int background = 0; background < 8; ++background) {
-            short pair = PairNumber(foreground, background, 8);
-            if (pair != 0) init_pair(pair, cursescolour[foreground], cursescolour[background]);
-        }
-    attr_t dimmed = DarkGreyOnBlack();
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        int foreground = attribute & 7, background = (attribute >> 4) & 7;
-        attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
-        if ((attribute & 15) == darkgrey && background == 0) {
-            styles[attribute] = {dimmed, PairNumber(7, 0, 8)};
-            continue;
-        }
-        if (foreground == background) foreground = background == 7 ? 0 : 7;
-        styles[attribute] = {bold, PairNumber(foreground, background, 8)};
-    }
-}
-
-// No colours: a coloured background becomes reverse video, a bright
-// foreground bold; dark grey on black is dimmed, as on eight colours.
-void PrepareMonochrome() {
-    attr_t dimmed = DarkGreyOnBlack();
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        attr_t reverse = (attribute & 0x70) != 0 ? A_REVERSE : A_NORMAL;
-        attr_t bold = (attribute & 8) != 0 ? A_BOLD : A_NORMAL;
-        if (attribute == darkgrey) bold = dimmed;
-        styles[attribute] = {reverse | bold, 0};
-    }
-}
-
-void PrepareColours() {
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 256) return PrepareSixteenColours();
-        if (COLORS >= 8 && COLOR_PAIRS >= 64) return PrepareEightColours();
-    }
-    PrepareMonochrome();
-}
-
 // --- Painting ---------------------------------------------------------------
 
 cchar_t CursesCell(const textcell& cell) {
@@ -383,38 +306,6 @@ void ShowTooSmall() {
              screencolumns, screenrows, COLS, LINES);
     mvaddstr(3, 0, "Please make the window larger.");
     refresh();
-}
-
-// --- The screen left for the shell -------------------------------------------
-
-bool BlankRow(const textcell* row) {
-    for (int column = 0; column < screencolumns; ++column)
-        if (cp437_glyph(row[column].character) != U' ') return false;
-    return true;
-}
-
-// The rows down to the hardware cursor, so that the shell's prompt comes
-// where the program put the cursor; rows with text under the cursor are
-// kept too, so that nothing the program showed last is lost.
-std::string ScreenAsText() {
-    const textcell* cells = video_text_memory();
-    int rows = video_cursor_y();
-    if (rows < 0) rows = 0;
-    if (rows > screenrows) rows = screenrows;
-    for (int row = screenrows - 1; row >= rows; --row)
-        if (!BlankRow(cells + row * screencolumns)) {
-            rows = row + 1;
-            break;
-        }
-    std::string text;
-    for (int row = 0; row < rows; ++row) {
-        const textcell* line = cells + row * screencolumns;
-        int end = screencolumns;
-        while (end > 0 && cp437_glyph(line[end - 1].character) == U' ') --end;
-        for (int column = 0; column < end; ++column) cp437_append_utf8(text, line[column].character);
-        text += '\n';
-    }
-    return text;
 }
 
 // curses writes the glyphs in the character set of LC_CTYPE: the user's
@@ -583,7 +474,7 @@ bool terminal_start() {
     endwin();
     refresh();
     ownscreen = HasCapability("smcup") && HasCapability("rmcup");
-    PrepareColours();
+    PrepareColours(styles, HasCapability("dim"));
     PrepareOwnModes();
     PrepareRestoreSequence();
     active = 1;
