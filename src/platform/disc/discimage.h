@@ -1,6 +1,13 @@
+// The disc room (platform/disc): disc images and CD-ROM drives read as
+// CDs, without mounting them: the image drive below, where the sectors of
+// each kind of image lie, telling the kinds apart by their content, and
+// one reader per kind. It uses the volume and text rooms and libcdio's
+// ISO 9660 library; only the DOS room uses it.
+//
 // A disc image read as a CD, read directly, read-only, without mounting
 // it: any image that one of the readers of discreaders.h knows by its
-// content (ISO 9660, raw dumps, cue sheets, CloneCD, Nero, a CD-ROM drive). Only the primary volume descriptor is
+// content (ISO 9660, raw dumps, cue sheets, CloneCD, Nero, a CD-ROM
+// drive). Only the primary volume descriptor is
 // used, so names are those a DOS CD-ROM driver shows: 8.3, upper case,
 // without the version suffix.
 //

@@ -1,3 +1,11 @@
+// The DOS room (platform/dos): the DOS services the rooms above call,
+// through this header alone (its parts, dosdrive, dospath, dosfind,
+// dosfileinfo, dostextinput and dosfile, open only through it), and under
+// them the location of a DOS path on the volumes, the drive map, the
+// DOSBox configuration reader, durable replacement and the run lock
+// (drivemap.h, dosboxconf.h, durable.h and runlock.h are meant for the
+// rooms above too). It uses the disc, volume and text rooms.
+//
 // What stands for the DOS file services on this system: drive letters that
 // map to host folders, disc images or CD-ROM drives (PELMO_DRIVE_C ...
 // PELMO_DRIVE_Z, or the mounts of a DOSBox configuration), DOS paths

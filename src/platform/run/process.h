@@ -1,3 +1,8 @@
+// The run room (platform/run): starting other programs, here and inside
+// DOSBox (dosboxrun). It uses the DOS room for paths and the terminal room
+// to give the terminal to a program it starts; the rooms above use both
+// headers.
+//
 // Starting another program and waiting for it, as DOS's spawn with P_WAIT
 // does. Which program to start, and where its name comes from (a setting,
 // the environment), is the caller's business: nothing here knows one.

@@ -1,3 +1,11 @@
+// The terminal room (platform/terminal): the PC's screen and keyboard on a
+// real terminal. The text memory (video), the key codes and the keyboard
+// services, the decoding of a terminal's key sequences, the presenter
+// below (ncursesw, in its files alone), plain console text for runs
+// without a screen and a plain question on the terminal. It uses the text
+// room and the single-file services; the rooms above use video.h,
+// keyboard.h, terminal.h, terminalexit.h, console.h and ttyprompt.h.
+//
 // The terminal presenter: shows the text memory on the real terminal and
 // reads its keys. The program starts it once; tests never do and work on
 // the text memory alone.

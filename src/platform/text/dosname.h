@@ -1,3 +1,8 @@
+// The text room (platform/text): pure rules about text and names, with no
+// I/O and no state of the system: code page 437 (cp437), UTF-8 brought to
+// it (utf8to437) and the DOS name rules below. It uses nothing but the
+// standard library; every other room may use it.
+//
 // The rules of DOS file names as a DOS program inside DOSBox meets them:
 // which characters a name may hold, which names a program can open, how
 // DOS cuts a longer name to 8.3 before it looks, and which short alias

@@ -1,3 +1,9 @@
+// The volume room (platform/volume): what a drive is made of. The volume
+// interface below, folder listings folded for DOS lookups, the bounded
+// cache of host folders, the host folder volume, the host's mount table
+// and the stats made ahead on threads of their own. It uses the text room
+// and the single-file services; only the disc and DOS rooms use it.
+//
 // What a drive is made of, seen from the DOS services: a volume that can
 // list a folder, describe an entry and open a file for reading. A host
 // folder is one kind of volume, a disc image another, so the DOS layer
