@@ -75,10 +75,9 @@ bool BatchAvailable(const std::string& program, std::string& why) {
     return listed;
 }
 
-batchrun RunBatch(const std::string& program, const std::string& setup, const std::string& cd,
-                  const std::string& out, int definition) {
+batchrun RunBatch(const std::string& program, const std::string& setup, const std::string& cd, const std::string& out,
+                  int definition) {
     batchrun prepared = Run({setup, cd, out}, "", {});
     if (prepared.status != 0) return prepared;
-    return Run({program, "/B", "E:", std::to_string(definition)}, out,
-               {"PELMO_DRIVE_C=" + out, "PELMO_DRIVE_E=" + cd});
+    return Run({program, "/B", "E:", std::to_string(definition)}, out, {"PELMO_DRIVE_C=" + out, "PELMO_DRIVE_E=" + cd});
 }

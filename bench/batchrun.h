@@ -16,5 +16,5 @@ bool BatchAvailable(const std::string& program, std::string& why);
 // Prepares `out` with `setup` (pelmo_bench_setup CD OUT), then runs
 // `program /B E: DEFINITION` in it with C: mapped to `out` and E: to `cd`
 // (a folder or an .iso), its output thrown away.
-batchrun RunBatch(const std::string& program, const std::string& setup, const std::string& cd,
-                  const std::string& out, int definition);
+batchrun RunBatch(const std::string& program, const std::string& setup, const std::string& cd, const std::string& out,
+                  int definition);

@@ -12,8 +12,7 @@ template <typename Visit>
 void ForEachLine(std::string_view text, Visit line) {
     while (!text.empty()) {
         const void* end = std::memchr(text.data(), '\n', text.size());
-        std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data())
-                                 : text.size();
+        std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data()) : text.size();
         std::string_view found = text.substr(0, length);
         if (!found.empty() && found.back() == '\r') found.remove_suffix(1);
         line(found);

@@ -99,7 +99,6 @@ public:
     }
 
 private:
-
     void arealist(const iso9660_dir_t& rootrecord) {
         isodirectory& top = levels[0];
         if (!top.read(image, from_733(rootrecord.extent), from_733(rootrecord.size))) std::exit(4);

@@ -50,8 +50,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> arguments = {"tmux", "-u", "-L", socket, "-C", "attach-session",
-                                              "-f", "no-output,ignore-size", "-t", target};
+        std::vector<std::string> arguments = {
+            "tmux", "-u", "-L", socket, "-C", "attach-session", "-f", "no-output,ignore-size", "-t", target};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -74,8 +74,7 @@ public:
         ssize_t sent = ::write(commands, "\n", 1);
         ::close(commands);
         char buffer[4096];
-        while (sent == 1 && ::read(replies, buffer, sizeof buffer) > 0) {
-        }
+        while (sent == 1 && ::read(replies, buffer, sizeof buffer) > 0) {}
         ::close(replies);
         waitpid(child, nullptr, 0);
     }

@@ -165,8 +165,8 @@ int BatchDefinition(int format) { return format == 0 ? 1 : 2; }
 
 measurement RunBatchChild(const fs::path& cd, int definition) {
     FreshRunFolder();
-    batchrun run = RunBatch(options.program.string(), options.setup.string(), cd.string(), RunFolder().string(),
-                            definition);
+    batchrun run =
+        RunBatch(options.program.string(), options.setup.string(), cd.string(), RunFolder().string(), definition);
     if (run.status != 0) {
         std::fprintf(stderr, "pelmo /B E: %d failed (status %d)\n", definition, run.status);
         std::exit(1);
@@ -237,10 +237,14 @@ bool Verdict(const char* what, double value, double limit, const char* unit) {
 void ParseOwnFlags(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag.rfind("--work=", 0) == 0) options.work = flag.substr(7);
-        else if (flag.rfind("--dirs=", 0) == 0) options.shape.directories = std::atoi(flag.c_str() + 7);
-        else if (flag.rfind("--files=", 0) == 0) options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
-        else if (flag.rfind("--program=", 0) == 0) options.program = fs::absolute(flag.substr(10));
+        if (flag.rfind("--work=", 0) == 0)
+            options.work = flag.substr(7);
+        else if (flag.rfind("--dirs=", 0) == 0)
+            options.shape.directories = std::atoi(flag.c_str() + 7);
+        else if (flag.rfind("--files=", 0) == 0)
+            options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
+        else if (flag.rfind("--program=", 0) == 0)
+            options.program = fs::absolute(flag.substr(10));
         else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             std::exit(2);
@@ -306,8 +310,8 @@ std::vector<growth> MeasureGrowths() {
 
 void PrintFigures(const std::vector<kind>& kinds, const std::vector<growth>& growths, const std::string& nobatch) {
     long files = TotalFiles(options.shape);
-    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n",
-                options.shape.directories, options.shape.filesperdirectory, files, measured["stat_floor"].size());
+    std::printf("\nImport of %d directories x %d files (%ld files), median of %zu rounds:\n", options.shape.directories,
+                options.shape.filesperdirectory, files, measured["stat_floor"].size());
     for (const kind& each : kinds) {
         const std::string& name = each.name;
         std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
@@ -324,8 +328,8 @@ void PrintFigures(const std::vector<kind>& kinds, const std::vector<growth>& gro
 double LargestGrowth(const std::vector<growth>& growths, long growth::*grown) {
     double largest = -100;
     for (const growth& each : growths)
-        largest = std::max(largest, 100.0 * static_cast<double>(each.*grown - each.base) /
-                                        static_cast<double>(each.base));
+        largest =
+            std::max(largest, 100.0 * static_cast<double>(each.*grown - each.base) / static_cast<double>(each.base));
     return largest;
 }
 
@@ -339,16 +343,16 @@ bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& gro
     met &= Verdict("ISO import, format 0 / ISO floor", MedianRatio("iso_format0", "iso_floor0"), 1.5, "x");
     met &= Verdict("ISO import, format 4 / ISO floor", MedianRatio("iso_format4", "iso_floor4"), 1.5, "x");
     if (options.batch) {
-        met &= Verdict("pelmo /B, format 0 / headless import", MedianRatio("batch_format0", "import_format0"),
-                       1.05, "x");
-        met &= Verdict("pelmo /B, format 4 / headless import", MedianRatio("batch_format4", "import_format4"),
-                       1.05, "x");
+        met &=
+            Verdict("pelmo /B, format 0 / headless import", MedianRatio("batch_format0", "import_format0"), 1.05, "x");
+        met &=
+            Verdict("pelmo /B, format 4 / headless import", MedianRatio("batch_format4", "import_format4"), 1.05, "x");
     }
     long peak = 0;
     for (const kind& each : kinds) peak = std::max(peak, PeakKB(each.name));
     met &= Verdict("peak memory, every run", static_cast<double>(peak) / 1024.0, 16.0, " MB");
-    met &= Verdict("peak growth, twice the directories (largest)", LargestGrowth(growths, &growth::moredirs), 10.0,
-                   "%");
+    met &=
+        Verdict("peak growth, twice the directories (largest)", LargestGrowth(growths, &growth::moredirs), 10.0, "%");
     met &= Verdict("peak growth, twice the files (largest)", LargestGrowth(growths, &growth::morefiles), 10.0, "%");
     return met;
 }
@@ -383,8 +387,7 @@ bool ArchiveFiguresMeetTargets(const growth& grown) {
     bool met = Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"),
                        2.0, "x");
     met &= Verdict("format 5 peak memory", static_cast<double>(grown.base) / 1024.0, 16.0, " MB");
-    met &= Verdict("format 5 peak growth, twice the directories", LargestGrowth({grown}, &growth::moredirs), 10.0,
-                   "%");
+    met &= Verdict("format 5 peak growth, twice the directories", LargestGrowth({grown}, &growth::moredirs), 10.0, "%");
     met &= Verdict("format 5 peak growth, twice the zips", LargestGrowth({grown}, &growth::morefiles), 10.0, "%");
     return met;
 }

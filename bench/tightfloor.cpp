@@ -104,8 +104,7 @@ private:
     static bool IsFolder(int folder, const listing::entry& entry) {
         if (entry.type != DT_UNKNOWN) return entry.type == DT_DIR;
         struct stat info {};
-        return ::fstatat(folder, entry.name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-               S_ISDIR(info.st_mode);
+        return ::fstatat(folder, entry.name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
     }
 
     void area(int folder, const listing& here, std::string_view name) {

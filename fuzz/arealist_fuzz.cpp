@@ -47,8 +47,10 @@ fs::path InsideCD(const std::string& text) {
         component.clear();
     };
     for (char c : text) {
-        if (c == '/') flush();
-        else if (c != '\0') component += c;
+        if (c == '/')
+            flush();
+        else if (c != '\0')
+            component += c;
     }
     flush();
     return result;

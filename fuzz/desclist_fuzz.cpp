@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/init.h"
+#include "core/pasfunc.h"
 #include "fuzzsupport.h"
 #include "import/imptdesc.h"
 #include "import/logfunc.h"
-#include "core/pasfunc.h"
 #include "ui/display.h"
 
 namespace {

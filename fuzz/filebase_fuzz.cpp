@@ -25,8 +25,8 @@ namespace {
 // Files that hostile base names and FA locations would reach first.
 std::vector<fs::path> Sentinels() {
     const fs::path& out = FuzzOut();
-    return {out / "A.FA", out / "A.FAD", out / "data" / "A.FA", out / "data" / "FAREAS.FA", FuzzCD() / "A.FA",
-            FuzzRoot() / "A.FA"};
+    return {out / "A.FA",      out / "A.FAD",      out / "data" / "A.FA", out / "data" / "FAREAS.FA",
+            FuzzCD() / "A.FA", FuzzRoot() / "A.FA"};
 }
 
 std::string Read(const fs::path& path) {

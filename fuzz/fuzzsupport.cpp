@@ -98,9 +98,11 @@ void CheckOutput() {
         if (name != "CONFIG.TG" && name != "FAREAS.DAT") Fault("written outside: " + entry.path().string());
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(FuzzOut() / "fa"))
-        if (!entry.is_regular_file() || !IsTelegardFile(entry.path())) Fault("not an area file: " + entry.path().string());
+        if (!entry.is_regular_file() || !IsTelegardFile(entry.path()))
+            Fault("not an area file: " + entry.path().string());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(FuzzCD()))
-        if (entry.is_regular_file() && IsTelegardFile(entry.path())) Fault("written on the CD: " + entry.path().string());
+        if (entry.is_regular_file() && IsTelegardFile(entry.path()))
+            Fault("written on the CD: " + entry.path().string());
 }
 
 genconfigstruct FuzzConfig() {
@@ -172,4 +174,3 @@ void WalkImage(DiscImage& image) {
     int budget = 2000;
     Walk(image, "", 0, budget);
 }
-

@@ -32,16 +32,15 @@ TEST(ArchiveSearch, EntersEveryFileOfEveryFolderWithTheDescriptionInside) {
     CdImport rig;
     const std::string readme = "Read me first.\r\n";
     const std::string broken = ZipArchive({{"FILE_ID.DIZ", std::string(3000, 'b')}}).substr(0, 60);
-    const std::string doom = ZipArchive(
-        {{"DOOM.EXE", std::string(4000, 'd')},
-         {"FILE_ID.DIZ", "\r\n  DOOM v1.9   \r\n\r\nBy\tid \x07Software, Caf\xC3\xA9\r\n\r\n\x1A\x1A\x1A"}});
+    const std::string doom =
+        ZipArchive({{"DOOM.EXE", std::string(4000, 'd')},
+                    {"FILE_ID.DIZ", "\r\n  DOOM v1.9   \r\n\r\nBy\tid \x07Software, Caf\xC3\xA9\r\n\r\n\x1A\x1A\x1A"}});
     std::string hugetext;
     while (hugetext.size() < (64u << 20)) hugetext += "twenty characters ok\r\n";
     const std::string huge = ZipArchive({{"FILE_ID.DIZ", hugetext}});
     const std::string nodiz = ZipArchive({{"README.TXT", "no description here"}});
     const std::string quake = ZipArchive(
-        {{"file_id.diz",
-          "Quake\nA very long line that certainly goes over the forty-five column limit of Telegard\n",
+        {{"file_id.diz", "Quake\nA very long line that certainly goes over the forty-five column limit of Telegard\n",
           false}});
     const std::string tetris = LzhArchive({{"TETRIS.EXE", "MZ"}, {"FILE_ID.DIZ", "Tetris for DOS\r\n"}});
     rig.cd("readme.txt", readme);
@@ -95,12 +94,11 @@ TEST(ArchiveSearch, TheFoldersDescriptionListWinsWhereItDescribesAFile) {
     const std::string alpha = ZipArchive({{"FILE_ID.DIZ", "Alpha from inside"}});
     const std::string beta = ZipArchive({{"FILE_ID.DIZ", "Beta from inside"}});
     const std::string zeta = ZipArchive({{"FILE_ID.DIZ", "Zeta from inside"}});
-    rig.cd("listed/files.bbs",
-           "ZETA.ZIP     Zeta from the list\r\n"
-           "                              and more of it\r\n"
-           "alpha.zip\r\n"
-           "GHOST.ZIP    not in the folder\r\n"
-           "ZETA.ZIP     listed twice\r\n");
+    rig.cd("listed/files.bbs", "ZETA.ZIP     Zeta from the list\r\n"
+                               "                              and more of it\r\n"
+                               "alpha.zip\r\n"
+                               "GHOST.ZIP    not in the folder\r\n"
+                               "ZETA.ZIP     listed twice\r\n");
     rig.cd("listed/alpha.zip", alpha);
     rig.cd("listed/beta.zip", beta);
     rig.cd("listed/zeta.zip", zeta);
@@ -146,7 +144,10 @@ TEST(ArchiveSearch, ShapesTheLinesOfADescriptionMember) {
         {"unix and old mac lines", "one\ntwo\rthree", "one\rtwo\rthree"},
         {"blank lines at both ends", "\r\n \r\n\tone\r\n\r\n  \r\n", " one"},
         {"a blank line inside stays", "one\r\n\r\ntwo", "one\r\rtwo"},
-        {"controls out, tabs as spaces", "a\x01\x7F" "b\tc\x1B[1m", "ab c[1m"},
+        {"controls out, tabs as spaces",
+         "a\x01\x7F"
+         "b\tc\x1B[1m",
+         "ab c[1m"},
         {"ctrl-z ends it", "one\r\n\x1Agarbage", "one"},
         {"cp437 stays", "\xC9\xCD\xBB \x82", "\xC9\xCD\xBB \x82"},
         {"utf-8 becomes cp437", "\xE2\x95\x94\xE2\x95\x90 caf\xC3\xA9", "\xC9\xCD caf\x82"},

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "core/pasfunc.h"
 #include "platform/dos/dosfs.h"
@@ -25,13 +25,12 @@ TEST(AreaList, ListsEveryAreaOfTwoCdsAndTheSysopsOwn) {
     std::string before = bbs.fareas();
     SwitchRun run = List();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "Area  Base name  Download path  CD label     Files  Made by  Description\n"
-              "   1  GAMES      E:\\GAMES\\      SHAREWARE95      2  PELMO    Games for DOS\n"
-              "   2  UTILS      E:\\UTILS\\      SHAREWARE95      1  PELMO    Utilities\n"
-              "   3  OWN        F:\\OWN\\                         0  sysop    The sysop's own files\n"
-              "   4  DOCS       F:\\DOCS\\                        3  PELMO    Documents\n"
-              "   5  PICS       F:\\PICS\\                        1  PELMO    Pictures\n");
+    EXPECT_EQ(run.out, "Area  Base name  Download path  CD label     Files  Made by  Description\n"
+                       "   1  GAMES      E:\\GAMES\\      SHAREWARE95      2  PELMO    Games for DOS\n"
+                       "   2  UTILS      E:\\UTILS\\      SHAREWARE95      1  PELMO    Utilities\n"
+                       "   3  OWN        F:\\OWN\\                         0  sysop    The sysop's own files\n"
+                       "   4  DOCS       F:\\DOCS\\                        3  PELMO    Documents\n"
+                       "   5  PICS       F:\\PICS\\                        1  PELMO    Pictures\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(bbs.fareas(), before);
 }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,11 +228,11 @@ TEST_F(BatchImport, ARerunSkipsWhatIsThereAndAgainImportsItTwice) {
     BatchResult again = Batch({"E:", "1"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(LinesMarked(again.out, '+').size(), 0u);
-    EXPECT_EQ(LinesMarked(again.out, '='),
-              (std::vector<std::string>{
-                  "= Games for DOS                     E:\\GAMES\\            already imported",
-                  "= Archivers and packers             E:\\UTIL\\ARCHIVE\\     already imported",
-                  "= Pictures, photos and drawings     E:\\PICTURES\\         already imported"}));
+    EXPECT_EQ(
+        LinesMarked(again.out, '='),
+        (std::vector<std::string>{"= Games for DOS                     E:\\GAMES\\            already imported",
+                                  "= Archivers and packers             E:\\UTIL\\ARCHIVE\\     already imported",
+                                  "= Pictures, photos and drawings     E:\\PICTURES\\         already imported"}));
     EXPECT_EQ(Lines(again.out).back(), "- 0 areas, 0 files, 0 bytes imported; 3 areas already there; 0 errors");
     EXPECT_EQ(tg(), first);
     // Nothing new, nothing to index.

@@ -5,7 +5,11 @@
 namespace {
 
 TEST(CdFormats, EachCodeHasItsLongAndShortName) {
-    struct Case { int code; const char* name; const char* kind; };
+    struct Case {
+        int code;
+        const char* name;
+        const char* kind;
+    };
     const Case cases[] = {
         {commaarealist, "Directory Name, Area Description", "area list, comma"},
         {spacearealist, "Directory Name <spaces> Area Description", "area list, spaces"},

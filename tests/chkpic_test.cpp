@@ -61,7 +61,12 @@ std::string Checked(const std::string& bytes, int kind) {
 }
 
 TEST(CheckPicture, ReadsTheHeaderFieldsOfEachKind) {
-    struct Case { const char* name; std::string bytes; int kind; std::string expected; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int kind;
+        std::string expected;
+    };
     std::vector<Case> cases = {
         {"GIF flags 0xF7", Gif(320, 200, 0xF7), 1, "[320x200x256]"},
         {"GIF flags 0x80", Gif(16, 16, 0x80), 1, "[16x16x2]"},
@@ -80,7 +85,11 @@ TEST(CheckPicture, ReadsTheHeaderFieldsOfEachKind) {
 }
 
 TEST(CheckPicture, FilesShorterThanTheirFieldsGiveNoText) {
-    struct Case { const char* name; std::string bytes; int kind; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int kind;
+    };
     std::vector<Case> cases = {
         {"empty", "", 1},
         {"three bytes", "GIF", 1},
@@ -109,11 +118,17 @@ TEST(GetResInfo, ChoosesTheReaderByExtension) {
     rig.cd("pics/real.jpg", Jpeg(1024, 768, 3));
     rig.cd("pics/notes.txt", Gif(320, 200, 0xF7));
     rig.cd("pics/noext", Gif(320, 200, 0xF7));
-    struct Case { const char* path; std::string expected; };
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
     std::vector<Case> cases = {
-        {"E:\\PICS\\PHOTO.GIF", "[320x200x256]"},  {"E:\\PICS\\SCAN.JPG", "[19014x18758]"},
-        {"E:\\PICS\\REAL.JPG", "[1024x768]"},      {"E:\\PICS\\NOTES.TXT", "(null)"},
-        {"E:\\PICS\\NOEXT", "(null)"},             {"E:\\PICS\\MISSING.GIF", "(null)"},
+        {"E:\\PICS\\PHOTO.GIF", "[320x200x256]"},
+        {"E:\\PICS\\SCAN.JPG", "[19014x18758]"},
+        {"E:\\PICS\\REAL.JPG", "[1024x768]"},
+        {"E:\\PICS\\NOTES.TXT", "(null)"},
+        {"E:\\PICS\\NOEXT", "(null)"},
+        {"E:\\PICS\\MISSING.GIF", "(null)"},
     };
     for (const Case& c : cases) {
         char* description = nullptr;

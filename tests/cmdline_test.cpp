@@ -18,19 +18,31 @@ int16_t Parse(std::vector<std::string> arguments) {
 }
 
 TEST(CommandLine, SwitchTable) {
-    struct Case { std::vector<std::string> arguments; int16_t code; };
+    struct Case {
+        std::vector<std::string> arguments;
+        int16_t code;
+    };
     std::vector<Case> cases = {
-        {{"pelmo"}, commandhelp},          {{"pelmo", "/?"}, commandhelp},
-        {{"pelmo", "/C"}, commandconfig},   {{"pelmo", "/c"}, commandconfig},
-        {{"pelmo", "/I"}, commandimport},   {{"pelmo", "/i"}, commandimport},
-        {{"pelmo", "/X"}, commandunknown},  {{"pelmo", "/CI"}, commandunknown},
-        {{"pelmo", "C"}, commandunknown},   {{"pelmo", "-I"}, commandunknown},
-        {{"pelmo", "/C2"}, commandunknown}, {{"pelmo", "/C "}, commandunknown},
+        {{"pelmo"}, commandhelp},
+        {{"pelmo", "/?"}, commandhelp},
+        {{"pelmo", "/C"}, commandconfig},
+        {{"pelmo", "/c"}, commandconfig},
+        {{"pelmo", "/I"}, commandimport},
+        {{"pelmo", "/i"}, commandimport},
+        {{"pelmo", "/X"}, commandunknown},
+        {{"pelmo", "/CI"}, commandunknown},
+        {{"pelmo", "C"}, commandunknown},
+        {{"pelmo", "-I"}, commandunknown},
+        {{"pelmo", "/C2"}, commandunknown},
+        {{"pelmo", "/C "}, commandunknown},
         {{"pelmo", "/C", "/I"}, commandconfig},
-        {{"pelmo", "/B"}, commandbatch},    {{"pelmo", "/b", "E:", "1"}, commandbatch},
+        {{"pelmo", "/B"}, commandbatch},
+        {{"pelmo", "/b", "E:", "1"}, commandbatch},
         {{"pelmo", "/BA"}, commandunknown},
-        {{"pelmo", "/L"}, commandlist},     {{"pelmo", "/v"}, commandverify},
-        {{"pelmo", "/r", "E:\\"}, commandremove}, {{"pelmo", "/LV"}, commandunknown},
+        {{"pelmo", "/L"}, commandlist},
+        {{"pelmo", "/v"}, commandverify},
+        {{"pelmo", "/r", "E:\\"}, commandremove},
+        {{"pelmo", "/LV"}, commandunknown},
     };
     for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments), c.code) << c.arguments.back();
 }

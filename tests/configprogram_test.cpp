@@ -173,8 +173,8 @@ TEST_F(CfgProgTest, QuitAndEscBothSaveTheLoadedConfiguration) {
     for (const keys& leave : {esc, Times(down, 5) + enter, up + enter}) {
         scratch.write("PELMO.CFG", Bytes(&stored, sizeof stored));
         scratch.write("CDDEFS.CFG", cddefs);
-        std::filesystem::last_write_time("PELMO.CFG", std::filesystem::file_time_type::clock::now() -
-                                                          std::chrono::hours(1));
+        std::filesystem::last_write_time("PELMO.CFG",
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         auto before = std::filesystem::last_write_time("PELMO.CFG");
         std::vector<std::string> unsaved;
         RunWith(leave, [&] { unsaved = ConfigProgram(); });
@@ -212,7 +212,8 @@ TEST_F(CfgProgTest, InformationBox) {
     EXPECT_EQ(AttrAt(32, 8), 0x1E);
     EXPECT_EQ(ValueAt(25, 9, 74), std::string("Programmed By ") + pelmoauthor);
     EXPECT_EQ(AttrAt(25, 9), 0x1B);
-    EXPECT_EQ(RowText(11, 3, 75), static_cast<char>(195) + std::string(71, static_cast<char>(196)) + static_cast<char>(180));
+    EXPECT_EQ(RowText(11, 3, 75),
+              static_cast<char>(195) + std::string(71, static_cast<char>(196)) + static_cast<char>(180));
     EXPECT_EQ(ValueAt(25, 13, 74), "Credits and Acknowledgements");
     const char* contributions[] = {"OS/2 Drive Listing Code", "Alpha Testing (OS/2)", "Alpha Testing (Win95)"};
     for (int i = 0; i < 3; ++i) {
@@ -227,12 +228,17 @@ TEST_F(CfgProgTest, InformationLeavesAnExtendedKeysScanCodeForTheMenu) {
     ShowMidway(Times(down, 4), [] { ConfigProgram(); });
     std::vector<textcell> menuscreen = WholeScreen();
 
-    struct Case { keys closing; int barrow; };
+    struct Case {
+        keys closing;
+        int barrow;
+    };
     for (Case c : {Case{f1, 15}, Case{down, 16}, Case{up, 14}, Case{Text("x"), 15}}) {
         ShowMidway(Times(down, 4) + enter + c.closing, [] { ConfigProgram(); });
         EXPECT_EQ(AttrAt(31, c.barrow), barattr) << c.barrow;
-        if (c.barrow == 15) EXPECT_TRUE(SameScreen(WholeScreen(), menuscreen)) << "box closed, menu as before";
-        else EXPECT_EQ(AttrAt(31, 15), itemattr);
+        if (c.barrow == 15)
+            EXPECT_TRUE(SameScreen(WholeScreen(), menuscreen)) << "box closed, menu as before";
+        else
+            EXPECT_EQ(AttrAt(31, 15), itemattr);
     }
 }
 
@@ -275,13 +281,13 @@ TEST_F(CfgProgTest, SaveFailureNamesTheFileAndKeepsTheOther) {
 
 // Everything set through the screens, then the exact bytes of both files.
 TEST_F(CfgProgTest, AWholeSessionWritesTheExactFiles) {
-    keys general = enter + enter + Text("c:\\tg\\config.tg") + enter + down + enter + Text("c:\\pelmo.log") + enter + down +
-                   enter + Times(backspace, 5) + Text("Sysop") + enter + down + enter + esc;
-    keys filesetup = down + enter + enter + Text("CD ") + enter + down + enter + Text("cd") + enter +
-                     Times(down, 6) + enter + Text("s255") + enter + down + enter + Times(down, 2) +
-                     Times(enter, 3) + Times(down, 3) + enter + esc;
-    keys cdtypes = down + enter + enter + Text("Night Owl 12") + enter + down + Times(enter, 2) + Times(down, 3) + enter +
-                   Text("files.bbs") + enter + Times(down, 2) + enter + Text("13") + enter + esc + ins + enter +
+    keys general = enter + enter + Text("c:\\tg\\config.tg") + enter + down + enter + Text("c:\\pelmo.log") + enter +
+                   down + enter + Times(backspace, 5) + Text("Sysop") + enter + down + enter + esc;
+    keys filesetup = down + enter + enter + Text("CD ") + enter + down + enter + Text("cd") + enter + Times(down, 6) +
+                     enter + Text("s255") + enter + down + enter + Times(down, 2) + Times(enter, 3) + Times(down, 3) +
+                     enter + esc;
+    keys cdtypes = down + enter + enter + Text("Night Owl 12") + enter + down + Times(enter, 2) + Times(down, 3) +
+                   enter + Text("files.bbs") + enter + Times(down, 2) + enter + Text("13") + enter + esc + ins + enter +
                    Text("Plain list") + enter + Times(down, 2) + enter + Text("\\areas.txt") + enter + down + enter +
                    Text("2") + enter + esc + esc;
     keys logs = down + enter + Times(down, 4) + enter + esc;
@@ -455,9 +461,8 @@ TEST_F(CfgProgTest, SpinListsStepThroughEveryValueBackToTheStart) {
 TEST_F(CfgProgTest, FileSetupTextFields) {
     genconfigstruct config = DefaultConfig();
     std::string acs(40, 'a');
-    RunWith(enter + Text("Mixed Case") + enter + down + enter + Text("abcd") + enter + down + enter +
-                Text("hdr") + enter + down + enter + Text(acs + "b") + enter + Times(down, 6) + enter +
-                Text("d:\\fa") + enter + esc,
+    RunWith(enter + Text("Mixed Case") + enter + down + enter + Text("abcd") + enter + down + enter + Text("hdr") +
+                enter + down + enter + Text(acs + "b") + enter + Times(down, 6) + enter + Text("d:\\fa") + enter + esc,
             [&] { FileSetup(&config); });
     EXPECT_STREQ(config.descprefix, "Mixed Case");
     EXPECT_STREQ(config.fileprefix, "ABC");
@@ -599,12 +604,8 @@ TEST_F(CDDefChooserTest, MovingThroughTheList) {
         std::string shown;
     };
     const Case cases[] = {
-        {end, "View 3/3", "Gamma"},
-        {end + left, "View 2/3", "Beta"},
-        {end + home, "View 1/3", "Alpha"},
-        {left, "View 1/3", "Alpha"},
-        {Times(right, 3), "View 3/3", "Gamma"},
-        {right, "View 2/3", "Beta"},
+        {end, "View 3/3", "Gamma"},  {end + left, "View 2/3", "Beta"},       {end + home, "View 1/3", "Alpha"},
+        {left, "View 1/3", "Alpha"}, {Times(right, 3), "View 3/3", "Gamma"}, {right, "View 2/3", "Beta"},
     };
     for (const Case& c : cases) {
         Midway(c.moves);
@@ -740,9 +741,10 @@ TEST_F(CDDefChooserTest, CountsPastSixteenBits) {
 TEST_F(CDDefChooserTest, FieldEditorsOfADefinition) {
     defs.add("Alpha");
     std::string name(49, 'n');
-    Run(enter + enter + Times(backspace, 5) + Text(name + "X") + enter + Times(down, 2) + enter + Text("d:\\areas.lst") +
-        enter + down + enter + Text("4") + enter + down + enter + Text("file_id.diz") + enter + down + enter +
-        Text("2") + enter + down + enter + Text("14") + enter + down + enter + Text("40") + enter + esc + esc);
+    Run(enter + enter + Times(backspace, 5) + Text(name + "X") + enter + Times(down, 2) + enter +
+        Text("d:\\areas.lst") + enter + down + enter + Text("4") + enter + down + enter + Text("file_id.diz") + enter +
+        down + enter + Text("2") + enter + down + enter + Text("14") + enter + down + enter + Text("40") + enter + esc +
+        esc);
     node* item = defs.head;
     EXPECT_EQ(std::string(item->formatname), name);
     EXPECT_STREQ(item->areafile, "D:\\AREAS.LST");

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(Grouped, PutsACommaBeforeEachGroupOfThreeDigits) {
-    struct Case { int64_t value; const char* text; };
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "0"},
         {7, "7"},
@@ -28,13 +31,12 @@ TEST(Grouped, PutsACommaBeforeEachGroupOfThreeDigits) {
 }
 
 TEST(Counted, NamesOneInTheSingularAndAnyOtherCountInThePlural) {
-    struct Case { int64_t value; const char* text; };
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0 bytes"},
-        {1, "1 byte"},
-        {2, "2 bytes"},
-        {-1, "-1 bytes"},
-        {4862, "4,862 bytes"},
+        {0, "0 bytes"}, {1, "1 byte"}, {2, "2 bytes"}, {-1, "-1 bytes"}, {4862, "4,862 bytes"},
     };
     for (const Case& c : cases) EXPECT_EQ(Counted(c.value, "byte", "bytes"), c.text) << c.value;
 }

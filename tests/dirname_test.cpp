@@ -37,10 +37,9 @@ TEST(DirName, ThePairsEndWithTheShorterFile) {
     rig.cd("DIRPATH.TXT", "\\A\r\n\\B\r\n\\C");
     for (const char* folder : {"a", "b", "c"}) rig.cd(std::string(folder) + "/files.bbs", "X.ZIP        x\r\n");
     rig.run(3);
-    EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"),
-              AreaRecord({"1234567890123456789" + std::string(21, 'n'), "A", "E:\\A\\"}) +
-                  AreaRecord({"1234567890123456789Second", "B", "E:\\B\\"}) +
-                  AreaRecord({"1234567890123456789Third", "C", "E:\\C\\"}));
+    EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"1234567890123456789" + std::string(21, 'n'), "A", "E:\\A\\"}) +
+                                              AreaRecord({"1234567890123456789Second", "B", "E:\\B\\"}) +
+                                              AreaRecord({"1234567890123456789Third", "C", "E:\\C\\"}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 void ThreeAreaCd(CdImport& rig, const std::string& arealist) {
     rig.definition.arealineskip = 1;
     rig.cd("DIRS.TXT", "Directories of this CD\r\n" + arealist);
-    rig.cd("games/files.bbs", "DOOM.ZIP     Doom shareware\r\n" + std::string(30, ' ') +
-                                  "episode one\r\nQUAKE.ZIP    Quake test\r\n");
+    rig.cd("games/files.bbs",
+           "DOOM.ZIP     Doom shareware\r\n" + std::string(30, ' ') + "episode one\r\nQUAKE.ZIP    Quake test\r\n");
     rig.cd("games/doom.zip", std::string(1000, 'd'));
     rig.cd("games/quake.zip", std::string(2000, 'q'));
     rig.cd("util/archive/files.bbs", "PKZ204G.EXE  PKZIP 2.04g\r\n");
@@ -33,14 +33,25 @@ const std::string gamesarea = AreaRecord({"Games for DOS", "GAMES", "E:\\GAMES\\
 const std::string archivearea = AreaRecord({"Archivers and packers", "ARCHIVE", "E:\\UTIL\\ARCHIVE\\"});
 
 std::vector<std::string> Summary(const char* format) {
-    return {"* CD Drive: E:", std::string("* CD Format: ") + format, "+ Area Description: Games for DOS",
-            "+ Files Imported:   2", "+ Bytes Imported:   3000", "+ Area Description: Archivers and packers",
-            "+ Files Imported:   1", "+ Bytes Imported:   300", "- Total Number of Areas Imported: 2",
-            "- Total Number of Files Imported: 3", "- Total Number of Bytes Imported: 3300"};
+    return {"* CD Drive: E:",
+            std::string("* CD Format: ") + format,
+            "+ Area Description: Games for DOS",
+            "+ Files Imported:   2",
+            "+ Bytes Imported:   3000",
+            "+ Area Description: Archivers and packers",
+            "+ Files Imported:   1",
+            "+ Bytes Imported:   300",
+            "- Total Number of Areas Imported: 2",
+            "- Total Number of Files Imported: 3",
+            "- Total Number of Bytes Imported: 3300"};
 }
 
 TEST(DirsTxt, ImportsEveryListedAreaInBothFormats) {
-    struct Case { int16_t format; std::string list; const char* name; };
+    struct Case {
+        int16_t format;
+        std::string list;
+        const char* name;
+    };
     std::vector<Case> cases = {
         {0, "games,Games for DOS.\r\n\\UTIL\\ARCHIVE,Archivers and packers\r\nDOCS,Documents\r\n",
          "Directory Name, Area Description"},
@@ -109,7 +120,11 @@ TEST(DirsTxt, LinesThatGiveNoUsableAreaAreDropped) {
 
 TEST(DirsTxt, ShowsTheLineOnTheStatusWindow) {
     CdImport rig;
-    struct Case { std::string line; char separator; std::string name, path, dlpath, filename; };
+    struct Case {
+        std::string line;
+        char separator;
+        std::string name, path, dlpath, filename;
+    };
     std::vector<Case> cases = {
         {"games,Games for DOS.", ',', "Games for DOS", "E:\\GAMES\\", "E:\\GAMES\\", "GAMES"},
         {"GAMES , Games", ',', "Games", "E:\\GAMES \\", "E:\\GAMES \\", "GAMES_"},

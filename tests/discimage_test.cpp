@@ -46,8 +46,7 @@ void WriteTree(const ScratchDir& scratch) {
     }
 }
 
-fs::path BuildIso(const ScratchDir& scratch, const std::string& label = "PELMO TEST",
-                  const std::string& zone = "") {
+fs::path BuildIso(const ScratchDir& scratch, const std::string& label = "PELMO TEST", const std::string& zone = "") {
     WriteTree(scratch);
     fs::path iso = scratch.path() / "cd.iso";
     EXPECT_TRUE(MakeIso(scratch.path() / "CD", iso, label, {"SECRET", "HIDE.TXT"}, zone));
@@ -198,7 +197,9 @@ TEST(DiscImage, DatesHonourTheRecordedOffset) {
 }
 
 TEST(DiscImage, VolumeIdentifierIsCutToElevenCharacters) {
-    struct Case { std::string recorded, label; };
+    struct Case {
+        std::string recorded, label;
+    };
     std::vector<Case> cases = {
         {"SHAREWARE95 DISC 1", "SHAREWARE95"},
         {"CD 1", "CD 1"},
@@ -255,18 +256,21 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
     WriteBytes(scratch.path() / "outside.nrg", track + "END!" + big(0) + "NERO" + big(90000));
     WriteBytes(scratch.path() / "huge.nrg", std::string(100000, '\0') + "NERO" + big(8));  // 100 KB of chunks
     WriteBytes(scratch.path() / "runs.nrg", track + "ETNF" + big(4000) + big(0) + "NERO" + big(40000));
-    WriteBytes(scratch.path() / "audio.nrg", track + "ETNF" + big(20) + big(0) + big(40000) + big(7) + big(0) +
-                                                 big(0) + "END!" + big(0) + "NERO" + big(40000));
+    WriteBytes(scratch.path() / "audio.nrg", track + "ETNF" + big(20) + big(0) + big(40000) + big(7) + big(0) + big(0) +
+                                                 "END!" + big(0) + "NERO" + big(40000));
     WriteBytes(scratch.path() / "nolist.nrg", track + "SINF" + big(4) + big(1) + "END!" + big(0) + "NERO" + big(40000));
     std::string boot(1474560, '\0');
     boot[0] = '\xEB';
     boot[510] = '\x55';
     boot[511] = '\xAA';
     WriteBytes(scratch.path() / "boot.img", boot);
-    WriteBytes(scratch.path() / "wrongmode.cue", "FILE \"dump.bin\" BINARY\n TRACK 01 MODE2/2352\n INDEX 01 00:00:00\n");
+    WriteBytes(scratch.path() / "wrongmode.cue",
+               "FILE \"dump.bin\" BINARY\n TRACK 01 MODE2/2352\n INDEX 01 00:00:00\n");
     fs::create_directory(scratch.path() / "folder.iso");
 
-    struct Case { std::string file, reason; };
+    struct Case {
+        std::string file, reason;
+    };
     std::vector<Case> cases = {
         {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it "
                         "looks like data beginning 00 83 0B 8E"},
@@ -301,8 +305,8 @@ TEST(DiscImage, UnusableFilesGiveAReason) {
 TEST(DiscImage, TruncatedImageReadsWhatIsThere) {
     ScratchDir scratch;
     std::string bytes = ReadBytes(BuildIso(scratch));
-    std::size_t doom = FindRecord(bytes, RecordExtent(bytes, FindRecord(bytes, RootExtent(bytes), "GAMES")),
-                                  "DOOM.ZIP;1");
+    std::size_t doom =
+        FindRecord(bytes, RecordExtent(bytes, FindRecord(bytes, RootExtent(bytes), "GAMES")), "DOOM.ZIP;1");
     ASSERT_NE(doom, 0u);
     uint32_t end = RecordExtent(bytes, doom) + 1;  // DOOM.ZIP's first block stays, its others go
     WriteBytes(scratch.path() / "cut.iso", bytes.substr(0, std::size_t{end} * 2048));
@@ -612,11 +616,14 @@ TEST_F(ImageDrive, ImagesAreKnownByTheirContent) {
         EXPECT_EQ(dos_drive_error(4), "") << name;
     }
     WriteBytes(scratch.path() / "text.iso", std::string(40000, 'x'));
-    struct Case { std::string file, error; };
-    for (const Case& c : {Case{"missing.iso", "E: cannot be used: " + (scratch.path() / "missing.iso").string() +
-                                                  " does not exist"},
-                          Case{"text.iso", "E: cannot be used: " + (scratch.path() / "text.iso").string() +
-                                               ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks like text"}}) {
+    struct Case {
+        std::string file, error;
+    };
+    for (const Case& c :
+         {Case{"missing.iso", "E: cannot be used: " + (scratch.path() / "missing.iso").string() + " does not exist"},
+          Case{"text.iso", "E: cannot be used: " + (scratch.path() / "text.iso").string() +
+                               ": not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): "
+                               "it looks like text"}}) {
         Map(scratch.path() / c.file);
         EXPECT_FALSE(dos_drive_exists(4)) << c.file;
         EXPECT_EQ(Search("E:\\*.*", FA_DIREC), "") << c.file;
@@ -689,7 +696,12 @@ TEST(DiscImage, EveryKindOpensAsTheSameCd) {
     WriteBytes(iso, bytes.substr(0, bytes.size() - 150 * 2048));
     MakeBinCue(iso, scratch.path() / "mode1", 1);
     MakeBinCue(iso, scratch.path() / "mode2", 2);
-    struct Kind { std::string seed; fs::path opened; fs::path data; char selector; };
+    struct Kind {
+        std::string seed;
+        fs::path opened;
+        fs::path data;
+        char selector;
+    };
     const std::vector<Kind> kinds = {
         {"iso", iso, iso, 0},
         {"raw-mode1", scratch.path() / "mode1.bin", scratch.path() / "mode1.bin", 0},
@@ -711,7 +723,8 @@ TEST(DiscImage, EveryKindOpensAsTheSameCd) {
         EXPECT_EQ(Listing(*image, "\\GAMES"), "DOOM.ZIP 4;FILES.BBS 16;");
         if (seeds != nullptr) {
             fs::create_directories(fs::path(seeds) / "discreaders");
-            WriteBytes(fs::path(seeds) / "discreaders" / kind.seed, std::string(1, kind.selector) + ReadBytes(kind.data));
+            WriteBytes(fs::path(seeds) / "discreaders" / kind.seed,
+                       std::string(1, kind.selector) + ReadBytes(kind.data));
         }
     }
 }

@@ -13,8 +13,8 @@
 
 #include "core/records.h"
 #include "platform/dos/dosfs.h"
-#include "support/cdimport.h"
 #include "support/archives.h"
+#include "support/cdimport.h"
 #include "support/discbuild.h"
 
 namespace fs = std::filesystem;
@@ -61,9 +61,13 @@ std::vector<std::string> Labels(std::string& fareas, bool blank) {
 }
 
 std::string Gif(int width, int height) {
-    return "GIF89a" + std::string{static_cast<char>(width & 0xFF), static_cast<char>(width >> 8),
-                                  static_cast<char>(height & 0xFF), static_cast<char>(height >> 8),
-                                  static_cast<char>(0xF7), 0, 0};
+    return "GIF89a" + std::string{static_cast<char>(width & 0xFF),
+                                  static_cast<char>(width >> 8),
+                                  static_cast<char>(height & 0xFF),
+                                  static_cast<char>(height >> 8),
+                                  static_cast<char>(0xF7),
+                                  0,
+                                  0};
 }
 
 // One CD that every format can read: an area list with commas (DIRS.TXT)
@@ -182,11 +186,16 @@ TEST(DiscImport, BrokenImagesAreLoggedAndEnd) {
     SetRecordExtent(loop, FindRecord(loop, RootExtent(loop), "UTIL"), RootExtent(loop));
     WriteBytes(folder / "loop.iso", loop);
 
-    struct Case { std::string image, error; std::size_t areas; std::string bytes; };
+    struct Case {
+        std::string image, error;
+        std::size_t areas;
+        std::string bytes;
+    };
     std::vector<Case> cases = {
         {"cut.iso", "the image is truncated", 3, "3313"},
-        {"garbage.iso", "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks "
-                        "like data",
+        {"garbage.iso",
+         "not a CD image (no ISO 9660 image, raw CD dump, cue sheet, CloneCD or Nero image): it looks "
+         "like data",
          0, "0"},
         {"loop.iso", "directory \\UTIL\\ points at itself", 2, "8013"},
     };

@@ -224,8 +224,7 @@ TEST_F(BrokenImages, FilesAreDescribedAfterAWalk) {
         uint32_t size;
     };
     for (const File& file : {File{"E:\\GAMES\\DOOM.ZIP", 5000}, File{"e:\\games\\arcade\\pong.zip", 4},
-                             File{"E:\\GAMES\\FILES.BBS", 26}, File{"E:\\UTIL\\README.TXT", 7},
-                             File{"E:\\NOEXT", 2}}) {
+                             File{"E:\\GAMES\\FILES.BBS", 26}, File{"E:\\UTIL\\README.TXT", 7}, File{"E:\\NOEXT", 2}}) {
         uint32_t size = 0;
         int32_t time = 0;
         EXPECT_TRUE(dos_file_info(file.path, &size, &time)) << file.path;

@@ -43,7 +43,10 @@ TEST_F(DisplayTest, ControlCharactersAreStoredAsCharacters) {
 }
 
 TEST_F(DisplayTest, IntegersAreWrittenInDecimal) {
-    struct Case { int16_t value; const char* text; };
+    struct Case {
+        int16_t value;
+        const char* text;
+    };
     for (Case c : std::vector<Case>{{0, "0"}, {-12, "-12"}, {32767, "32767"}, {-32768, "-32768"}}) {
         ClearWholeScreen();
         textcell* cursor = SetCursor(5, 2, Screen);
@@ -150,7 +153,8 @@ TEST_F(DisplayTest, BorderWithoutTitleOrShadowStaysInsideItsFrame) {
 }
 
 TEST_F(DisplayTest, SavedRectangleRestoresEveryCell) {
-    for (int i = 0; i < 2000; ++i) Screen[i] = textcell{static_cast<unsigned char>(i % 251), static_cast<unsigned char>(i % 256)};
+    for (int i = 0; i < 2000; ++i)
+        Screen[i] = textcell{static_cast<unsigned char>(i % 251), static_cast<unsigned char>(i % 256)};
     std::vector<unsigned char> saved(73 * 7 * 2);
     std::vector<unsigned char> whole(4000);
     t_gettext(0, 0, 80, 25, whole.data());

@@ -18,8 +18,8 @@
 #include "core/pasfunc.h"
 #include "import/fbrecord.h"
 #include "import/indexer.h"
-#include "platform/run/dosboxrun.h"
 #include "platform/dos/dosfs.h"
+#include "platform/run/dosboxrun.h"
 #include "support/cdimport.h"
 #include "support/discbuild.h"
 #include "support/recorder.h"
@@ -215,10 +215,10 @@ TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
 TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
     ScratchDir scratch;
     fs::path out = scratch.path() / "seen";
-    std::string probe = Script(scratch.path() / "probe",
-                               "echo \"$SDL_VIDEODRIVER $SDL_AUDIODRIVER $(readlink /proc/$$/fd/0) "
-                               "$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '" +
-                                   out.string() + "'");
+    std::string probe =
+        Script(scratch.path() / "probe", "echo \"$SDL_VIDEODRIVER $SDL_AUDIODRIVER $(readlink /proc/$$/fd/0) "
+                                         "$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '" +
+                                             out.string() + "'");
     unsetenv("SDL_VIDEODRIVER");
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     process_outcome outcome =

@@ -100,20 +100,18 @@ TEST(DosboxConfig, EachAutoexecLineGivesItsDriveOrANote) {
 // Only the [autoexec] section counts, comments are passed over, a drive
 // mounted again is the later mount, and each note names its file and line.
 TEST(DosboxConfig, ReadsTheAutoexecSectionOfEachFileInTurn) {
-    std::istringstream first(
-        "[sdl]\n"
-        "mount d /not/autoexec\n"
-        "[AUTOEXEC]\n"
-        "# mount f /commented/out\n"
-        "mount c /srv/bbs\r\n"
-        "mount e /old/cd -t cdrom\n"
-        "mount a /floppy -t floppy\n"
-        "[serial]\n"
-        "mount g /not/autoexec/either\n");
-    std::istringstream second(
-        "[autoexec]\n"
-        "imgmount e /srv/cds/new.iso -t iso\n"
-        "mount h relative\n");
+    std::istringstream first("[sdl]\n"
+                             "mount d /not/autoexec\n"
+                             "[AUTOEXEC]\n"
+                             "# mount f /commented/out\n"
+                             "mount c /srv/bbs\r\n"
+                             "mount e /old/cd -t cdrom\n"
+                             "mount a /floppy -t floppy\n"
+                             "[serial]\n"
+                             "mount g /not/autoexec/either\n");
+    std::istringstream second("[autoexec]\n"
+                              "imgmount e /srv/cds/new.iso -t iso\n"
+                              "mount h relative\n");
     dosbox_drives drives;
     read_dosbox_config(first, "bbs.conf", base, drives);
     read_dosbox_config(second, "local.conf", base, drives);

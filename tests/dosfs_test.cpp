@@ -53,7 +53,10 @@ std::string ReadText(const char* path, bool* endedateof = nullptr) {
 TEST_F(DriveTest, UpperCasePathsReachLowerCaseHostFiles) {
     scratch.write("cd/games/arcade/files.bbs", "x");
     scratch.write("cd/Games/readme.txt", "mixed folder of another case");
-    struct Case { const char* dos; std::string expected; };
+    struct Case {
+        const char* dos;
+        std::string expected;
+    };
     std::vector<Case> cases = {
         {"E:\\GAMES\\ARCADE\\FILES.BBS", host("cd/games/arcade/files.bbs")},
         {"e:/games/Arcade/Files.Bbs", host("cd/games/arcade/files.bbs")},
@@ -65,9 +68,9 @@ TEST_F(DriveTest, UpperCasePathsReachLowerCaseHostFiles) {
         {"E:\\..\\bbs", ""},  // the root's parent is the root
         {"E:\\GAMES\\NOFILE.ZIP", ""},
         {"E:\\GAMES\\ARCADE\\FILES.BBS\\X", ""},  // a file is no folder
-        {"F:\\GAMES", ""},                         // unmapped
+        {"F:\\GAMES", ""},                        // unmapped
         {"A:\\", ""},
-        {"games/ARCADE/files.bbs", ""},            // host path: relative to the current folder
+        {"games/ARCADE/files.bbs", ""},  // host path: relative to the current folder
         {"cd/GAMES/arcade/FILES.BBS", host("cd/games/arcade/files.bbs")},
     };
     for (const Case& c : cases) EXPECT_EQ(dos_host_path(c.dos), c.expected) << c.dos;
@@ -87,8 +90,8 @@ TEST_F(DriveTest, AFoldersFilesAnswerAsTheirPathsDo) {
     fs::create_symlink(host("bbs/secret.zip"), host("cd/games/out.zip"));  // out of the drive
     for (const char* folder : {"E:\\GAMES\\", "E:\\GAMES", "E:\\NONE\\"}) {
         DosFolderFiles files(folder);
-        for (const char* name : {"ONE.ZIP", "one.zip", "LONGFI~1.ZIP", "LONGFILE.ZIP", "LINK.ZIP", "OUT.ZIP", "SUB", "SUB\\TWO.ZIP",
-                                 "sub/two.zip", "A\\B.ZIP", "MISSING.ZIP", ""}) {
+        for (const char* name : {"ONE.ZIP", "one.zip", "LONGFI~1.ZIP", "LONGFILE.ZIP", "LINK.ZIP", "OUT.ZIP", "SUB",
+                                 "SUB\\TWO.ZIP", "sub/two.zip", "A\\B.ZIP", "MISSING.ZIP", ""}) {
             uint32_t size = 7, pathsize = 7;
             int32_t time = 7, pathtime = 7;
             bool found = files.info(name, &size, &time);
@@ -259,18 +262,24 @@ TEST_F(DriveTest, LongNamesAreFoundByAliasAndByTheirCut) {
         EXPECT_EQ(dos_reached_path(c.path), c.reached) << c.path;
         EXPECT_EQ(dos_real_name(c.path), c.real) << c.path;
         uint32_t size = 0;
-        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && fs::is_regular_file(host(c.host)))
-            << c.path;
+        EXPECT_EQ(dos_file_info(c.path, &size, nullptr), *c.host != 0 && fs::is_regular_file(host(c.host))) << c.path;
     }
 }
 
 TEST_F(DriveTest, TextModeInput) {
-    struct Case { std::string bytes; std::string text; };
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
     std::vector<Case> cases = {
-        {"AB\r\nC\x1A" "DE", "AB\nC"},
+        {"AB\r\nC\x1A"
+         "DE",
+         "AB\nC"},
         {"A\rB\r\r\nC", "AB\nC"},
         {"AB\nCD", "AB\nCD"},
-        {"\x1A" "AB", ""},
+        {"\x1A"
+         "AB",
+         ""},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -428,26 +437,47 @@ TEST_F(DriveTest, WrittenFilesCutBackAndGoOnAtTheirNewEnd) {
 // are, in a name's first eight bytes and after them.
 TEST(FolderListing, NamesMeetOnlyWhenTheyFoldAlike) {
     folder_listing listing;
-    for (const char* name : {"readme.txt", "a`{|}~.z", "AB@[\\]^", "\xe9t\xe9.txt", "abcdefghijklmnopq", "x", "[", "@", "Z~"})
+    for (const char* name :
+         {"readme.txt", "a`{|}~.z", "AB@[\\]^", "\xe9t\xe9.txt", "abcdefghijklmnopq", "x", "[", "@", "Z~"})
         listing.add({name, false, false});
-    struct Case { const char* wanted; const char* found; };
+    struct Case {
+        const char* wanted;
+        const char* found;
+    };
     std::vector<Case> cases = {
-        {"README.TXT", "readme.txt"},   {"A`{|}~.Z", "a`{|}~.z"},   {"a@[\\]^.z", nullptr},
-        {"ab@[\\]^", "AB@[\\]^"},       {"AB`{|}~", nullptr},         {"\xe9T\xe9.TXT", "\xe9t\xe9.txt"},
-        {"\xc9T\xc9.TXT", nullptr},     {"ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopq"},
-        {"ABCDEFGHIJKLMNOPR", nullptr}, {"X", "x"}, {"", nullptr},
-        {"{", nullptr},                 {"`", nullptr},               {"z^", nullptr},
+        {"README.TXT", "readme.txt"},
+        {"A`{|}~.Z", "a`{|}~.z"},
+        {"a@[\\]^.z", nullptr},
+        {"ab@[\\]^", "AB@[\\]^"},
+        {"AB`{|}~", nullptr},
+        {"\xe9T\xe9.TXT", "\xe9t\xe9.txt"},
+        {"\xc9T\xc9.TXT", nullptr},
+        {"ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopq"},
+        {"ABCDEFGHIJKLMNOPR", nullptr},
+        {"X", "x"},
+        {"", nullptr},
+        {"{", nullptr},
+        {"`", nullptr},
+        {"z^", nullptr},
         {"z~", "Z~"},
     };
     for (const Case& c : cases) {
         const folder_entry* found = listing.best_match(c.wanted);
-        if (c.found == nullptr) EXPECT_EQ(found, nullptr) << c.wanted;
-        else EXPECT_TRUE(found != nullptr && found->name == c.found) << c.wanted;
+        if (c.found == nullptr)
+            EXPECT_EQ(found, nullptr) << c.wanted;
+        else
+            EXPECT_TRUE(found != nullptr && found->name == c.found) << c.wanted;
     }
 }
 
 TEST(PathSplit, DosRules) {
-    struct Case { const char* path; const char* drive; const char* dir; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    };
     std::vector<Case> cases = {
         {"C:\\TELEGARD\\CONFIG.TG", "C:", "\\TELEGARD\\", "CONFIG", ".TG"},
         {"C:CONFIG.TG", "C:", "", "CONFIG", ".TG"},

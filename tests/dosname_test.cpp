@@ -18,7 +18,9 @@ namespace {
 // Eight bytes at a step, the last word overlapping the one before: every
 // length upper-cases a to z and only them, and nothing past the length.
 TEST(DosName, UpperCasesOnlyTheLettersAToZ) {
-    const std::string mixed = "az`{AZ@[\xe1" "\x7f" "09m.~q";
+    const std::string mixed = "az`{AZ@[\xe1"
+                              "\x7f"
+                              "09m.~q";
     for (std::size_t length = 0; length <= mixed.size(); ++length) {
         std::string text = mixed;
         dos_upcase(text.data(), length);
@@ -35,13 +37,29 @@ TEST(DosName, WhichNamesNeedAnAliasAndWhichDosOpens) {
         bool alias, opens;
     };
     const std::vector<Case> cases = {
-        {"README.TXT", false, true},       {"readme.txt", false, true},     {"UTILITIES", true, false},
-        {"WIN95_UT", false, true},         {"readme_first.txt", true, false}, {"my file.txt", true, false},
-        {"a.longext", true, false},        {"ABCDEFGH.TXT", false, true},   {"ABCDEFGHI.TXT", true, false},
-        {"C++", false, true},              {"UTILIT~1", false, true},       {".hidden", true, false},
-        {".git", false, false},            {"x.y.z", false, false},         {"A,B", false, false},
-        {"A[B]", false, false},            {"A;B", false, false},           {"A\xE9" "B", false, false},
-        {"A.TXT.", true, false},           {"", false, false},              {"A.", false, false},
+        {"README.TXT", false, true},
+        {"readme.txt", false, true},
+        {"UTILITIES", true, false},
+        {"WIN95_UT", false, true},
+        {"readme_first.txt", true, false},
+        {"my file.txt", true, false},
+        {"a.longext", true, false},
+        {"ABCDEFGH.TXT", false, true},
+        {"ABCDEFGHI.TXT", true, false},
+        {"C++", false, true},
+        {"UTILIT~1", false, true},
+        {".hidden", true, false},
+        {".git", false, false},
+        {"x.y.z", false, false},
+        {"A,B", false, false},
+        {"A[B]", false, false},
+        {"A;B", false, false},
+        {"A\xE9"
+         "B",
+         false, false},
+        {"A.TXT.", true, false},
+        {"", false, false},
+        {"A.", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos_name_needs_alias(c.name), c.alias) << c.name;
@@ -51,8 +69,12 @@ TEST(DosName, WhichNamesNeedAnAliasAndWhichDosOpens) {
 
 TEST(DosName, CutsAsDosDoesBeforeItLooks) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"WIN95_UTILITIES", "WIN95_UT"}, {"readme_first.text", "readme_f.tex"}, {"README.TXT", "README.TXT"},
-        {"GAMES", "GAMES"},              {"A.", "A"},                           {"ABCDEFGHIJ.", "ABCDEFGH"},
+        {"WIN95_UTILITIES", "WIN95_UT"},
+        {"readme_first.text", "readme_f.tex"},
+        {"README.TXT", "README.TXT"},
+        {"GAMES", "GAMES"},
+        {"A.", "A"},
+        {"ABCDEFGHIJ.", "ABCDEFGH"},
     };
     for (const auto& [name, cut] : cases) EXPECT_EQ(dos_cut_name(name), cut) << name;
 }
@@ -99,8 +121,14 @@ TEST(DosName, NumbersPastNineCutTheNameFurther) {
 // whatever order this host lists them.
 TEST(DosName, AliasesOpenTheSameFilesInDosbox) {
     ScratchDir scratch;
-    std::vector<std::string> names = {"UTILITIES.TXT", "Utilities Extra.txt", "readme first.txt", "a.longext",
-                                      "my file name.doc", "plain.txt", "C++", "x"};
+    std::vector<std::string> names = {"UTILITIES.TXT",
+                                      "Utilities Extra.txt",
+                                      "readme first.txt",
+                                      "a.longext",
+                                      "my file name.doc",
+                                      "plain.txt",
+                                      "C++",
+                                      "x"};
     for (int n = 1; n <= 11; ++n) names.push_back("longname_" + std::to_string(n) + ".txt");
     for (const std::string& name : names) scratch.write("cd/" + name, name);
     for (const char* folder : {"Long Folder One", "long_folder_two", "LONGFOLDER"})

@@ -17,10 +17,9 @@ TEST(Fareas, PlainDosBaseNames) {
         bool plain;
     };
     const namecase cases[] = {
-        {"GAMES", true},    {"A", true},        {"games", true},  {"ABCDEFGH", true}, {"A_B-C~1", true},
-        {"", false},        {"ABCDEFGHI", false}, {"..", false},  {"..\\X", false},   {"A\\B", false},
-        {"A/B", false},     {"C:X", false},     {"A.B", false},   {"A B", false},     {"A*", false},
-        {"A?", false},
+        {"GAMES", true},      {"A", true},    {"games", true},  {"ABCDEFGH", true}, {"A_B-C~1", true}, {"", false},
+        {"ABCDEFGHI", false}, {"..", false},  {"..\\X", false}, {"A\\B", false},    {"A/B", false},    {"C:X", false},
+        {"A.B", false},       {"A B", false}, {"A*", false},    {"A?", false},
     };
     for (const namecase& test : cases) EXPECT_EQ(PlainDosBaseName(test.name), test.plain) << test.name;
 }

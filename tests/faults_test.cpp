@@ -231,7 +231,8 @@ TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
     EXPECT_TRUE(AreaRecords().empty());
     std::vector<std::string> errors = LogErrors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "! Error: Unable To Open Telegard FA/FAD Files"), 3)
-        << "one error line per area; the log:\n" << ReadWhole(logfile);
+        << "one error line per area; the log:\n"
+        << ReadWhole(logfile);
     std::string log = ReadWhole(logfile);
     EXPECT_NE(log.find("- Total Number of Areas Imported: 0"), std::string::npos) << log;
 }
@@ -272,8 +273,10 @@ protected:
     std::map<std::string, std::uintmax_t> CDContents() {
         std::map<std::string, std::uintmax_t> contents;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(cd)) {
-            if (entry.is_symlink() || !entry.is_regular_file()) contents[entry.path().string()] = 0;
-            else contents[entry.path().string()] = entry.file_size();
+            if (entry.is_symlink() || !entry.is_regular_file())
+                contents[entry.path().string()] = 0;
+            else
+                contents[entry.path().string()] = entry.file_size();
         }
         return contents;
     }
@@ -400,7 +403,8 @@ TEST_F(HostileCDTest, NightOwlTextFilesWithHostileDirectoryWords) {
     MakeGoodArea(cd / "games");
     std::vector<std::string> words = {"GAMES", "..", "..\\..\\ESCAPE", "A/B", "TOOLONGNAME", "C:X", "GA*ES"};
     for (std::size_t i = 0; i < words.size(); ++i)
-        WriteWhole(cd / "text" / ("dir" + std::to_string(i + 1)), "Area " + std::to_string(i) + "\r\na b c " + words[i] + "\r\n");
+        WriteWhole(cd / "text" / ("dir" + std::to_string(i + 1)),
+                   "Area " + std::to_string(i) + "\r\na b c " + words[i] + "\r\n");
     WriteWhole(cd / "text" / "dir8", std::string(10 * 1024 * 1024, 'w') + "\r\n" + BinaryGarbage(2000));
     WriteWhole(cd / "text" / "index", "the one other file\r\n");
     node definition = SynthDefinition(2);
@@ -443,7 +447,8 @@ TEST_F(HostileCDTest, RecursiveSearchThroughSymbolicLinkLoops) {
     RunHostile(SynthDefinition(4));
     std::vector<farearec> records = AreaRecords();
     std::string paths;
-    for (const farearec& area : records) paths += std::string(reinterpret_cast<const char*>(area.dlpath + 1), area.dlpath[0]) + " ";
+    for (const farearec& area : records)
+        paths += std::string(reinterpret_cast<const char*>(area.dlpath + 1), area.dlpath[0]) + " ";
     ASSERT_EQ(records.size(), 1u) << "only games holds a description list within reach; areas: " << paths;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[0].dlpath + 1), records[0].dlpath[0]), "E:\\GAMES\\");
 }

@@ -42,16 +42,20 @@ std::string Wrapped(const std::string& text) {
 std::string Word(std::size_t length, char letter) { return std::string(length, letter); }
 
 TEST(VerifyLength, PadsTheNameBeforeItsExtensionAndUpperCases) {
-    struct Case { std::string name, expected; };
+    struct Case {
+        std::string name, expected;
+    };
     std::vector<Case> cases = {
-        {"foo.zip", "FOO     .ZIP"},      {"README", "README      "}, {"A.B", "A         .B"},
+        {"foo.zip", "FOO     .ZIP"},      {"README", "README      "},      {"A.B", "A         .B"},
         {"filename.txt", "FILENAME.TXT"}, {"ABCDEFGHIJK", "ABCDEFGHIJK "}, {"a.b.cd", "A.B      .CD"},
     };
     for (const Case& c : cases) EXPECT_EQ(Verified(c.name), c.expected) << c.name;
 }
 
 TEST(ReformatDesc, WrapsWordsAtFortyFiveColumns) {
-    struct Case { std::string text, expected; };
+    struct Case {
+        std::string text, expected;
+    };
     std::string a = Word(20, 'a'), b = Word(20, 'b');
     std::vector<Case> cases = {
         {a + " " + b + " " + Word(5, 'c'), a + " " + b + "\r" + Word(5, 'c')},
@@ -89,7 +93,11 @@ TEST(ReformatDesc, FindsEverySeparatorToCollapseWhereverItStands) {
 }
 
 TEST(GetDesc, TakesThePartFromTheColumnAndJoinsWithASpace) {
-    struct Step { std::string line; int16_t column; std::string description; };
+    struct Step {
+        std::string line;
+        int16_t column;
+        std::string description;
+    };
     std::vector<Step> steps = {
         {"FOO.ZIP      First part  ", 14, "First part"},
         {"                              more text", 31, "First part more text"},
@@ -165,10 +173,11 @@ TEST_F(FileListImport, WritesEntriesWithSizesDatesAndWrappedDescriptions) {
     rig.cd("games/bar.arj", std::string(200, 'b'));
     std::string first = "A game of " + Word(30, 'x') + " and";
     rig.cd("games/files.bbs", "Heading one\r\nHeading two\r\n"
-                              "FOO.ZIP      " + first + "\r\n" +
-                              std::string(30, ' ') + "more text\r\n"
-                              "\r\n"
-                              "bar.arj      Another\r\n");
+                              "FOO.ZIP      " +
+                                  first + "\r\n" + std::string(30, ' ') +
+                                  "more text\r\n"
+                                  "\r\n"
+                                  "bar.arj      Another\r\n");
     EXPECT_EQ(Import(), -1);
     std::string foo = "A game of " + Word(30, 'x') + " and\rmore text";
     EXPECT_EQ(Fa(), FaRecord("FOO     .ZIP", 0, static_cast<int16_t>(foo.size()), 100) +
@@ -184,13 +193,17 @@ TEST_F(FileListImport, WritesEntriesWithSizesDatesAndWrappedDescriptions) {
 
 TEST_F(FileListImport, ListsWithoutFileLinesWriteNothing) {
     rig.definition.desclineskip = 2;
-    struct Case { const char* name; std::string list; };
+    struct Case {
+        const char* name;
+        std::string list;
+    };
     std::vector<Case> cases = {
         {"heading only", "Heading\r\nHeading\r\n"},
         {"missing list", ""},
         {"empty lines after the heading", "Heading\r\nHeading\r\n\r\n\n\r\n"},
         {"a last heading line without line feed", "Heading\r\nHeading"},
-        {"Ctrl-Z after the heading", "Heading\r\nHeading\r\n\x1A" "FOO.ZIP      after the end\r\n"},
+        {"Ctrl-Z after the heading", "Heading\r\nHeading\r\n\x1A"
+                                     "FOO.ZIP      after the end\r\n"},
         {"carriage returns only", "Heading\rHeading\rFOO.ZIP      one\rBAR.ZIP      two\r"},
     };
     for (const Case& c : cases) {
@@ -207,8 +220,8 @@ TEST_F(FileListImport, OddBytesInTheListNeverOverflowAField) {
     // A NUL ends the text of its line, a name longer than 12 keeps its
     // first 12 characters, files not on the CD are still entered, ^Z ends
     // the list.
-    rig.cd("games/files.bbs", "A.ZIP        one\r\nB.ZIP        t\0wo\r\n"s +
-                                  "VERYLONGNAME.ZIP tail\nC.ZIP\n\x1A" + "D.ZIP        unseen\n");
+    rig.cd("games/files.bbs", "A.ZIP        one\r\nB.ZIP        t\0wo\r\n"s + "VERYLONGNAME.ZIP tail\nC.ZIP\n\x1A" +
+                                  "D.ZIP        unseen\n");
     EXPECT_EQ(Import(), -1);
     EXPECT_EQ(Fa(), FaRecord("A       .ZIP", 0, 3, 1) + FaRecord("B       .ZIP", 16, 1, 0, 0) +
                         FaRecord("VERYLONGNAME", 30, 8, 0, 0) + FaRecord("C       .ZIP", 51, 26, 0, 0));
@@ -250,21 +263,29 @@ TEST_F(FileListImport, TabsLayOutAListWhateverItsColumnsSay) {
         entry.description = description;
         return entry;
     };
-    struct Case { const char* name; std::string list; std::vector<Entry> entries; };
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<Entry> entries;
+    };
     const std::vector<Case> cases = {
         {"a tab after the name", "FOO.ZIP\tA game\r\n", {with(foo, "A game")}},
-        {"tabs and spaces after the name", "FOO.ZIP \t \tA game\r\nBAR.ZIP\t\tBar\r\n",
+        {"tabs and spaces after the name",
+         "FOO.ZIP \t \tA game\r\nBAR.ZIP\t\tBar\r\n",
          {with(foo, "A game"), with(bar, "Bar")}},
         {"spaces only: the column", "FOO.ZIP  12K A game\r\n", {with(foo, "A game")}},
-        {"tab-indented continuation lines", "FOO.ZIP\tA game\r\n\tof tabs\r\n\t\t  and more\r\n",
+        {"tab-indented continuation lines",
+         "FOO.ZIP\tA game\r\n\tof tabs\r\n\t\t  and more\r\n",
          {with(foo, "A game of tabs and more")}},
         {"spaces then a tab", "FOO.ZIP\tA game\r\n   \tmore\r\n", {with(foo, "A game more")}},
-        {"space-indented continuation: the column", "FOO.ZIP\tA\r\n    cut" + std::string(23, ' ') + "more\r\n",
+        {"space-indented continuation: the column",
+         "FOO.ZIP\tA\r\n    cut" + std::string(23, ' ') + "more\r\n",
          {with(foo, "A more")}},
         {"tabs inside a description", "FOO.ZIP\tA\tgame\t\twith tabs\t\r\n", {with(foo, "A game with tabs")}},
         {"a tab ends a long name", "VERYLONGNAME.ZIP\tlong\r\n", {{"VERYLONGNAME", "long"}}},
         {"a line of tabs only", "FOO.ZIP\tA game\r\n\t\t\r\nBAR.ZIP\tBar\r\n", {with(foo, "A game"), with(bar, "Bar")}},
-        {"other control characters", "FOO.ZIP\tRed \x1B[31mtext\x07\r\n\x0C\r\nBAR\x01.ZIP      x\r\n",
+        {"other control characters",
+         "FOO.ZIP\tRed \x1B[31mtext\x07\r\n\x0C\r\nBAR\x01.ZIP      x\r\n",
          {with(foo, "Red [31mtext"), {"BAR         ", ".ZIP x"}}},
     };
     for (const Case& c : cases) {

@@ -303,16 +303,21 @@ TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
         {{2, 1, 2, 0}, nullptr, "Imported 2 areas, 1 file, 2 bytes; 0 errors"},
         {{1, 2, 1, 2}, nullptr, "Imported 1 area, 2 files, 1 byte; 2 errors; no log: set a Log Path in /C"},
         // A path that just fits, whole; a longer one gives way in its middle.
-        {{1, 1, 1, 1}, "C:\\BBS\\TELEGARD\\LOGS\\CDS\\PELMO.LOG",
+        {{1, 1, 1, 1},
+         "C:\\BBS\\TELEGARD\\LOGS\\CDS\\PELMO.LOG",
          "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\BBS\\TELEGARD\\LOGS\\CDS\\PELMO.LOG"},
-        {{1, 1, 1, 1}, "C:\\BBS\\TELEGARD\\LOGS\\CDS1\\PELMO.LOG",
+        {{1, 1, 1, 1},
+         "C:\\BBS\\TELEGARD\\LOGS\\CDS1\\PELMO.LOG",
          "Imported 1 area, 1 file, 1 byte; 1 error, see C:\\BBS\\TEL...D\\LOGS\\CDS1\\PELMO.LOG"},
-        {{12, 3456, 78901234, 12}, longpath,
+        {{12, 3456, 78901234, 12},
+         longpath,
          "Imported 12 areas, 3,456 files, 78,901,234 bytes; 12 errors, see C:\\B...ELMO.LOG"},
-        {{12, 3456, 7890123, 12}, longpath,
+        {{12, 3456, 7890123, 12},
+         longpath,
          "Imported 12 areas, 3,456 files, 7,890,123 bytes; 12 errors, see C:\\B...PELMO.LOG"},
         // Numbers that leave no room: the line is cut at the screen's edge.
-        {{2147483647, 2147483647, 9223372036854775807, 2147483647}, nullptr,
+        {{2147483647, 2147483647, 9223372036854775807, 2147483647},
+         nullptr,
          "Imported 2,147,483,647 areas, 2,147,483,647 files, 9,223,372,036,854,775,807 byt"},
     };
     for (const Case& c : cases) {
@@ -323,11 +328,16 @@ TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
 }
 
 TEST(ImportFrontEndStart, MissingSettingsFilesAreNamedAndNothingElseHappens) {
-    struct Case { bool config; bool definitions; std::string row4; std::string row5; };
+    struct Case {
+        bool config;
+        bool definitions;
+        std::string row4;
+        std::string row5;
+    };
     const std::string pelmocfg = "- PELMO.CFG  Not Found: Run Configuration Program";
     const std::string cddefs = "- CDDEFS.CFG Not Found: Run Configuration Program";
-    for (const Case& c : {Case{false, true, pelmocfg, ""}, Case{true, false, cddefs, ""},
-                          Case{false, false, pelmocfg, cddefs}}) {
+    for (const Case& c :
+         {Case{false, true, pelmocfg, ""}, Case{true, false, cddefs, ""}, Case{false, false, pelmocfg, cddefs}}) {
         SampleSetup fresh;
         if (!c.config) fs::remove(fresh.pelmo() / "PELMO.CFG");
         if (!c.definitions) fs::remove(fresh.pelmo() / "CDDEFS.CFG");
@@ -429,8 +439,13 @@ TEST(ImportSelection, PrintConfigCutsALongFormatNameToItsField) {
 }
 
 TEST(ImportSelection, DriveTexts) {
-    struct Case { int drive; int network; const char* text; };
-    for (const Case& c : {Case{3, 0, "D:"}, Case{3, -1, "D: (Network)"}, Case{2, 0, "C:"}, Case{25, -1, "Z: (Network)"}})
+    struct Case {
+        int drive;
+        int network;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{3, 0, "D:"}, Case{3, -1, "D: (Network)"}, Case{2, 0, "C:"}, Case{25, -1, "Z: (Network)"}})
         EXPECT_EQ(CreateDrvStr(c.drive, c.network), c.text);
 }
 

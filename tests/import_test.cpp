@@ -27,7 +27,10 @@ TEST(StatusWindow, LabelsAndDividers) {
     PrintStatusWindow();
     EXPECT_EQ(RowText(5, 47, 68), " CD-Rom Import Status ");
     EXPECT_EQ(AttrAt(47, 5), 0x1E);
-    struct Label { int row, column; std::string text; };
+    struct Label {
+        int row, column;
+        std::string text;
+    };
     std::vector<Label> labels = {{6, 11, "Area Name:"},        {7, 11, "Area Path:"},
                                  {9, 11, "Area Total Files:"}, {10, 11, "Area Total Bytes:"},
                                  {12, 11, "CD Total Files:"},  {13, 11, "CD Total Bytes:"}};
@@ -84,10 +87,10 @@ TEST(Import, WithoutFareasNothingIsWrittenButTheSummary) {
     for (int16_t format = 0; format <= 4; ++format) {
         rig.run(format);
         EXPECT_TRUE(std::filesystem::is_empty(rig.bbspath("FA"))) << format;
-        expected.insert(expected.end(), {"* CD Drive: E:", std::string("* CD Format: ") + formatnames[format],
-                                         "! Error: Unable To Open C:\\DATA\\FAREAS.DAT",
-                                         "- Total Number of Areas Imported: 0", "- Total Number of Files Imported: 0",
-                                         "- Total Number of Bytes Imported: 0"});
+        expected.insert(expected.end(),
+                        {"* CD Drive: E:", std::string("* CD Format: ") + formatnames[format],
+                         "! Error: Unable To Open C:\\DATA\\FAREAS.DAT", "- Total Number of Areas Imported: 0",
+                         "- Total Number of Files Imported: 0", "- Total Number of Bytes Imported: 0"});
     }
     EXPECT_EQ(rig.loglines(), expected);
 }
@@ -121,12 +124,16 @@ TEST(Import, FareasOnlyEverHoldsWholeRecords) {
 // way a CD's text files end: the last line without its line end is read
 // like the others, and nothing after a Ctrl-Z is.
 TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
-    struct Ending { const char* name; std::string bytes; };
+    struct Ending {
+        const char* name;
+        std::string bytes;
+    };
     const Ending endings[] = {
         {"CR LF", "\r\n"},
         {"no line end", ""},
         {"Ctrl-Z", "\x1A"},
-        {"Ctrl-Z and more", "\x1A" "JUNK.ZIP     never read\r\n"},
+        {"Ctrl-Z and more", "\x1A"
+                            "JUNK.ZIP     never read\r\n"},
     };
     for (const Ending& ending : endings) {
         for (int16_t format = 0; format <= 4; ++format) {
@@ -137,8 +144,8 @@ TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
             rig.cd("games/doom.zip", std::string(10, 'd'));
             rig.cd("games/quake.zip", std::string(20, 'q'));
             rig.cd("util/arj.exe", std::string(30, 'a'));
-            rig.cd("DIRS.TXT", std::string(format == 0 ? "GAMES,Games\r\nUTIL,Utilities" : "GAMES Games\r\nUTIL Utilities") +
-                                   end);
+            rig.cd("DIRS.TXT",
+                   std::string(format == 0 ? "GAMES,Games\r\nUTIL,Utilities" : "GAMES Games\r\nUTIL Utilities") + end);
             rig.cd("text/dir1", "Games\r\na b c GAMES" + end);
             rig.cd("text/dir2", "Utilities\r\na b c UTIL" + end);
             rig.cd("text/index", "the one other file");
@@ -161,10 +168,10 @@ TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
             }
             std::vector<std::string> log = rig.loglines();
             ASSERT_GE(log.size(), 3u) << why;
-            EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-                      (std::vector<std::string>{"- Total Number of Areas Imported: 2",
-                                                "- Total Number of Files Imported: 3",
-                                                "- Total Number of Bytes Imported: 60"}))
+            EXPECT_EQ(
+                std::vector<std::string>(log.end() - 3, log.end()),
+                (std::vector<std::string>{"- Total Number of Areas Imported: 2", "- Total Number of Files Imported: 3",
+                                          "- Total Number of Bytes Imported: 60"}))
                 << why;
         }
     }
@@ -174,7 +181,11 @@ TEST(Import, TheLastLineOfEveryListCountsHoweverTheListEnds) {
 // like a space, and none of them reaches FAREAS.DAT, the .FA and .FAD or
 // the log.
 TEST(Import, NoControlCharacterOfAListReachesTheRecordsOrTheLog) {
-    struct Case { int16_t format; std::vector<std::pair<std::string, std::string>> lists; std::string name; };
+    struct Case {
+        int16_t format;
+        std::vector<std::pair<std::string, std::string>> lists;
+        std::string name;
+    };
     const std::vector<Case> cases = {
         {0, {{"DIRS.TXT", "GAMES,\tGames\x07\r\n"}}, "Games"},
         {1, {{"DIRS.TXT", "GAMES\tGames\x1B\r\n"}}, "Games"},

@@ -51,9 +51,12 @@ TEST_F(ListFiles, NamesWhatTheImportEntersAndWritesNothing) {
     const Case cases[] = {
         {"two files with a continuation line",
          "FOO.ZIP      A game\r\n                   and more\r\nbar.arj      Another\r\n",
-         {"FOO     .ZIP", "BAR     .ARJ"}, -1},
-        {"a file the CD does not hold", "MISSING.ZIP  gone\r\nFOO.ZIP      here\r\n",
-         {"MISSING .ZIP", "FOO     .ZIP"}, -1},
+         {"FOO     .ZIP", "BAR     .ARJ"},
+         -1},
+        {"a file the CD does not hold",
+         "MISSING.ZIP  gone\r\nFOO.ZIP      here\r\n",
+         {"MISSING .ZIP", "FOO     .ZIP"},
+         -1},
         {"continuation lines only", "             nothing named\r\n", {}, -1},
         {"no lines at all", "", {}, 0},
     };

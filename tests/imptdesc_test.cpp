@@ -55,27 +55,38 @@ TEST_F(FileBaseTest, FooZipRecordAndItsDescription) {
     ASSERT_TRUE(fad.close());
 
     std::string expected(93, '\0');
-    expected.replace(0, 13, "\x0C" "FOO     .ZIP");
+    expected.replace(0, 13,
+                     "\x0C"
+                     "FOO     .ZIP");
     expected.replace(17, 2, "\x0A\0", 2);            // desclength 10, descoffset 0
     expected.replace(19, 4, "\x39\x30\0\0", 4);      // 12345
     expected.replace(23, 4, "\x15\xBB\xDA\x30", 4);  // importtime 819641109
     expected.replace(31, 4, "\x15\xBB\xDA\x30", 4);  // importtime2
     expected[35] = 0x0D;
-    expected.replace(40, 6, "\x05" "SYSOP");
+    expected.replace(40, 6,
+                     "\x05"
+                     "SYSOP");
     std::string fafile = drives.read("c/tg/fa/CDUTILS.FA");
     ASSERT_EQ(fafile.size(), 2 * 93u);
     EXPECT_EQ(fafile.substr(0, 93), expected);
 
     std::string fadfile = drives.read("c/tg/fa/CDUTILS.FAD");
-    EXPECT_EQ(fadfile.substr(0, 23), "\x0C" "FOO     .ZIP" "Ten chars!");
-    EXPECT_EQ(fadfile.substr(23), "\x0C" "BAR     .ARJ" "<No Description Available>");
+    EXPECT_EQ(fadfile.substr(0, 23), "\x0C"
+                                     "FOO     .ZIP"
+                                     "Ten chars!");
+    EXPECT_EQ(fadfile.substr(23), "\x0C"
+                                  "BAR     .ARJ"
+                                  "<No Description Available>");
     EXPECT_EQ(+second.descoffset, 23) << "the first record's length";
     EXPECT_EQ(+second.desclength, 26);
     EXPECT_EQ(Bytes(fafile.data() + 93 + 13, 4), Bytes("\x17\0\0\0", 4));
 }
 
 TEST_F(FileBaseTest, FlagsAndUploader) {
-    struct Case { int16_t freedl, notime; unsigned char flags; };
+    struct Case {
+        int16_t freedl, notime;
+        unsigned char flags;
+    };
     for (Case c : {Case{-1, 0, 0x0D}, Case{0, 0, 0x0C}, Case{0, -1, 0x0E}, Case{-1, -1, 0x0F}}) {
         config.freedl = c.freedl;
         config.notime = c.notime;
@@ -89,7 +100,11 @@ TEST_F(FileBaseTest, FlagsAndUploader) {
 }
 
 TEST_F(FileBaseTest, FaLocationWithAndWithoutBackslash) {
-    struct Case { const char* falocation; const char* fa; const char* fad; };
+    struct Case {
+        const char* falocation;
+        const char* fa;
+        const char* fad;
+    };
     for (Case c : {Case{"C:\\TG\\FA\\", "c/tg/fa/CDUTILS.FA", "c/tg/fa/CDUTILS.FAD"},
                    Case{"C:\\TG\\FA", "c/tg/FACDUTILS.FA", "c/tg/FACDUTILS.FAD"}}) {
         cstringtop(area.falocation, c.falocation);
@@ -110,8 +125,8 @@ TEST(AreaFilePath, DamagedLengthBytesStopAtTheFields) {
     cstringtop(area.falocation, "C:\\FA\\");
     area.filename[0] = 255;
     area.falocation[0] = 255;
-    EXPECT_EQ(AreaFilePath(area, ".FA"), std::string("C:\\FA\\") + std::string(34, '\0') + "CDUTILS" +
-                                             std::string(1, '\0') + ".FA");
+    EXPECT_EQ(AreaFilePath(area, ".FA"),
+              std::string("C:\\FA\\") + std::string(34, '\0') + "CDUTILS" + std::string(1, '\0') + ".FA");
 }
 
 TEST_F(FileBaseTest, OnlyTheFaOpens) {

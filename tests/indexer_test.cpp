@@ -137,9 +137,8 @@ TEST_F(IndexerTest, AnIndexerThatCannotBeStartedIsLogged) {
     IndexBuild(&config, log);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                              "! Error: C:\\TG\\INDEX.EXE LIMITS 200 61 could not be started",
-                              "! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"! Error: C:\\TG\\INDEX.EXE LIMITS 200 61 could not be started",
+                                                    "! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started"}));
     EXPECT_EQ(log.errors, 2);
 }
 
@@ -174,9 +173,10 @@ TEST_F(IndexerTest, ARelativeStandInIsFoundFromTheStartFolder) {
 // Each run that fails, by its status or a signal, is one error naming the
 // program and how it ended.
 TEST_F(IndexerTest, AFailedRunIsAnErrorNamingTheProgramAndStatus) {
-    struct Case { std::string body, ending; };
-    for (const Case& c : {Case{"exit 3", "ended with status 3"},
-                          Case{"kill -9 $$", "was ended by signal 9 (Killed)"},
+    struct Case {
+        std::string body, ending;
+    };
+    for (const Case& c : {Case{"exit 3", "ended with status 3"}, Case{"kill -9 $$", "was ended by signal 9 (Killed)"},
                           Case{"exit 0", ""}}) {
         fs::remove(sample.pelmo() / "PELMO.LOG");
         log.open(&config);
@@ -243,7 +243,10 @@ TEST(Process, TheIndexerStandInIsAPathOrANameInPath) {
     fs::permissions(tool, fs::perms::owner_all);
     std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
 
-    struct Case { std::string value; std::string found; };
+    struct Case {
+        std::string value;
+        std::string found;
+    };
     for (const Case& c : {Case{"", ""}, Case{tool.string(), tool.string()}, Case{"dosindex", tool.string()},
                           Case{"no-such-indexer", ""}, Case{(scratch.path() / "none").string(), ""}}) {
         setenv("PELMO_INDEXER", c.value.c_str(), 1);

@@ -44,15 +44,14 @@ TEST_F(ConfigTest, DefaultsWithoutFiles) {
     LoadConfig(&config, &head);
     EXPECT_STREQ(config.tgconfig, "");
     EXPECT_STREQ(config.uploader, "PELMO");
-    for (int16_t flag : {config.loggeneral, config.logerrors, config.logarea, config.logcd, config.logdebug,
-                         config.runindex})
+    for (int16_t flag :
+         {config.loggeneral, config.logerrors, config.logarea, config.logcd, config.logdebug, config.runindex})
         EXPECT_EQ(flag, -1);
     for (int16_t value : {config.noratio, config.visible, config.gifspec, config.freedl, config.notime,
                           config.primarysort, config.secondarysort, config.scantype})
         EXPECT_EQ(value, 0);
-    for (const char* text : {config.logpath, config.descprefix, config.fileprefix, config.listheader,
-                             config.listacs, config.namesacs, config.uploadacs, config.downloadacs,
-                             config.sysopacs, config.falocation})
+    for (const char* text : {config.logpath, config.descprefix, config.fileprefix, config.listheader, config.listacs,
+                             config.namesacs, config.uploadacs, config.downloadacs, config.sysopacs, config.falocation})
         EXPECT_STREQ(text, "");
     EXPECT_EQ(head, nullptr);
     EXPECT_FALSE(std::filesystem::exists("PELMO.CFG")) << "nothing is written";
@@ -95,10 +94,14 @@ TEST_F(ConfigTest, ShortConfigKeepsDefaultsForTheFieldsPastItsEnd) {
 }
 
 TEST_F(ConfigTest, DefinitionsFileSizes) {
-    struct Case { std::size_t bytes; int16_t count; };
+    struct Case {
+        std::size_t bytes;
+        int16_t count;
+    };
     for (Case c : {Case{0, 0}, Case{122, 0}, Case{246, 2}, Case{250, 2}}) {
         std::string bytes(c.bytes, '\0');
-        for (std::size_t i = 0; i + nodedatasize <= c.bytes; i += nodedatasize) bytes[i] = static_cast<char>('A' + i / nodedatasize);
+        for (std::size_t i = 0; i + nodedatasize <= c.bytes; i += nodedatasize)
+            bytes[i] = static_cast<char>('A' + i / nodedatasize);
         drives.write("CDDEFS.CFG", bytes);
         LoadConfig(&config, &head);
         EXPECT_EQ(Count(), c.count) << c.bytes;
@@ -157,7 +160,8 @@ const unsigned char* Bytes(const farearec& area) { return reinterpret_cast<const
 
 TEST(InitArea, DefaultConfiguration) {
     farearec area = Area(DefaultConfig());
-    for (std::size_t offset : {0, 41, 50, 59, 106, 147, 188, 229, 270, 312, 328}) EXPECT_EQ(Bytes(area)[offset], 0) << offset;
+    for (std::size_t offset : {0, 41, 50, 59, 106, 147, 188, 229, 270, 312, 328})
+        EXPECT_EQ(Bytes(area)[offset], 0) << offset;
     char fixedtag[8];
     pstringtoc(fixedtag, area.fixedtag);
     EXPECT_STREQ(fixedtag, "None");
@@ -169,7 +173,10 @@ TEST(InitArea, DefaultConfiguration) {
 }
 
 TEST(InitArea, Flags) {
-    struct Case { int16_t noratio, visible, gifspec; unsigned char flags; };
+    struct Case {
+        int16_t noratio, visible, gifspec;
+        unsigned char flags;
+    };
     for (Case c : {Case{0, 0, 0, 0x08}, Case{-1, -1, -1, 0x1B}, Case{0, 0, -1, 0x18}, Case{-1, 0, 0, 0x09},
                    Case{0, -1, 0, 0x0A}}) {
         genconfigstruct config = DefaultConfig();
@@ -219,11 +226,31 @@ TEST(InitArea, StringsAndCreated) {
     setenv("TZ", "UTC", 1);
     tzset();
     clock_unpin();
-    EXPECT_EQ(std::memcmp(area.name, "\x04" "CD: ", 5), 0);
-    EXPECT_EQ(std::memcmp(area.filename, "\x02" "CD", 3), 0);
-    EXPECT_EQ(std::memcmp(Bytes(area) + 106, "\x04" "s255", 5), 0);
-    EXPECT_EQ(std::memcmp(Bytes(area) + 270, "\x01" "d", 2), 0);
-    EXPECT_EQ(std::memcmp(Bytes(area) + 328, "\x09" "C:\\TG\\FA\\", 10), 0);
+    EXPECT_EQ(std::memcmp(area.name,
+                          "\x04"
+                          "CD: ",
+                          5),
+              0);
+    EXPECT_EQ(std::memcmp(area.filename,
+                          "\x02"
+                          "CD",
+                          3),
+              0);
+    EXPECT_EQ(std::memcmp(Bytes(area) + 106,
+                          "\x04"
+                          "s255",
+                          5),
+              0);
+    EXPECT_EQ(std::memcmp(Bytes(area) + 270,
+                          "\x01"
+                          "d",
+                          2),
+              0);
+    EXPECT_EQ(std::memcmp(Bytes(area) + 328,
+                          "\x09"
+                          "C:\\TG\\FA\\",
+                          10),
+              0);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ constexpr unsigned char fill = 176;
 
 std::string Filled(const std::string& text, int length) {
     std::string field = text;
-    if (static_cast<int>(field.size()) < length) field.append(static_cast<size_t>(length) - field.size(), static_cast<char>(fill));
+    if (static_cast<int>(field.size()) < length)
+        field.append(static_cast<size_t>(length) - field.size(), static_cast<char>(fill));
     return field;
 }
 
@@ -101,23 +102,27 @@ TEST_F(InputTest, EmptyFieldTypedInUpperCase) {
 }
 
 TEST_F(InputTest, EditingKeys) {
-    struct Case { const char* start; keys script; const char* result; };
+    struct Case {
+        const char* start;
+        keys script;
+        const char* result;
+    };
     const std::vector<Case> cases{
-        {"ABCD", Join({home, right, {'X'}, enter}), "AXBCD"},  // insert before the cursor
-        {"ABCD", Join({home, right, ins, {'X'}, enter}), "AXCD"},  // overwrite the character under it
-        {"ABCD", Join({home, right, backspace, enter}), "BCD"},  // the character left of it
-        {"ABCD", Join({home, right, del, enter}), "ACD"},  // the character under it
-        {"ABCD", Join({home, right, del, {'Y'}, enter}), "AYCD"},  // Del leaves the cursor in place
+        {"ABCD", Join({home, right, {'X'}, enter}), "AXBCD"},            // insert before the cursor
+        {"ABCD", Join({home, right, ins, {'X'}, enter}), "AXCD"},        // overwrite the character under it
+        {"ABCD", Join({home, right, backspace, enter}), "BCD"},          // the character left of it
+        {"ABCD", Join({home, right, del, enter}), "ACD"},                // the character under it
+        {"ABCD", Join({home, right, del, {'Y'}, enter}), "AYCD"},        // Del leaves the cursor in place
         {"ABCD", Join({home, right, backspace, {'Y'}, enter}), "YBCD"},  // Backspace moves it left
-        {"ABCD", Join({ins, {'X'}, enter}), "ABCDX"},  // overwrite after the end appends
-        {"ABCD", Join({ins, ins, home, {'X'}, enter}), "XABCD"},  // Ins twice is insert again
+        {"ABCD", Join({ins, {'X'}, enter}), "ABCDX"},                    // overwrite after the end appends
+        {"ABCD", Join({ins, ins, home, {'X'}, enter}), "XABCD"},         // Ins twice is insert again
         {"ABCD", Join({left, left, {'X'}, enter}), "ABXCD"},
         {"ABCD", Join({home, left, backspace, {'X'}, enter}), "XABCD"},  // nothing left of position 1
-        {"ABCD", Join({right, del, {'X'}, enter}), "ABCDX"},  // nothing right of the end
+        {"ABCD", Join({right, del, {'X'}, enter}), "ABCDX"},             // nothing right of the end
         {"ABCD", Join({home, end, {'X'}, enter}), "ABCDX"},
-        {"ABCD", Join({esc, {'E'}, esc, enter}), "ABCDE"},  // Esc neither cancels nor ends
-        {"ABCD", Join({{'a', 'z'}, enter}), "ABCDaz"},  // no upper-casing asked for
-        {"ABCD", Join({{0, 59}, {0, 73}, enter}), "ABCD"},  // unknown extended keys do nothing
+        {"ABCD", Join({esc, {'E'}, esc, enter}), "ABCDE"},               // Esc neither cancels nor ends
+        {"ABCD", Join({{'a', 'z'}, enter}), "ABCDaz"},                   // no upper-casing asked for
+        {"ABCD", Join({{0, 59}, {0, 73}, enter}), "ABCD"},               // unknown extended keys do nothing
         {"ABCD", Join({{1, 0xE1, 'H', 'P'}, enter}), "ABCD\x01\xE1HP"},  // every other code is typed
         {"ABCD", Join({backspace, backspace, backspace, backspace, backspace, enter}), ""},
         {"", Join({del, backspace, {'q'}, enter}), "q"},
@@ -141,7 +146,11 @@ TEST_F(InputTest, FullFieldRefusesCharactersInBothModes) {
 }
 
 TEST_F(InputTest, FieldRedrawnAndCursorMovedAfterEveryKey) {
-    struct Case { keys script; std::string field; int cursor; };
+    struct Case {
+        keys script;
+        std::string field;
+        int cursor;
+    };
     const std::vector<Case> cases{
         {{}, Filled("ABCD", 6), 14},
         {home, Filled("ABCD", 6), 10},
@@ -164,8 +173,12 @@ TEST_F(InputTest, FieldRedrawnAndCursorMovedAfterEveryKey) {
 }
 
 TEST_F(InputTest, InsTogglesTheCursorShape) {
-    struct Case { keys script; int start; };
-    for (const Case& c : std::vector<Case>{{{}, 6}, {ins, 4}, {Join({ins, ins}), 6}, {Join({ins, {'x'}, ins, ins}), 4}}) {
+    struct Case {
+        keys script;
+        int start;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{}, 6}, {ins, 4}, {Join({ins, ins}), 6}, {Join({ins, {'x'}, ins, ins}), 4}}) {
         ShowMidway("ABCD", 12, c.script);
         EXPECT_TRUE(video_cursor_visible());
         EXPECT_EQ(video_cursor_start(), c.start);
@@ -239,16 +252,21 @@ protected:
 };
 
 TEST_F(NumInputTest, StoresTheTextAsALowSixteenBitNumber) {
-    struct Case { int16_t value; keys script; int16_t stored; const char* shown; };
+    struct Case {
+        int16_t value;
+        keys script;
+        int16_t stored;
+        const char* shown;
+    };
     const keys clear2 = Join({backspace, backspace});
     const std::vector<Case> cases{
         {12, enter, 12, "12    "},
         {12, Join({clear2, {'7', 'x'}, enter}), 7, "7     "},  // digits up to the first non-digit
-        {12, Join({clear2, enter}), 0, "0     "},  // an empty text is 0
+        {12, Join({clear2, enter}), 0, "0     "},              // an empty text is 0
         {12, Join({clear2, {'a', 'b'}, enter}), 0, "0     "},
         {12, Join({clear2, {' ', '-', '4', '2'}, enter}), -42, "-42   "},  // leading blanks, a sign
         {12, Join({clear2, {'+', '5'}, enter}), 5, "5     "},
-        {12, Join({clear2, {'4', '0', '0', '0', '0'}, enter}), -25536, "-25536"},  // 40000
+        {12, Join({clear2, {'4', '0', '0', '0', '0'}, enter}), -25536, "-25536"},       // 40000
         {12, Join({clear2, {'9', '9', '9', '9', '9', '9'}, enter}), -31073, "-31073"},  // 99999
         {-12345, enter, -12345, "-12345"},
         // Six characters: nothing can be typed until two are gone.
@@ -300,7 +318,10 @@ protected:
 };
 
 TEST_F(YesNoTest, NumberFlagToggles) {
-    struct Case { int16_t from, to; const char* shown; };
+    struct Case {
+        int16_t from, to;
+        const char* shown;
+    };
     for (Case c : std::vector<Case>{{-1, 0, "No #"}, {0, -1, "Yes#"}, {5, 0, "No #"}}) {
         SetUp();
         int16_t value = c.from;
@@ -313,8 +334,13 @@ TEST_F(YesNoTest, NumberFlagToggles) {
 }
 
 TEST_F(YesNoTest, TextFlagToggles) {
-    struct Case { const char* from; const char* to; const char* shown; };
-    for (Case c : std::vector<Case>{{"Yes", "No", "No #"}, {"No", "Yes", "Yes#"}, {"", "Yes", "Yes#"}, {"yes", "Yes", "Yes#"}}) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* shown;
+    };
+    for (Case c :
+         std::vector<Case>{{"Yes", "No", "No #"}, {"No", "Yes", "Yes#"}, {"", "Yes", "Yes#"}, {"yes", "Yes", "Yes#"}}) {
         SetUp();
         char text[8];
         std::strcpy(text, c.from);

@@ -104,7 +104,10 @@ TEST(KeyDecode, PlainKeysAndTypedCharacters) {
         {"a picture is no key", "\u263a", {}},
         {"overlong", "\xc1\x81\xe0\x81\x81", {}},
         {"stray continuation", "\x80\xbf", {}},
-        {"cut character", "\xc3" "A", {'A'}},
+        {"cut character",
+         "\xc3"
+         "A",
+         {'A'}},
         {"lone esc", "\x1b", {27}},
         {"esc twice", "\x1b\x1b", {27, 27}},
         {"esc then a sequence", "\x1b\x1b[B", {27, 0, 80}},
@@ -146,7 +149,13 @@ TEST(KeyDecode, BracketedPaste) {
         {"line ends left out", begin + "on\r\ne\nto\r" + end, {'o', 'n', 'e', 't', 'o'}, {}},
         {"control characters left out", begin + "a\tb\x01\x7f\bc" + end, {'a', 'b', 'c'}, {}},
         {"key sequences left out", begin + "x\x1b[Ay\x1bOPz\x1b[5~" + end, {'x', 'y', 'z'}, {}},
-        {"a lone esc left out", begin + "\x1b" "q" + end, {}, {}},
+        {"a lone esc left out",
+         begin +
+             "\x1b"
+             "q" +
+             end,
+         {},
+         {}},
         {"UTF-8 as code page 437", begin + "\u00e9\u2591" + end, {130, 176}, {}},
         {"keys after the paste", begin + "P\r" + end + "\r\x1b[B", {'P', 13, 0, 80}, {13, 0, 80}},
         {"keys before the paste", "\x1b[A" + begin + "Q" + end, {0, 72, 'Q'}, {0, 72}},

@@ -50,29 +50,27 @@ TEST_F(LogTest, OneCdOfTwoAreas) {
     log.open(&config);
     ImportOneCd(log);
     log.close();
-    EXPECT_EQ(Log(), header +
-                         "* CD Drive: E:\r\n"
-                         "* CD Format: Directory Name <spaces> Area Description\r\n"
-                         "! Error: Unable To Open Telegard FA/FAD Files\r\n"
-                         "+ Area Description: Games Tools\r\n"
-                         "+ Files Imported:   12\r\n"
-                         "+ Bytes Imported:   34567\r\n"
-                         "+ Area Description: Utilities\r\n"
-                         "+ Files Imported:   3\r\n"
-                         "+ Bytes Imported:   1000\r\n"
-                         "- Total Number of Areas Imported: 2\r\n"
-                         "- Total Number of Files Imported: 15\r\n"
-                         "- Total Number of Bytes Imported: 35567\r\n");
+    EXPECT_EQ(Log(), header + "* CD Drive: E:\r\n"
+                              "* CD Format: Directory Name <spaces> Area Description\r\n"
+                              "! Error: Unable To Open Telegard FA/FAD Files\r\n"
+                              "+ Area Description: Games Tools\r\n"
+                              "+ Files Imported:   12\r\n"
+                              "+ Bytes Imported:   34567\r\n"
+                              "+ Area Description: Utilities\r\n"
+                              "+ Files Imported:   3\r\n"
+                              "+ Bytes Imported:   1000\r\n"
+                              "- Total Number of Areas Imported: 2\r\n"
+                              "- Total Number of Files Imported: 15\r\n"
+                              "- Total Number of Bytes Imported: 35567\r\n");
 }
 
 TEST_F(LogTest, TotalsBeyondTheOldWidthsAreWrittenWhole) {
     Logfile log(&config);
     log.cdsum(40000, 100000, 5000000000LL);
     log.close();
-    EXPECT_EQ(Log(), header +
-                         "- Total Number of Areas Imported: 40000\r\n"
-                         "- Total Number of Files Imported: 100000\r\n"
-                         "- Total Number of Bytes Imported: 5000000000\r\n");
+    EXPECT_EQ(Log(), header + "- Total Number of Areas Imported: 40000\r\n"
+                              "- Total Number of Files Imported: 100000\r\n"
+                              "- Total Number of Bytes Imported: 5000000000\r\n");
 }
 
 TEST_F(LogTest, GatesAndFormats) {
@@ -164,10 +162,18 @@ TEST_F(LogTest, TheOutcomeOfACdWhateverTheLogKeeps) {
 }
 
 TEST(Strippipes, ColourCodes) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     std::vector<Case> cases = {
-        {"|09Games|15 Tools", "Games Tools"}, {"50|50", "50"}, {"Games|", "Games"},
-        {"Games|1", "Games"}, {"||||||", ""}, {"plain", "plain"}, {"", ""},
+        {"|09Games|15 Tools", "Games Tools"},
+        {"50|50", "50"},
+        {"Games|", "Games"},
+        {"Games|1", "Games"},
+        {"||||||", ""},
+        {"plain", "plain"},
+        {"", ""},
     };
     for (const Case& c : cases) {
         char text[48];
@@ -201,15 +207,15 @@ TEST_F(LogTest, ErrorsAreCountedAndEchoedWithOrWithoutALog) {
         log.note("Drive F: is not available: /media/missing: No such file or directory");
         log.error("File Not Found: E:\\GAMES\\X.ZIP");
         EXPECT_EQ(log.errors, 2);
-        EXPECT_EQ(echoed, (std::vector<std::string>{"! Error: Unable To Open E:\\GAMES\\FILES.BBS",
-                                                    "* Drive F: is not available: /media/missing: No such file or directory",
-                                                    "! Error: File Not Found: E:\\GAMES\\X.ZIP"}));
+        EXPECT_EQ(echoed,
+                  (std::vector<std::string>{"! Error: Unable To Open E:\\GAMES\\FILES.BBS",
+                                            "* Drive F: is not available: /media/missing: No such file or directory",
+                                            "! Error: File Not Found: E:\\GAMES\\X.ZIP"}));
         log.close();
     }
-    EXPECT_EQ(Log(), header +
-                         "! Error: Unable To Open E:\\GAMES\\FILES.BBS\r\n"
-                         "* Drive F: is not available: /media/missing: No such file or directory\r\n"
-                         "! Error: File Not Found: E:\\GAMES\\X.ZIP\r\n");
+    EXPECT_EQ(Log(), header + "! Error: Unable To Open E:\\GAMES\\FILES.BBS\r\n"
+                              "* Drive F: is not available: /media/missing: No such file or directory\r\n"
+                              "! Error: File Not Found: E:\\GAMES\\X.ZIP\r\n");
 }
 
 // A name from a CD may hold control characters; on the sysop's terminal
@@ -227,10 +233,9 @@ TEST_F(LogTest, ControlCharactersStandAsQuestionMarks) {
     log.close();
     EXPECT_EQ(echoed, (std::vector<std::string>{"! Error: File Not Found: E:\\?[2J\\A?B.ZIP",
                                                 "* Drive F: is not available: /media/cd?"}));
-    EXPECT_EQ(Log(), header +
-                         "! Error: File Not Found: E:\\?[2J\\A?B.ZIP\r\n"
-                         "* Drive F: is not available: /media/cd?\r\n"
-                         "+ Area Description: Games?[31m\r\n"
-                         "+ Files Imported:   1\r\n"
-                         "+ Bytes Imported:   2\r\n");
+    EXPECT_EQ(Log(), header + "! Error: File Not Found: E:\\?[2J\\A?B.ZIP\r\n"
+                              "* Drive F: is not available: /media/cd?\r\n"
+                              "+ Area Description: Games?[31m\r\n"
+                              "+ Files Imported:   1\r\n"
+                              "+ Bytes Imported:   2\r\n");
 }

@@ -33,13 +33,15 @@ TEST(LruCache, LetsGoOfTheValueUsedLongestAgo) {
     const std::vector<Case> cases = {
         {"fills up", {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}}, "1=a;2=b;3=c;"},
         {"the oldest goes", {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'k', 4, 'd'}}, "2=b;3=c;4=d;"},
-        {"a use makes it recent", {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'u', 1}, {'k', 4, 'd'}},
+        {"a use makes it recent",
+         {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'u', 1}, {'k', 4, 'd'}},
          "1=a;3=c;4=d;"},
         {"a peek does not", {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'p', 1}, {'k', 4, 'd'}}, "2=b;3=c;4=d;"},
         {"keeping again replaces and makes recent",
          {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'k', 1, 'z'}, {'k', 4, 'd'}},
          "1=z;3=c;4=d;"},
-        {"a forgotten one makes room", {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'f', 2}, {'k', 4, 'd'}},
+        {"a forgotten one makes room",
+         {{'k', 1, 'a'}, {'k', 2, 'b'}, {'k', 3, 'c'}, {'f', 2}, {'k', 4, 'd'}},
          "1=a;3=c;4=d;"},
     };
     for (const Case& c : cases) {

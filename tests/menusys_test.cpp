@@ -85,17 +85,21 @@ protected:
 };
 
 TEST_F(MenuTest, KeysMoveTheBarAndEnterReturnsItsItem) {
-    struct Case { int16_t current; keys script; int16_t chosen; };
+    struct Case {
+        int16_t current;
+        keys script;
+        int16_t chosen;
+    };
     const std::vector<Case> cases{
         {0, {13}, 0},
-        {2, {13}, 2},  // a repeated call starts on the item last chosen
-        {0, Join({up, {13}}), 2},  // wraps from the first to the last
+        {2, {13}, 2},                // a repeated call starts on the item last chosen
+        {0, Join({up, {13}}), 2},    // wraps from the first to the last
         {2, Join({down, {13}}), 0},  // and from the last to the first
         {0, Join({down, down, {13}}), 2},
         {0, Join({down, up, up, {13}}), 2},
         {0, {'H', 13}, 2},  // a plain upper-case H or P is Up or Down
         {0, {'P', 13}, 1},
-        {1, {'h', 'p', 'x', 13}, 1},  // lower case and other letters do nothing
+        {1, {'h', 'p', 'x', 13}, 1},                        // lower case and other letters do nothing
         {1, Join({home, end, {0, 73}, {0, 81}, {13}}), 1},  // nor Home, End, Page Up, Page Down
     };
     for (const Case& c : cases) {

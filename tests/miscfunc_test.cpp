@@ -42,12 +42,19 @@ std::vector<std::string> Lines(DosTextInput& in, std::vector<bool>* ended) {
 }
 
 TEST_F(MiscTest, GetlineTextModeExamples) {
-    struct Case { std::string bytes; std::vector<std::string> lines; std::vector<bool> ended; };
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+        std::vector<bool> ended;
+    };
     std::string longline(100, 'x');
     std::vector<Case> cases = {
         {"AB\nCD", {"AB", "CD"}, {false, true}},
         {"AB\n", {"AB", ""}, {false, true}},
-        {"AB\r\nC\x1A" "DE", {"AB", "C"}, {false, true}},
+        {"AB\r\nC\x1A"
+         "DE",
+         {"AB", "C"},
+         {false, true}},
         {longline + "\nY\n", {std::string(79, 'x'), "Y", ""}, {false, false, true}},
     };
     for (const Case& c : cases) {
@@ -101,7 +108,10 @@ std::vector<std::string> DynlineLines(const char* path) {
 }
 
 TEST_F(MiscTest, EveryLineReaderSaysWhetherThereWasALine) {
-    struct Case { std::string bytes; std::vector<std::string> lines; };
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
     // A line longer than a line buffer grows, and lines beyond the stream's
     // 64 KB buffer, so that their end (a Ctrl-Z among them) is met in a
     // second fill.
@@ -119,14 +129,22 @@ TEST_F(MiscTest, EveryLineReaderSaysWhetherThereWasALine) {
         {"", {}},
         {"\x1A", {}},
         {"AB\r\n\x1A", {"AB"}},
-        {"AB\r\nC\x1A" "DE\n", {"AB", "C"}},
+        {"AB\r\nC\x1A"
+         "DE\n",
+         {"AB", "C"}},
         {"A\rB\r\nC\r\r\n", {"AB", "C"}},
         {std::string("A\0B\r\nC\n", 7), {"A", "C"}},
         {std::string(maxlinelength + 10, 'm') + "\r\nC\n", {std::string(maxlinelength, 'm'), "C"}},
         {beyond, {beyond}},
         {"\n" + beyond + "\x1A", {"", beyond}},
         {lines, many},
-        {lines + "C\x1A" "DE\n", [&] { auto cut = many; cut.push_back("C"); return cut; }()},
+        {lines + "C\x1A"
+                 "DE\n",
+         [&] {
+             auto cut = many;
+             cut.push_back("C");
+             return cut;
+         }()},
     };
     for (const Case& c : cases) {
         drives.write("cd/list.txt", c.bytes);
@@ -153,8 +171,8 @@ TEST_F(MiscTest, DynlineSaysWhichLinesArePlain) {
     bool plain = false;
     while (char* line = dynline(in, &buffer, &length, &plain)) lines.emplace_back(line, plain);
     delete[] buffer;
-    std::vector<std::pair<std::string, bool>> expected = {
-        {"plain", true}, {"A\tB", false}, {"\x7F", false}, {"A\x1B", false}, {"N", false}, {"last", true}};
+    std::vector<std::pair<std::string, bool>> expected = {{"plain", true},  {"A\tB", false}, {"\x7F", false},
+                                                          {"A\x1B", false}, {"N", false},    {"last", true}};
     EXPECT_EQ(lines, expected);
 }
 
@@ -171,7 +189,10 @@ TEST_F(MiscTest, DyngetlineGrowsInStepsOfAHundred) {
     delete[] line;
 
     // Stored one character at a time, as dyngetline stores them.
-    struct Step { std::size_t text; std::size_t size; };
+    struct Step {
+        std::size_t text;
+        std::size_t size;
+    };
     for (Step step : {Step{94, 100}, Step{95, 200}, Step{194, 200}, Step{195, 300}}) {
         char* buffer = nullptr;
         checklength(&buffer);
@@ -199,14 +220,20 @@ TEST_F(MiscTest, DyngetlineKeepsAtMostTheLongestLine) {
 }
 
 TEST(StringUtilities, TrimTruncateRemovedot) {
-    struct Trim { const char* in; const char* out; };
+    struct Trim {
+        const char* in;
+        const char* out;
+    };
     for (Trim c : {Trim{"  A B  ", "A B"}, Trim{"   ", ""}, Trim{"", ""}, Trim{"\tA ", "\tA"}}) {
         char text[16];
         std::strcpy(text, c.in);
         trimstr(text);
         EXPECT_STREQ(text, c.out) << '"' << c.in << '"';
     }
-    struct Cut { int16_t length; const char* out; };
+    struct Cut {
+        int16_t length;
+        const char* out;
+    };
     for (Cut c : {Cut{4, "ABCD"}, Cut{10, "ABCDEFGHIJ"}, Cut{12, "ABCDEFGHIJ"}, Cut{0, ""}, Cut{-3, ""}}) {
         char text[16] = "ABCDEFGHIJ";
         truncate(text, c.length);
@@ -311,7 +338,12 @@ TEST_F(MiscTest, CheckfilenameSeesTheFaFileJustCreated) {
 }
 
 TEST_F(MiscTest, MakeFileName) {
-    struct Case { const char* prefix; const char* path; const char* existing; const char* name; };
+    struct Case {
+        const char* prefix;
+        const char* path;
+        const char* existing;
+        const char* name;
+    };
     std::vector<Case> cases = {
         {"", "D:\\GAMES\\", "", "GAMES"},
         {"", "D:\\UTILITIES", "", "UTILITIE"},

@@ -32,17 +32,15 @@ TEST(NightOwl, ImportsTheAreasOfTheTextFolderAndDropsBrokenOnes) {
                                               AreaRecord({"Games", "CDgames", "E:\\games\\"}));
     EXPECT_EQ(rig.bbs("FA/CDWINUTL.FA"), FaRecord("ZIP     .EXE", 0, 6, 50));
     EXPECT_EQ(rig.bbs("FA/CDgames.FAD"), FadRecord("PAC     .ZIP", "Pacman"));
-    EXPECT_EQ(rig.loglines(),
-              (std::vector<std::string>{"* CD Drive: E:", "* CD Format: Night Owl CD Format",
-                                        "+ Area Description: Windows utilities", "+ Files Imported:   1",
-                                        "+ Bytes Imported:   50", "+ Area Description: Games",
-                                        "+ Files Imported:   1", "+ Bytes Imported:   70",
-                                        "! Error: No Valid Area Directory In E:\\TEXT\\DIR3",
-                                        "! Error: Unable To Open E:\\TEXT\\DIR4",
-                                        "! Error: No Valid Area Directory In E:\\TEXT\\DIR5",
-                                        "! Error: No Valid Area Directory In E:\\TEXT\\DIR6",
-                                        "- Total Number of Areas Imported: 2", "- Total Number of Files Imported: 2",
-                                        "- Total Number of Bytes Imported: 120"}));
+    EXPECT_EQ(
+        rig.loglines(),
+        (std::vector<std::string>{
+            "* CD Drive: E:", "* CD Format: Night Owl CD Format", "+ Area Description: Windows utilities",
+            "+ Files Imported:   1", "+ Bytes Imported:   50", "+ Area Description: Games", "+ Files Imported:   1",
+            "+ Bytes Imported:   70", "! Error: No Valid Area Directory In E:\\TEXT\\DIR3",
+            "! Error: Unable To Open E:\\TEXT\\DIR4", "! Error: No Valid Area Directory In E:\\TEXT\\DIR5",
+            "! Error: No Valid Area Directory In E:\\TEXT\\DIR6", "- Total Number of Areas Imported: 2",
+            "- Total Number of Files Imported: 2", "- Total Number of Bytes Imported: 120"}));
 }
 
 TEST(NightOwl, ATextFolderWithOneFileHasNoAreas) {
@@ -54,7 +52,10 @@ TEST(NightOwl, ATextFolderWithOneFileHasNoAreas) {
 }
 
 TEST(NightOwl, TextFileNamesCountOnPastThreeDigits) {
-    struct Case { int16_t index; const char* expected; };
+    struct Case {
+        int16_t index;
+        const char* expected;
+    };
     std::vector<Case> cases = {{0, "E:\\TEXT\\DIR1"}, {9, "E:\\TEXT\\DIR10"}, {999, "E:\\TEXT\\DIR1000"}};
     for (const Case& c : cases) {
         char result[80];
@@ -73,7 +74,10 @@ TEST(NightOwl, ShowsTheWholeLineAndCutsANameThatDoesNotFit) {
     rig.cd("text/dir2", longline + "\r\na b c X\r\n");
     rig.cd("text/dir3", line45 + "\r\na\tb\tc\tY");
     rig.cd("text/dir4", line45 + "\r\na b c\r\n");
-    struct Case { const char* file; std::string prefix, name, shown, path; };
+    struct Case {
+        const char* file;
+        std::string prefix, name, shown, path;
+    };
     std::vector<Case> cases = {
         {"E:\\TEXT\\DIR1", "", "Windows utilities", "Windows utilities", "E:\\WINUTIL\\"},
         {"E:\\TEXT\\DIR2", "", std::string(40, 'n'), std::string(47, 'n'), "E:\\X\\"},

@@ -91,8 +91,8 @@ TEST(PickList, WindowGeometry) {
     const std::vector<Case> cases{
         {{"A"}, "T", 1, 10, 2},
         {{"a", "bb", "ccc"}, "X", 3, 9, 4},
-        {nineteen, "Drives", 8, 1, 20},  // shown whole, no empty row
-        {thirty, "Drives", 8, 1, 21},    // 19 shown, one empty row
+        {nineteen, "Drives", 8, 1, 20},                                  // shown whole, no empty row
+        {thirty, "Drives", 8, 1, 21},                                    // 19 shown, one empty row
         {{"Short", "Twelve chars"}, "Nodelist Definitions", 23, 10, 3},  // the title decides the width
     };
     for (const Case& c : cases) {
@@ -142,16 +142,19 @@ TEST(PickList, WindowGeometry) {
 
 // Which entries a list of 30 shows after the keys, and which is highlighted.
 TEST(PickList, LongListScrollsOneLineAtATime) {
-    struct Case { keys script; int first, current; };
+    struct Case {
+        keys script;
+        int first, current;
+    };
     const std::vector<Case> cases{
-        {Repeat(down, 18), 0, 18},  // the last row reached, nothing scrolled yet
-        {Repeat(down, 19), 1, 19},  // one further: the window scrolls by one
+        {Repeat(down, 18), 0, 18},                 // the last row reached, nothing scrolled yet
+        {Repeat(down, 19), 1, 19},                 // one further: the window scrolls by one
         {Repeat(down, 19, Repeat(up, 18)), 1, 1},  // back up to the top row
         {Repeat(down, 19, Repeat(up, 19)), 0, 0},  // and one more scrolls back
-        {Repeat(down, 30), 11, 29},  // Down on the last entry does nothing
-        {Repeat(up, 2), 0, 0},       // nor Up on the first
-        {{'P', 'P', 'H'}, 0, 1},     // upper-case P and H are Down and Up
-        {{'p', 'h', 'x', 0, 81, 0, 79}, 0, 0},  // nothing else moves the bar
+        {Repeat(down, 30), 11, 29},                // Down on the last entry does nothing
+        {Repeat(up, 2), 0, 0},                     // nor Up on the first
+        {{'P', 'P', 'H'}, 0, 1},                   // upper-case P and H are Down and Up
+        {{'p', 'h', 'x', 0, 81, 0, 79}, 0, 0},     // nothing else moves the bar
     };
     entrylist list = Numbered(30);
     for (const Case& c : cases) {
@@ -167,7 +170,11 @@ TEST(PickList, LongListScrollsOneLineAtATime) {
 }
 
 TEST(PickList, EnterReturnsTheHighlightedEntryAndEscMinusOne) {
-    struct Case { int count; keys script; int16_t result; };
+    struct Case {
+        int count;
+        keys script;
+        int16_t result;
+    };
     const std::vector<Case> cases{
         {1, {13}, 0},
         {1, {27}, -1},
@@ -191,7 +198,11 @@ TEST(PickList, EnterReturnsTheHighlightedEntryAndEscMinusOne) {
 }
 
 TEST(PickList, WindowThatDoesNotFitIsNotDrawn) {
-    struct Case { int16_t x; const char* entry; int16_t result; };
+    struct Case {
+        int16_t x;
+        const char* entry;
+        int16_t result;
+    };
     const std::vector<Case> cases{
         {70, "Eight ch", -1},  // 80 - 70 is less than W + 3
         {73, "abc", -1},       // its shadow would run past column 79
@@ -244,8 +255,12 @@ protected:
 TEST_F(SpinListTest, ThreeChoicesCycleAndWipeLongerNames) {
     entrylist choices = Entries({"Default ON", "Default OFF", "Always"});
     int16_t value = 0;
-    struct Case { int16_t value; const char* cells; };
-    for (Case c : std::vector<Case>{{1, "Default OFF#"}, {2, "Always     #"}, {0, "Default ON #"}, {1, "Default OFF#"}}) {
+    struct Case {
+        int16_t value;
+        const char* cells;
+    };
+    for (Case c :
+         std::vector<Case>{{1, "Default OFF#"}, {2, "Always     #"}, {0, "Default ON #"}, {1, "Default OFF#"}}) {
         EXPECT_EQ(Step(choices, value, 12), c.cells);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(AttrAt(40, 7), 0x03);
@@ -258,8 +273,12 @@ TEST_F(SpinListTest, NineteenChoices) {
     std::vector<std::string> names;
     for (int i = 1; i <= 19; ++i) names.push_back("Choice " + std::to_string(i));
     entrylist choices = Entries(names);
-    struct Case { int16_t from, to; const char* cells; };
-    for (Case c : std::vector<Case>{{0, 1, "Choice 2 #"}, {8, 9, "Choice 10#"}, {17, 18, "Choice 19#"}, {18, 0, "Choice 1 #"}}) {
+    struct Case {
+        int16_t from, to;
+        const char* cells;
+    };
+    for (Case c :
+         std::vector<Case>{{0, 1, "Choice 2 #"}, {8, 9, "Choice 10#"}, {17, 18, "Choice 19#"}, {18, 0, "Choice 1 #"}}) {
         int16_t value = c.from;
         EXPECT_EQ(Step(choices, value, 10), c.cells) << c.from;
         EXPECT_EQ(value, c.to);

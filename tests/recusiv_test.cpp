@@ -38,12 +38,11 @@ TEST(Recursive, MakesAnAreaOfEveryFolderWithADescriptionList) {
                                               AreaRecord({"CD-ROM: ARCADE", "ARCADE", "E:\\GAMES\\ARCADE\\"}));
     EXPECT_EQ(rig.bbs("FA/ARCADE.FA"), FaRecord("PAC     .ZIP", 0, 6, 20));
     EXPECT_EQ(rig.loglines(),
-              (std::vector<std::string>{"* CD Drive: E:", "* CD Format: Recursive Description Search",
-                                        "+ Area Description: CD-ROM: GAMES", "+ Files Imported:   1",
-                                        "+ Bytes Imported:   10", "+ Area Description: CD-ROM: ARCADE",
-                                        "+ Files Imported:   1", "+ Bytes Imported:   20",
-                                        "- Total Number of Areas Imported: 2", "- Total Number of Files Imported: 2",
-                                        "- Total Number of Bytes Imported: 30"}));
+              (std::vector<std::string>{
+                  "* CD Drive: E:", "* CD Format: Recursive Description Search", "+ Area Description: CD-ROM: GAMES",
+                  "+ Files Imported:   1", "+ Bytes Imported:   10", "+ Area Description: CD-ROM: ARCADE",
+                  "+ Files Imported:   1", "+ Bytes Imported:   20", "- Total Number of Areas Imported: 2",
+                  "- Total Number of Files Imported: 2", "- Total Number of Bytes Imported: 30"}));
 }
 
 TEST(Recursive, FoldersOfTheSameNameGetTheirOwnBaseNames) {

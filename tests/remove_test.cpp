@@ -88,27 +88,25 @@ TEST(Remove, TakesOutTheAreasOfOneCdByLabelOrPath) {
 TEST(Remove, ListsTheAreasThenSaysWhatItDid) {
     TwoCdBbs bbs;
     SwitchRun run = Remove({"SHAREWARE95", "/Y"});
-    EXPECT_EQ(run.out,
-              "Area  Base name  Download path  CD label     Files  Made by  Description\n"
-              "   1  GAMES      E:\\GAMES\\      SHAREWARE95      2  PELMO    Games for DOS\n"
-              "   2  UTILS      E:\\UTILS\\      SHAREWARE95      1  PELMO    Utilities\n"
-              "Removed 2 areas from C:\\DATA\\FAREAS.DAT; the old file is kept as C:\\DATA\\FAREAS.BAK\n"
-              "Deleted C:\\FA\\GAMES.FA\n"
-              "Deleted C:\\FA\\GAMES.FAD\n"
-              "Deleted C:\\FA\\UTILS.FA\n"
-              "Deleted C:\\FA\\UTILS.FAD\n");
+    EXPECT_EQ(run.out, "Area  Base name  Download path  CD label     Files  Made by  Description\n"
+                       "   1  GAMES      E:\\GAMES\\      SHAREWARE95      2  PELMO    Games for DOS\n"
+                       "   2  UTILS      E:\\UTILS\\      SHAREWARE95      1  PELMO    Utilities\n"
+                       "Removed 2 areas from C:\\DATA\\FAREAS.DAT; the old file is kept as C:\\DATA\\FAREAS.BAK\n"
+                       "Deleted C:\\FA\\GAMES.FA\n"
+                       "Deleted C:\\FA\\GAMES.FAD\n"
+                       "Deleted C:\\FA\\UTILS.FA\n"
+                       "Deleted C:\\FA\\UTILS.FAD\n");
     std::string log = bbs.read("PELMO.LOG");
     std::string lines = log.substr(log.find("* Remove"));
-    EXPECT_EQ(lines,
-              "* Remove Areas Of: SHAREWARE95\r\n"
-              "+ Area Removed: Games for DOS\r\n"
-              "+ Area Path:    E:\\GAMES\\\r\n"
-              "+ Files Removed:  2\r\n"
-              "+ Area Removed: Utilities\r\n"
-              "+ Area Path:    E:\\UTILS\\\r\n"
-              "+ Files Removed:  1\r\n"
-              "- Total Number of Areas Removed: 2\r\n"
-              "- Total Number of Files Removed: 3\r\n");
+    EXPECT_EQ(lines, "* Remove Areas Of: SHAREWARE95\r\n"
+                     "+ Area Removed: Games for DOS\r\n"
+                     "+ Area Path:    E:\\GAMES\\\r\n"
+                     "+ Files Removed:  2\r\n"
+                     "+ Area Removed: Utilities\r\n"
+                     "+ Area Path:    E:\\UTILS\\\r\n"
+                     "+ Files Removed:  1\r\n"
+                     "- Total Number of Areas Removed: 2\r\n"
+                     "- Total Number of Files Removed: 3\r\n");
 }
 
 // Cases that end before anything is written: every file stays as it was.
@@ -179,9 +177,9 @@ TEST(Remove, NeverDeletesOutsideTheFaFolder) {
         SwitchRun run = Remove({"EVILCD", "/Y"});
         EXPECT_EQ(run.status, 5);
         EXPECT_TRUE(bbs.fareas() == old);
-        EXPECT_NE(run.err.find("Files Of Area 6 Kept: Its Base Name \"" + std::string(base) +
-                               "\" Is Not A Plain DOS Name"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find("Files Of Area 6 Kept: Its Base Name \"" + std::string(base) + "\" Is Not A Plain DOS Name"),
+            std::string::npos)
             << run.err;
         for (const char* file : {"bbs/EVIL.FA", "bbs/FA/EVIL.FA", "bbs/FA/EVIL.X.FA", "bbs/FA/.FA", "bbs/CEVIL.FA"})
             EXPECT_EQ(bbs.read(file), "keep") << file;
@@ -214,8 +212,8 @@ std::string LargeFareas(std::size_t areas) {
     for (std::size_t index = 0; index < areas; ++index) {
         std::string number = std::to_string(index);
         std::string base = "A" + std::string(7 - number.size(), '0') + number;
-        farearec area = MakeArea("Area " + number, base, "E:\\" + base + "\\",
-                                 index % 2 == 0 ? "BIGCD" : "KEPTCD", 0x08);
+        farearec area =
+            MakeArea("Area " + number, base, "E:\\" + base + "\\", index % 2 == 0 ? "BIGCD" : "KEPTCD", 0x08);
         bytes.append(reinterpret_cast<const char*>(&area), sizeof area);
     }
     return bytes;
@@ -254,7 +252,8 @@ TEST(Remove, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_TRUE(bbs.fareas() == fresh);
 
     std::mt19937 random(12345);
-    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(length).count());
+    std::uniform_int_distribution<long long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(length).count());
     int oldseen = 0, newseen = 0;
     for (int round = 0; round < 40; ++round) {
         pid_t child = start();

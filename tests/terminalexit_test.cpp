@@ -15,7 +15,11 @@ namespace {
 // are the run's: the screen given back, then the words, then the status.
 TEST(TerminalExit, GivesTheScreenBackThenWritesItsWordsAndEnds) {
     enum class To { nowhere, output, error };
-    struct Case { To to; int status; std::string out, err; };
+    struct Case {
+        To to;
+        int status;
+        std::string out, err;
+    };
     const Case cases[] = {
         {To::nowhere, 0, "ON SCREEN\n", ""},
         {To::output, 1, "ON SCREEN\n\nFile Not Found: C:\\CONFIG.TG\n", ""},

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
-#include "ui/display.h"
 #include "support/drives.h"
+#include "ui/display.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ protected:
         for (const char* variable : {"TELEGARD", "BBS", "TG"}) unsetenv(variable);
     }
     // A CONFIG.TG with the data path at 2 and the limit words at 1238.
-    void WriteConfig(const std::string& relative, const std::string& datapath, uint16_t filelimit,
-                     uint16_t otherlimit, std::size_t size = 1242) {
+    void WriteConfig(const std::string& relative, const std::string& datapath, uint16_t filelimit, uint16_t otherlimit,
+                     std::size_t size = 1242) {
         std::string bytes(size, '\0');
         std::string fields(1242, '\0');
         fields[2] = static_cast<char>(datapath.size());
@@ -53,7 +53,12 @@ TEST_F(TelegardTest, FindTGConfigCandidates) {
     drives.write("d/telegard/config.tg", "");
     std::filesystem::create_directories(drives.host("c/empty"));
     std::filesystem::create_directories(drives.host("c/dir/config.tg"));
-    struct Case { const char* telegard; const char* bbs; const char* tg; const char* found; };
+    struct Case {
+        const char* telegard;
+        const char* bbs;
+        const char* tg;
+        const char* found;
+    };
     std::vector<Case> cases = {
         {"C:\\TG", nullptr, nullptr, "C:\\TG\\CONFIG.TG"},
         {"C:\\TG\\", nullptr, nullptr, "C:\\TG\\CONFIG.TG"},
@@ -124,8 +129,8 @@ TEST_F(TelegardTest, MissingConfigEndsTheProgramAfterItsMessage) {
     ASSERT_GE(text.size(), message.size());
     EXPECT_EQ(text, "ON SCREEN\n" + message) << "the terminal is restored before the message";
     int16_t limit;
-    EXPECT_EXIT((quietly(), GetTGAreaLimits("C:\\NOWHERE\\CONFIG.TG", &limit, &limit)),
-                ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT((quietly(), GetTGAreaLimits("C:\\NOWHERE\\CONFIG.TG", &limit, &limit)), ::testing::ExitedWithCode(1),
+                "");
 }
 
 }  // namespace

@@ -32,12 +32,16 @@ TEST(Utf8To437, LinesGiveTheirCp437Bytes) {
     } cases[] = {
         {"ascii", "Doom 2 v1.9 - the {best} shooter! ~100%", "Doom 2 v1.9 - the {best} shooter! ~100%"},
         {"letters cp437 has", "Caf\u00E9 \u00DCber M\u00E4dchen Espa\u00F1a \u00A3 \u00BD \u00C5",
-         "Caf\x82 \x9A" "ber M\x84" "dchen Espa\xA4" "a \x9C \xAB \x8F"},
+         "Caf\x82 \x9A"
+         "ber M\x84"
+         "dchen Espa\xA4"
+         "a \x9C \xAB \x8F"},
         {"box and block characters", "\u2554\u2550\u2557\u2591\u2592\u2593\u2588\u00A0",
          "\xC9\xCD\xBB\xB0\xB1\xB2\xDB\xFF"},
         {"greek and signs cp437 has", "\u03B1\u00DF\u03C0\u00B1\u2264\u221A", "\xE0\xE1\xE3\xF1\xF3\xFB"},
         {"marked letters it lacks", "\u010Cesk\u00FD \u0151r \u0141\u00F3d\u017A \u0218tefan \u0153uvre",
-         "Cesky or L\xA2" "dz Stefan oeuvre"},
+         "Cesky or L\xA2"
+         "dz Stefan oeuvre"},
         {"punctuation", "\u201Cquoted\u201D \u2018it\u2019s\u2019 a\u2013b\u2014c wait\u2026 5\u20AC \u2122",
          "\"quoted\" 'it's' a-b-c wait... 5EUR TM"},
         {"a mark of its own after the letter", "Cafe\u0301", "Cafe"},
@@ -54,7 +58,8 @@ TEST(Utf8To437, Cp437TextIsLeftAsItIs) {
         std::string text;
     } cases[] = {
         {"box art", "\xC9\xCD\xCD\xBB\r\n\xBA Hi \xBA\r\n\xC8\xCD\xCD\xBC\r\n"},
-        {"accents", "Caf\x82 \x9A" "ber"},
+        {"accents", "Caf\x82 \x9A"
+                    "ber"},
         {"a pair that looks like UTF-8 among others that do not", "\xC3\xA9 and \x82"},
         {"a cut sequence", "abc\xE2\x80"},
         {"an overlong form", "\xC0\xAF"},
@@ -70,8 +75,7 @@ TEST(Utf8To437, AFileMixingBothKeepsWhatIsNoUtf8) {
     // taken as the character it spells.)
     std::string text = "Caf\u00E9\r\n" + std::string(encodingsample, '-') + "\r\n\xB0\xB1\xB2 \xBA\x82 \u00FC\r\n";
     EXPECT_TRUE(read_as_utf8(text.data(), text.size(), true));
-    EXPECT_EQ(Converted(text),
-              "Caf\x82\r\n" + std::string(encodingsample, '-') + "\r\n\xB0\xB1\xB2 \xBA\x82 \x81\r\n");
+    EXPECT_EQ(Converted(text), "Caf\x82\r\n" + std::string(encodingsample, '-') + "\r\n\xB0\xB1\xB2 \xBA\x82 \x81\r\n");
     // Only the first 64 KB tell: a sample cut inside a sequence still is.
     std::string sample = std::string(encodingsample - 1, 'a') + "\u00E9";
     EXPECT_FALSE(read_as_utf8(sample.data(), sample.size(), true));
@@ -98,11 +102,8 @@ TEST(Utf8To437, TheSettingTurnsItOffOrForcesIt) {
         const char* setting;
         bool utf8, cp437, ascii;
     } cases[] = {
-        {"cp437", false, false, false},
-        {"utf-8", true, true, true},
-        {"UTF-8", true, true, true},
-        {"", true, false, false},
-        {"latin1", true, false, false},
+        {"cp437", false, false, false}, {"utf-8", true, true, true},    {"UTF-8", true, true, true},
+        {"", true, false, false},       {"latin1", true, false, false},
     };
     for (const auto& c : cases) {
         setenv("PELMO_LIST_ENCODING", c.setting, 1);

@@ -80,46 +80,36 @@ const damagecase damagecases[] = {
      7,
      "area 5: error: FAREAS.DAT ends 311 bytes into this record, which is cut off\n"
      "4 areas checked: 1 error, 0 warnings\n"},
-    {"a missing .FA",
-     [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/UTILS.FA")); },
-     7,
+    {"a missing .FA", [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/UTILS.FA")); }, 7,
      "area 2 UTILS: error: C:\\FA\\UTILS.FA is missing\n"
      "5 areas checked: 1 error, 0 warnings\n"},
-    {"a missing .FAD",
-     [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/DOCS.FAD")); },
-     7,
+    {"a missing .FAD", [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/DOCS.FAD")); }, 7,
      "area 4 DOCS: error: C:\\FA\\DOCS.FAD is missing, and C:\\FA\\DOCS.FA holds 3 files\n"
      "5 areas checked: 1 error, 0 warnings\n"},
     {"a .FA with a cut-off record",
-     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/PICS.FA", bbs.read("bbs/FA/PICS.FA") + std::string(10, 'x')); },
-     7,
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/PICS.FA", bbs.read("bbs/FA/PICS.FA") + std::string(10, 'x')); }, 7,
      "area 5 PICS: error: C:\\FA\\PICS.FA ends 10 bytes into file record 2, which is cut off\n"
      "5 areas checked: 1 error, 0 warnings\n"},
     {"a description that does not begin with its file's name",
-     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FAD", 0, 11); },
-     7,
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FAD", 0, 11); }, 7,
      "area 4 DOCS: error: file 1 README.TXT: the text at 0 in C:\\FA\\DOCS.FAD does not begin with this file's "
      "name\n"
      "5 areas checked: 1 error, 0 warnings\n"},
     {"a description offset past the .FAD",
-     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FA", 93 + offsetof(fbrec, descoffset) + 1, 0x7F); },
-     7,
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/FA/DOCS.FA", 93 + offsetof(fbrec, descoffset) + 1, 0x7F); }, 7,
      "area 4 DOCS: error: file 2 FAQ.TXT: its description (16 bytes at 32544) lies outside C:\\FA\\DOCS.FAD "
      "(92 bytes)\n"
      "5 areas checked: 1 error, 0 warnings\n"},
     {"a length byte beyond its field",
-     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/DATA/FAREAS.DAT", 2 * sizeof(farearec) + offsetof(farearec, dlpath), 60); },
-     7,
+     [](TwoCdBbs& bbs) { Poke(bbs, "bbs/DATA/FAREAS.DAT", 2 * sizeof(farearec) + offsetof(farearec, dlpath), 60); }, 7,
      "area 3 OWN: error: dlpath claims 60 characters, more than its 40\n"
      "5 areas checked: 1 error, 0 warnings\n"},
     {"a base name that leads out of the FA folder",
-     [](TwoCdBbs& bbs) { Append(bbs, MakeArea("Hostile", "..\\X", "F:\\X\\", "", 0x08)); },
-     7,
+     [](TwoCdBbs& bbs) { Append(bbs, MakeArea("Hostile", "..\\X", "F:\\X\\", "", 0x08)); }, 7,
      "area 6 ..\\X: error: base name \"..\\X\" is not a plain DOS name; its files are not looked at\n"
      "6 areas checked: 1 error, 0 warnings\n"},
     {"two areas of one base name",
-     [](TwoCdBbs& bbs) { bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + bbs.record(0)); },
-     0,
+     [](TwoCdBbs& bbs) { bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + bbs.record(0)); }, 0,
      "area 6 GAMES: warning: shares its base name with area 1 (both use C:\\FA\\GAMES.FA)\n"
      "6 areas checked: 0 errors, 1 warning\n"},
     {"a download path DOS could not open",
@@ -158,8 +148,7 @@ const damagecase damagecases[] = {
          ASSERT_TRUE(MakeIso(bbs.host("iso"), bbs.host("shareware.iso"), "OTHERCD"));
          dos_reset();
      },
-     0,
-     "5 areas checked: 0 errors, 0 warnings\n"},
+     0, "5 areas checked: 0 errors, 0 warnings\n"},
 };
 
 TEST(Verify, NamesEachProblemWithItsArea) {

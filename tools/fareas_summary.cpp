@@ -9,8 +9,8 @@
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/dosfs.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

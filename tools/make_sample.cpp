@@ -41,7 +41,9 @@ void Copy(char* field, std::size_t width, const char* text) {
     field[width - 1] = '\0';
 }
 template <std::size_t width>
-void Copy(char (&field)[width], const char* text) { Copy(field, width, text); }
+void Copy(char (&field)[width], const char* text) {
+    Copy(field, width, text);
+}
 
 void SampleConfig(genconfigstruct* config, node** head) {
     Copy(config->tgconfig, "C:\\TG\\CONFIG.TG");

@@ -18,8 +18,8 @@
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/drivemap.h"
-#include "platform/run/process.h"
 #include "platform/dos/runlock.h"
+#include "platform/run/process.h"
 #include "platform/text/dosname.h"
 #include "ui/display.h"
 
@@ -101,8 +101,14 @@ bool BatchRun::parse(int count, char** arguments) {
         std::string argument = arguments[i];
         if (positional == 2 && argument.size() == 2 && argument[0] == '/') {
             char option = dos_upcase(argument[1]);
-            if (option == 'A') { request.again = true; continue; }
-            if (option == 'N') { request.dryrun = true; continue; }
+            if (option == 'A') {
+                request.again = true;
+                continue;
+            }
+            if (option == 'N') {
+                request.dryrun = true;
+                continue;
+            }
         }
         if (positional == 0) {
             std::optional<char> letter = DriveLetter(argument);

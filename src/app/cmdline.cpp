@@ -17,13 +17,8 @@ struct switchname {
     int16_t code;
 };
 constexpr switchname switches[] = {
-    {"/C", commandconfig},
-    {"/I", commandimport},
-    {"/?", commandhelp},
-    {"/B", commandbatch},
-    {"/L", commandlist},
-    {"/V", commandverify},
-    {"/R", commandremove},
+    {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},   {"/B", commandbatch},
+    {"/L", commandlist},   {"/V", commandverify}, {"/R", commandremove},
 };
 
 // From row 3 down; the first four rows are those of the DOS program and

@@ -56,14 +56,10 @@ struct switchentry {
     int (*run)();
 };
 constexpr switchentry switchtable[] = {
-    {commandconfig, "/C", true, true, true, RunConfig},
-    {commandimport, "/I", true, true, true, RunImport},
-    {commandbatch, "/B", false, true, false, RunBatch},
-    {commandlist, "/L", false, true, false, RunList},
-    {commandverify, "/V", false, true, false, RunVerify},
-    {commandremove, "/R", false, true, false, RunRemove},
-    {commandhelp, "/?", false, false, true, RunHelp},
-    {commandunknown, "", false, false, true, RunHelp},
+    {commandconfig, "/C", true, true, true, RunConfig},   {commandimport, "/I", true, true, true, RunImport},
+    {commandbatch, "/B", false, true, false, RunBatch},   {commandlist, "/L", false, true, false, RunList},
+    {commandverify, "/V", false, true, false, RunVerify}, {commandremove, "/R", false, true, false, RunRemove},
+    {commandhelp, "/?", false, false, true, RunHelp},     {commandunknown, "", false, false, true, RunHelp},
 };
 
 const switchentry& Lookup(int16_t code) {

@@ -91,12 +91,24 @@ std::vector<std::string> ConfigProgram() {
         choice = RunMenu(menu, mainmenucount, choice);
         clrstatusline(lightgrey, black);
         switch (choice) {
-        case 0: GeneralConfig(&config); break;
-        case 1: FileSetup(&config); break;
-        case 2: CDDefChooser(&list); break;
-        case 3: LogOption(&config); break;
-        case 4: Information(); break;
-        default: done = true; break;  // Quit, or Esc: both save
+        case 0:
+            GeneralConfig(&config);
+            break;
+        case 1:
+            FileSetup(&config);
+            break;
+        case 2:
+            CDDefChooser(&list);
+            break;
+        case 3:
+            LogOption(&config);
+            break;
+        case 4:
+            Information();
+            break;
+        default:
+            done = true;
+            break;  // Quit, or Esc: both save
         }
     }
 
@@ -171,10 +183,18 @@ void GeneralConfig(genconfigstruct* config) {
         // The item's help stays on the status line while its value is edited.
         int16_t y = menu[selection].y;
         switch (selection) {
-        case 0: EditText(config->tgconfig, x, y, true); break;
-        case 1: EditText(config->logpath, x, y, true); break;
-        case 2: EditText(config->uploader, x, y, false); break;
-        case 3: config->runindex = Toggled(config->runindex, x, y); break;
+        case 0:
+            EditText(config->tgconfig, x, y, true);
+            break;
+        case 1:
+            EditText(config->logpath, x, y, true);
+            break;
+        case 2:
+            EditText(config->uploader, x, y, false);
+            break;
+        case 3:
+            config->runindex = Toggled(config->runindex, x, y);
+            break;
         }
     }
     saved.restore();
@@ -192,11 +212,21 @@ void LogOption(genconfigstruct* config) {
         clrstatusline(lightgrey, black);
         int16_t y = menu[selection].y;
         switch (selection) {
-        case 0: config->loggeneral = Toggled(config->loggeneral, x, y); break;
-        case 1: config->logerrors = Toggled(config->logerrors, x, y); break;
-        case 2: config->logarea = Toggled(config->logarea, x, y); break;
-        case 3: config->logcd = Toggled(config->logcd, x, y); break;
-        case 4: config->logdebug = Toggled(config->logdebug, x, y); break;
+        case 0:
+            config->loggeneral = Toggled(config->loggeneral, x, y);
+            break;
+        case 1:
+            config->logerrors = Toggled(config->logerrors, x, y);
+            break;
+        case 2:
+            config->logarea = Toggled(config->logarea, x, y);
+            break;
+        case 3:
+            config->logcd = Toggled(config->logcd, x, y);
+            break;
+        case 4:
+            config->logdebug = Toggled(config->logdebug, x, y);
+            break;
         }
     }
     saved.restore();
@@ -220,23 +250,57 @@ void FileSetup(genconfigstruct* config) {
         clrstatusline(lightgrey, black);
         int16_t y = menu[selection].y;
         switch (selection) {
-        case 0: EditText(config->descprefix, x, y, false); break;
-        case 1: EditText(config->fileprefix, x, y, true); break;
-        case 2: EditText(config->listheader, x, y, true); break;
-        case 3: EditText(config->listacs, x, y, false); break;
-        case 4: EditText(config->namesacs, x, y, false); break;
-        case 5: EditText(config->uploadacs, x, y, false); break;
-        case 6: EditText(config->downloadacs, x, y, false); break;
-        case 7: EditText(config->sysopacs, x, y, false); break;
-        case 8: config->scantype = scantypes.Stepped(config->scantype, x, y); break;
-        case 9: EditText(config->falocation, x, y, true); break;
-        case 10: config->primarysort = sortorders.Stepped(config->primarysort, x, y); break;
-        case 11: config->secondarysort = sortorders.Stepped(config->secondarysort, x, y); break;
-        case 12: config->noratio = Toggled(config->noratio, x, y); break;
-        case 13: config->visible = Toggled(config->visible, x, y); break;
-        case 14: config->gifspec = Toggled(config->gifspec, x, y); break;
-        case 15: config->freedl = Toggled(config->freedl, x, y); break;
-        case 16: config->notime = Toggled(config->notime, x, y); break;
+        case 0:
+            EditText(config->descprefix, x, y, false);
+            break;
+        case 1:
+            EditText(config->fileprefix, x, y, true);
+            break;
+        case 2:
+            EditText(config->listheader, x, y, true);
+            break;
+        case 3:
+            EditText(config->listacs, x, y, false);
+            break;
+        case 4:
+            EditText(config->namesacs, x, y, false);
+            break;
+        case 5:
+            EditText(config->uploadacs, x, y, false);
+            break;
+        case 6:
+            EditText(config->downloadacs, x, y, false);
+            break;
+        case 7:
+            EditText(config->sysopacs, x, y, false);
+            break;
+        case 8:
+            config->scantype = scantypes.Stepped(config->scantype, x, y);
+            break;
+        case 9:
+            EditText(config->falocation, x, y, true);
+            break;
+        case 10:
+            config->primarysort = sortorders.Stepped(config->primarysort, x, y);
+            break;
+        case 11:
+            config->secondarysort = sortorders.Stepped(config->secondarysort, x, y);
+            break;
+        case 12:
+            config->noratio = Toggled(config->noratio, x, y);
+            break;
+        case 13:
+            config->visible = Toggled(config->visible, x, y);
+            break;
+        case 14:
+            config->gifspec = Toggled(config->gifspec, x, y);
+            break;
+        case 15:
+            config->freedl = Toggled(config->freedl, x, y);
+            break;
+        case 16:
+            config->notime = Toggled(config->notime, x, y);
+            break;
         }
     }
     saved.restore();
@@ -349,9 +413,14 @@ void ShowNext(chooser& editor) {
 // Acts on one extended key; false when the editor is to close.
 bool ExtendedKey(chooser& editor, unsigned char scan) {
     switch (scan) {
-    case keyins: AddDefinition(editor); break;
-    case keydel: return DeleteDefinition(editor);
-    case keyf3: CopyDefinition(editor); break;
+    case keyins:
+        AddDefinition(editor);
+        break;
+    case keydel:
+        return DeleteDefinition(editor);
+    case keyf3:
+        CopyDefinition(editor);
+        break;
     case keyf4:
         SearchCDDefs(editor.list, &editor.current, &editor.view);
         editor.Redraw();
@@ -360,11 +429,20 @@ bool ExtendedKey(chooser& editor, unsigned char scan) {
         BrowseCDDefs(editor.list, &editor.current, editor.count, &editor.view);
         editor.Redraw();
         break;
-    case keyhome: ShowFirst(editor); break;
-    case keyend: ShowLast(editor); break;
-    case keyleft: ShowPrevious(editor); break;
-    case keyright: ShowNext(editor); break;
-    default: break;  // F2 among them: no global operation exists
+    case keyhome:
+        ShowFirst(editor);
+        break;
+    case keyend:
+        ShowLast(editor);
+        break;
+    case keyleft:
+        ShowPrevious(editor);
+        break;
+    case keyright:
+        ShowNext(editor);
+        break;
+    default:
+        break;  // F2 among them: no global operation exists
     }
     return true;
 }
@@ -408,9 +486,8 @@ void PrintCDDefStatusLine() {
         const char* key;
         const char* meaning;
     };
-    const keyhelp keys[] = {{0, "Enter", "-Edit"}, {12, "Ins", "-Add"},   {21, "Del", "-Delete"},
-                            {33, "F2", "-Global"}, {44, "F3", "-Copy"},   {53, "F4", "-Find"},
-                            {62, "F5", "-Browse"}};
+    const keyhelp keys[] = {{0, "Enter", "-Edit"}, {12, "Ins", "-Add"}, {21, "Del", "-Delete"}, {33, "F2", "-Global"},
+                            {44, "F3", "-Copy"},   {53, "F4", "-Find"}, {62, "F5", "-Browse"}};
     for (const keyhelp& k : keys) {
         prtclrstr(k.key, k.column, 24, 0, yellow, black);
         prtclrstr(k.meaning, static_cast<int16_t>(k.column + std::strlen(k.key)), 24, 0, lightgrey, black);
@@ -434,18 +511,30 @@ void CDDefs(node** current, menustruct* menu) {
         int16_t y = menu[selection].y;
         bool arealist = UsesAreaFile(definition->format);
         switch (selection) {
-        case 0: EditText(definition->formatname, x, y, false); break;
-        case 1: definition->format = formats.Stepped(definition->format, x, y); break;
+        case 0:
+            EditText(definition->formatname, x, y, false);
+            break;
+        case 1:
+            definition->format = formats.Stepped(definition->format, x, y);
+            break;
         case 2:
             if (arealist) EditText(definition->areafile, x, y, true);
             break;
         case 3:
             if (arealist) definition->arealineskip = Typed(definition->arealineskip, x, y);
             break;
-        case 4: EditText(definition->descfile, x, y, true); break;
-        case 5: definition->desclineskip = Typed(definition->desclineskip, x, y); break;
-        case 6: definition->descpos = Typed(definition->descpos, x, y); break;
-        case 7: definition->extdescpos = Typed(definition->extdescpos, x, y); break;
+        case 4:
+            EditText(definition->descfile, x, y, true);
+            break;
+        case 5:
+            definition->desclineskip = Typed(definition->desclineskip, x, y);
+            break;
+        case 6:
+            definition->descpos = Typed(definition->descpos, x, y);
+            break;
+        case 7:
+            definition->extdescpos = Typed(definition->extdescpos, x, y);
+            break;
         }
     }
 }

@@ -31,12 +31,8 @@ inline const char* cdformatname(int format) {
 
 // The short names of the codes, for the first line of a batch import.
 inline constexpr const char* cdformatkinds[cdformatcount] = {
-    "area list, comma",
-    "area list, spaces",
-    "Night Owl layout",
-    "DIRNAME.TXT / DIRPATH.TXT",
-    "recursive search",
-    "archive search",
+    "area list, comma",          "area list, spaces", "Night Owl layout",
+    "DIRNAME.TXT / DIRPATH.TXT", "recursive search",  "archive search",
 };
 
 // The short name of a code, "unknown format" for a code that names none.

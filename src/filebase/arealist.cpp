@@ -33,9 +33,8 @@ tablerow Row(const NumberedArea& entry) {
 
 // Width on the screen: a UTF-8 sequence is one glyph.
 std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void PrintRow(const tablerow& row, const std::array<std::size_t, columncount>& widths, std::FILE* out) {
@@ -43,8 +42,10 @@ void PrintRow(const tablerow& row, const std::array<std::size_t, columncount>& w
     for (std::size_t column = 0; column < columncount; ++column) {
         bool last = column + 1 == columncount;
         std::string fill(widths[column] - Width(row[column]), ' ');
-        if (rightaligned[column]) line += fill + row[column];
-        else line += last ? row[column] : row[column] + fill;
+        if (rightaligned[column])
+            line += fill + row[column];
+        else
+            line += last ? row[column] : row[column] + fill;
         if (!last) line += "  ";
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -72,7 +73,8 @@ int ListAreas(std::FILE* out, std::FILE* err) {
     FareasImage image;
     if (int status = ReadFileBase(setup, image, true, err); status >= 0) return status;
     std::vector<NumberedArea> numbered;
-    for (std::size_t index = 0; index < image.areas.size(); ++index) numbered.push_back({index + 1, &image.areas[index]});
+    for (std::size_t index = 0; index < image.areas.size(); ++index)
+        numbered.push_back({index + 1, &image.areas[index]});
     PrintAreaTable(numbered, out);
     return exitdone;
 }

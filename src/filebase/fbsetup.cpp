@@ -44,6 +44,7 @@ int ReadFileBase(const FileBaseSetup& setup, FareasImage& image, bool notemissin
         std::fprintf(err, "pelmo: cannot read %s\n", shown.c_str());
         return exitbadarguments;
     }
-    if (!image.present && notemissing) std::fprintf(err, "pelmo: %s does not exist yet: no file areas\n", shown.c_str());
+    if (!image.present && notemissing)
+        std::fprintf(err, "pelmo: %s does not exist yet: no file areas\n", shown.c_str());
     return -1;
 }

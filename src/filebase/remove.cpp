@@ -13,10 +13,10 @@
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "platform/dos/dosfs.h"
-#include "platform/text/dosname.h"
 #include "platform/dos/durable.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/ttyprompt.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ bool ReplaceFareas(const FileBaseSetup& setup, const std::string& bytes, Logfile
         return Abandon("Unable To Write " + temporary, temporary, log);
     if (!dos_link_or_copy(fareas, backup.c_str()))
         return Abandon("Unable To Keep " + setup.fareas + " As " + backup, temporary, log);
-    if (!dos_rename_over(temporary.c_str(), fareas)) return Abandon("Unable To Replace " + setup.fareas, temporary, log);
+    if (!dos_rename_over(temporary.c_str(), fareas))
+        return Abandon("Unable To Replace " + setup.fareas, temporary, log);
     if (!dos_sync_folder(setup.datapath.c_str())) log.error(("Unable To Sync The Folder " + setup.datapath).c_str());
     return true;
 }
@@ -97,7 +98,8 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::
     std::string base = BaseName(area);
     if (!PlainDosBaseName(base)) {
         log.error(("Files Of Area " + std::to_string(removed.number) + " Kept: Its Base Name \"" + base +
-                   "\" Is Not A Plain DOS Name").c_str());
+                   "\" Is Not A Plain DOS Name")
+                      .c_str());
         return;
     }
     if (keptnames.contains(dos_upper(base))) {
@@ -120,12 +122,17 @@ int Confirm(const removeorder& order, std::size_t count, std::FILE* out, std::FI
     if (order.yes) return -1;
     std::fflush(out);
     switch (tty_ask("Remove " + Plural(count, "area") + "? (y/N) ")) {
-        case tty_answer::yes: return -1;
-        case tty_answer::no: std::fputs("Nothing removed.\n", out); return exitdone;
-        case tty_answer::noterminal: break;
+    case tty_answer::yes:
+        return -1;
+    case tty_answer::no:
+        std::fputs("Nothing removed.\n", out);
+        return exitdone;
+    case tty_answer::noterminal:
+        break;
     }
     std::fputs("pelmo: /R asks before it removes, and there is no terminal to ask on: give /Y to remove "
-               "without asking\n", err);
+               "without asking\n",
+               err);
     return exitnoterminal;
 }
 
@@ -145,8 +152,10 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     std::vector<NumberedArea> chosen;
     std::vector<farearec> kept;
     for (std::size_t index = 0; index < image.areas.size(); ++index) {
-        if (Matches(image.areas[index], order)) chosen.push_back({index + 1, &image.areas[index]});
-        else kept.push_back(image.areas[index]);
+        if (Matches(image.areas[index], order))
+            chosen.push_back({index + 1, &image.areas[index]});
+        else
+            kept.push_back(image.areas[index]);
     }
     if (chosen.empty()) {
         std::fprintf(err, "pelmo: no area made by PELMO matches %s; nothing removed\n",

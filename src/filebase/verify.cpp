@@ -12,8 +12,8 @@
 #include "filebase/fbsetup.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
-#include "platform/text/dosname.h"
 #include "platform/terminal/console.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -22,11 +22,12 @@ struct fieldlimit {
     std::size_t offset;
     std::size_t capacity;
 };
-#define PELMO_FIELD(field) {#field, offsetof(farearec, field), sizeof(farearec::field) - 1}
+#define PELMO_FIELD(field) \
+    { #field, offsetof(farearec, field), sizeof(farearec::field) - 1 }
 constexpr fieldlimit stringfields[] = {
-    PELMO_FIELD(name),      PELMO_FIELD(filename),  PELMO_FIELD(listheader), PELMO_FIELD(dlpath),
-    PELMO_FIELD(fixedtag),  PELMO_FIELD(sysopacs),  PELMO_FIELD(listacs),    PELMO_FIELD(namesacs),
-    PELMO_FIELD(uploadacs), PELMO_FIELD(downloadacs), PELMO_FIELD(cdlabel),  PELMO_FIELD(falocation),
+    PELMO_FIELD(name),      PELMO_FIELD(filename),    PELMO_FIELD(listheader), PELMO_FIELD(dlpath),
+    PELMO_FIELD(fixedtag),  PELMO_FIELD(sysopacs),    PELMO_FIELD(listacs),    PELMO_FIELD(namesacs),
+    PELMO_FIELD(uploadacs), PELMO_FIELD(downloadacs), PELMO_FIELD(cdlabel),    PELMO_FIELD(falocation),
 };
 #undef PELMO_FIELD
 
@@ -128,8 +129,8 @@ std::vector<fbrec> Checker::filebase(const farearec& record) {
     files.resize(fa.size() / sizeof(fbrec));
     if (!files.empty()) std::memcpy(files.data(), fa.data(), files.size() * sizeof(fbrec));
     if (std::size_t cut = fa.size() % sizeof(fbrec); cut != 0)
-        error(faname + " ends " + std::to_string(cut) + " bytes into file record " +
-              std::to_string(files.size() + 1) + ", which is cut off");
+        error(faname + " ends " + std::to_string(cut) + " bytes into file record " + std::to_string(files.size() + 1) +
+              ", which is cut off");
     if (files.empty()) return files;
     std::string fadname = AreaFilePath(record, ".FAD");
     std::string fad;
@@ -150,8 +151,8 @@ void Checker::description(std::size_t file, const fbrec& record, const std::stri
     long long start = record.descoffset;
     long long end = start + static_cast<long long>(HeaderLength(record)) + record.desclength;
     if (start < 0 || record.desclength < 0 || end > static_cast<long long>(fad.size())) {
-        error(which + ": its description (" + std::to_string(record.desclength) + " bytes at " +
-              std::to_string(start) + ") lies outside " + fadname + " (" + std::to_string(fad.size()) + " bytes)");
+        error(which + ": its description (" + std::to_string(record.desclength) + " bytes at " + std::to_string(start) +
+              ") lies outside " + fadname + " (" + std::to_string(fad.size()) + " bytes)");
         return;
     }
     std::string header(reinterpret_cast<const char*>(record.fbname), HeaderLength(record));

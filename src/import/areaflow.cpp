@@ -79,8 +79,8 @@ bool AreaFlow::readrecord(long offset, farearec& record) {
     return recorded.is_open() && recorded.seek(offset) && recorded.read(&record, sizeof record) == sizeof record;
 }
 
-AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile,
-                   AreaTotals& counters, ImportPass runpass)
+AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, Logfile& logfile, AreaTotals& counters,
+                   ImportPass runpass)
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters), pass(runpass) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
     // A dry run creates nothing: it only tells whether the file could be made.
@@ -196,8 +196,7 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
             continue;
         }
         farearec other{};
-        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names)
-            return true;
+        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names) return true;
     }
     return false;
 }

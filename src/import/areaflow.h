@@ -32,8 +32,7 @@ public:
     // The reader still writes its CD summary: the log of a run always
     // ends with one. A dry run (a pass that writes nothing) opens nothing
     // for writing.
-    AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-             ImportPass pass);
+    AreaFlow(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals, ImportPass pass);
     bool isopen() const { return usable; }
 
     // The record of the next candidate area, cleared and filled with the
@@ -109,8 +108,7 @@ inline constexpr std::size_t maxdlpath = sizeof(farearec::dlpath) - 1;
 // filename to the unique base name that MakeFileName makes of namepath.
 // False, with an error line and dlpath left empty, when the path does not
 // fit dlpath or no usable name is left.
-bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config,
-                      Logfile& log);
+bool SetAreaDirectory(farearec& area, const char* namepath, const char* path, genconfigstruct* config, Logfile& log);
 // name = the configured prefix followed by text, cut so that it fits the
 // field; returns the part of text that was kept.
 std::string SetAreaName(farearec& area, const char* text);

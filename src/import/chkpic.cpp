@@ -1,8 +1,8 @@
 #include "import/chkpic.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -82,41 +82,41 @@ std::optional<Picture> ReadPicture(DosFile& file, int kind) {
     if (!header.byte(3)) return std::nullopt;  // not even the first four bytes
     std::optional<int> width, height, power;
     switch (kind) {
-        case picturebmp:
-            width = header.le16(18);
-            height = header.le16(22);
-            power = header.le16(28);
-            break;
-        case picturegif: {
-            width = header.le16(6);
-            height = header.le16(8);
-            std::optional<int> flags = header.byte(10);
-            if (flags) power = (*flags & 7) + 1;
-            break;
+    case picturebmp:
+        width = header.le16(18);
+        height = header.le16(22);
+        power = header.le16(28);
+        break;
+    case picturegif: {
+        width = header.le16(6);
+        height = header.le16(8);
+        std::optional<int> flags = header.byte(10);
+        if (flags) power = (*flags & 7) + 1;
+        break;
+    }
+    case picturejpegfixed:
+        width = header.be16(6);
+        height = header.be16(8);
+        break;
+    case picturejpegscan: {
+        std::optional<long> marker = FindFrameMarker(file);
+        if (!marker) return std::nullopt;
+        height = header.be16(*marker + 5);
+        width = header.be16(*marker + 7);
+        break;
+    }
+    case picturepcx: {
+        std::optional<int> xmin = header.le16(4), ymin = header.le16(6);
+        std::optional<int> xmax = header.le16(8), ymax = header.le16(10);
+        if (xmin && ymin && xmax && ymax) {
+            width = *xmax - *xmin + 1;
+            height = *ymax - *ymin + 1;
         }
-        case picturejpegfixed:
-            width = header.be16(6);
-            height = header.be16(8);
-            break;
-        case picturejpegscan: {
-            std::optional<long> marker = FindFrameMarker(file);
-            if (!marker) return std::nullopt;
-            height = header.be16(*marker + 5);
-            width = header.be16(*marker + 7);
-            break;
-        }
-        case picturepcx: {
-            std::optional<int> xmin = header.le16(4), ymin = header.le16(6);
-            std::optional<int> xmax = header.le16(8), ymax = header.le16(10);
-            if (xmin && ymin && xmax && ymax) {
-                width = *xmax - *xmin + 1;
-                height = *ymax - *ymin + 1;
-            }
-            power = header.byte(3);
-            break;
-        }
-        default:
-            return std::nullopt;
+        power = header.byte(3);
+        break;
+    }
+    default:
+        return std::nullopt;
     }
     if (!width || !height) return std::nullopt;
     bool colourkind = kind == picturebmp || kind == picturegif || kind == picturepcx;

@@ -16,8 +16,7 @@ constexpr std::size_t maxtoken = 38;
 
 }  // namespace
 
-void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log,
-             ImportPass pass) {
+void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log, ImportPass pass) {
     char listpath[80];
     std::snprintf(listpath, sizeof listpath, "%c:\\%s", drive, definition->areafile);
     DosTextInput list(listpath);
@@ -36,8 +35,8 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }
 
-void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
-                        Logfile& log, bool utf8) {
+void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config, Logfile& log,
+                        bool utf8) {
     char* token = line;
     while (*token == separator) ++token;
     const char* description = "";

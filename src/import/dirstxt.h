@@ -6,8 +6,7 @@
 #include "import/importmode.h"
 #include "import/logfunc.h"
 
-void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log,
-             ImportPass pass);
+void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log, ImportPass pass);
 // utf8: the list is UTF-8, its descriptions are brought to CP437.
-void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config,
-                        Logfile& log, bool utf8 = false);
+void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, genconfigstruct* config, Logfile& log,
+                        bool utf8 = false);

@@ -28,8 +28,10 @@ std::string ListedForm(const char* name) {
 void CleanLine(const char* from, const char* to, std::string& line) {
     line.clear();
     for (const char* c = from; c != to; ++c) {
-        if (*c == '\t') line += ' ';
-        else if (!iscontrol(*c)) line += *c;
+        if (*c == '\t')
+            line += ' ';
+        else if (!iscontrol(*c))
+            line += *c;
     }
     line.erase(line.find_last_not_of(' ') + 1);
 }

@@ -12,8 +12,8 @@
 #include "core/counts.h"
 #include "core/init.h"
 #include "core/linklist.h"
-#include "import/archdesc.h"
 #include "core/tgfunc.h"
+#include "import/archdesc.h"
 #include "import/dirname.h"
 #include "import/dirstxt.h"
 #include "import/drivelst.h"
@@ -49,13 +49,26 @@ void Divider(int16_t row) {
 
 void RunReader(node*& definition, char drive, genconfigstruct* config, Logfile& log, ImportPass pass) {
     switch (definition->format) {
-        case commaarealist: dirstxt(drive, config, ',', definition, log, pass); break;
-        case spacearealist: dirstxt(drive, config, ' ', definition, log, pass); break;
-        case nightowllayout: NightOwlArea(drive, config, definition, log, pass); break;
-        case dirnamelists: dirname(drive, config, definition, log, pass); break;
-        case descriptionsearch: recursive(drive, config, definition, log, pass); break;
-        case archivesearch: archives(drive, config, definition, log, pass); break;
-        default: break;
+    case commaarealist:
+        dirstxt(drive, config, ',', definition, log, pass);
+        break;
+    case spacearealist:
+        dirstxt(drive, config, ' ', definition, log, pass);
+        break;
+    case nightowllayout:
+        NightOwlArea(drive, config, definition, log, pass);
+        break;
+    case dirnamelists:
+        dirname(drive, config, definition, log, pass);
+        break;
+    case descriptionsearch:
+        recursive(drive, config, definition, log, pass);
+        break;
+    case archivesearch:
+        archives(drive, config, definition, log, pass);
+        break;
+    default:
+        break;
     }
 }
 
@@ -85,8 +98,8 @@ void ShowImportResult(Logfile& log) {
 
 std::string ImportResult(const CdOutcome& outcome, const char* logpath) {
     std::string text = "Imported " + Counted(outcome.areas, "area", "areas") + ", " +
-                       Counted(outcome.files, "file", "files") + ", " + Counted(outcome.bytes, "byte", "bytes") +
-                       "; " + Counted(outcome.errors, "error", "errors");
+                       Counted(outcome.files, "file", "files") + ", " + Counted(outcome.bytes, "byte", "bytes") + "; " +
+                       Counted(outcome.errors, "error", "errors");
     if (outcome.errors > 0) {
         if (logpath == nullptr) {
             text += "; no log: set a Log Path in /C";

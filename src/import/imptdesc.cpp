@@ -13,9 +13,9 @@
 #include "import/outputdesc.h"
 #include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
+#include "platform/terminal/video.h"
 #include "platform/text/dosname.h"
 #include "platform/text/utf8to437.h"
-#include "platform/terminal/video.h"
 
 namespace {
 
@@ -35,8 +35,14 @@ class FileListImport {
 public:
     FileListImport(genconfigstruct* configuration, farearec& arearecord, node& format, int64_t& files, int64_t& bytes,
                    Logfile& logfile, FilePass& filepass, FolderFiles* folderfiles = nullptr)
-        : config(configuration), area(arearecord), definition(format), cdfiles(files), cdbytes(bytes), log(logfile),
-          pass(filepass), folder(folderfiles) {
+        : config(configuration),
+          area(arearecord),
+          definition(format),
+          cdfiles(files),
+          cdbytes(bytes),
+          log(logfile),
+          pass(filepass),
+          folder(folderfiles) {
         InitFileRec(blank, *config);
     }
     ~FileListImport() { dyn_free(&description); }
@@ -220,8 +226,7 @@ bool FileListImport::finishfile() {
     if (folder == nullptr || listgavetext()) {
         char* block = description;
         std::size_t length = ShapeDesc(&description, text.length);
-        bool written =
-            OutputShapedDesc(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
+        bool written = OutputShapedDesc(record, &description, length, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
         // Shaping gives the text a new block only while it holds the old,
         // so the same address is the same block, emptied: its capacity
         // serves the next file's description.
@@ -371,7 +376,7 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
     return FileListImport(config, area, definition, files, bytes, log, pass).run();
 }
 
-int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass) {
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder, int64_t& files,
+                     int64_t& bytes, Logfile& log, FilePass& pass) {
     return FileListImport(config, area, definition, files, bytes, log, pass, &folder).run();
 }

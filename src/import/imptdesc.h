@@ -41,5 +41,5 @@ int16_t importfiles(genconfigstruct* config, farearec& area, node& definition, i
 // folder once, those the list describes with the list's description (in
 // the list's order), then the others with their own (in the folder's). In
 // the pass asked for, as importfiles reads a list.
-int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder,
-                     int64_t& files, int64_t& bytes, Logfile& log, FilePass& pass);
+int16_t importfolder(genconfigstruct* config, farearec& area, node& definition, FolderFiles& folder, int64_t& files,
+                     int64_t& bytes, Logfile& log, FilePass& pass);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/tgfunc.h"
-#include "platform/run/dosboxrun.h"
 #include "platform/dos/dosfs.h"
+#include "platform/run/dosboxrun.h"
 #include "platform/run/process.h"
 #include "ui/tslice.h"
 

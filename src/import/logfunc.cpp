@@ -28,8 +28,10 @@ void Logfile::open(genconfigstruct* config) {
     // is written untranslated. A log that cannot be made leaves the stream
     // failed and its lines are lost, as nothing should stop an import.
     std::string host = dos_host_path_for_create(logpath);
-    if (host.empty()) setstate(std::ios::failbit);
-    else std::ofstream::open(host, std::ios::binary | std::ios::app);
+    if (host.empty())
+        setstate(std::ios::failbit);
+    else
+        std::ofstream::open(host, std::ios::binary | std::ios::app);
     isopen = -1;
     lines({"", std::string("* PELMO Version ") + pelmoversion + " " + currentdate()});
 }

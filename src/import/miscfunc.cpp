@@ -60,7 +60,7 @@ namespace {
 std::size_t grow(char** buffer, std::size_t size, std::size_t length) {
     char* grown = dyn_alloc(size + dynstep);
     std::memcpy(grown, *buffer, length + 1);
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = grown;
     return size + dynstep;
 }

@@ -41,7 +41,7 @@ void checklength(char** buffer);
 char* dyn_alloc(std::size_t size);
 // Frees the block, if any, and leaves the pointer null.
 inline void dyn_free(char** buffer) {
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = nullptr;
 }
 std::size_t dyn_sizeof(char** buffer);

@@ -18,9 +18,9 @@ bool OutputDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t
                 int64_t& cdfiles, int64_t& cdbytes);
 // The same for a description shaped already (a FILE_ID.DIZ's lines): it is
 // written as it is.
-bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles,
-                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
+bool OutputShapedDesc(fbrec& record, char** buffer, DosFile& fa, DosFile& fad, int64_t& areafiles, int64_t& areabytes,
+                      int64_t& cdfiles, int64_t& cdbytes);
 // The same for a caller that knows the shaped text's length (ShapeDesc
 // gives it).
-bool OutputShapedDesc(fbrec& record, char** buffer, std::size_t length, DosFile& fa, DosFile& fad,
-                      int64_t& areafiles, int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);
+bool OutputShapedDesc(fbrec& record, char** buffer, std::size_t length, DosFile& fa, DosFile& fad, int64_t& areafiles,
+                      int64_t& areabytes, int64_t& cdfiles, int64_t& cdbytes);

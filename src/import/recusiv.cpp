@@ -75,8 +75,8 @@ void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, 
     ImportFolders(drive, config, *definition, log, totals, list, HoldsDescriptionList, importfiles, pass);
 }
 
-void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-                   snode* list, areatest isarea, AreaFlow::filereader read, ImportPass pass) {
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals, snode* list,
+                   areatest isarea, AreaFlow::filereader read, ImportPass pass) {
     AreaFlow flow(drive, config, definition, log, totals, pass);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         DosStep area;

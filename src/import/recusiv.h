@@ -18,6 +18,6 @@ void impt(char drive, genconfigstruct* config, node*& definition, Logfile& log, 
 // to the caller: every folder of the list that `isarea` takes becomes an
 // area named after it, its files read by `read`.
 using areatest = bool (*)(const char* folder, const node& definition);
-void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals,
-                   snode* list, areatest isarea, AreaFlow::filereader read, ImportPass pass);
+void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfile& log, AreaTotals& totals, snode* list,
+                   areatest isarea, AreaFlow::filereader read, ImportPass pass);
 void GetRecursiveInfo(const char* path, farearec& area, genconfigstruct* config, Logfile& log);

@@ -3,13 +3,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 #include <utility>
 
@@ -121,8 +121,11 @@ kind KindOfStart(const char* data, std::size_t length) {
     if (StartsWith(data, length, 0, "MSCF\0\0\0\0", 8)) return kind::cab;
     if (StartsWith(data, length, 257, "ustar", 5)) return kind::tar;
     if (StartsWith(data, length, 0, "\x1F\x8B", 2) || StartsWith(data, length, 0, "BZh", 3) ||
-        StartsWith(data, length, 0, "\xFD" "7zXZ\0", 6) || StartsWith(data, length, 0, "\x5D\0\0", 3) ||
-        StartsWith(data, length, 0, "\x28\xB5\x2F\xFD", 4))
+        StartsWith(data, length, 0,
+                   "\xFD"
+                   "7zXZ\0",
+                   6) ||
+        StartsWith(data, length, 0, "\x5D\0\0", 3) || StartsWith(data, length, 0, "\x28\xB5\x2F\xFD", 4))
         return kind::compressed;
     return kind::none;
 }
@@ -133,14 +136,22 @@ reader_ptr NewReader(kind of) {
     reader_ptr reader(archive_read_new());
     archive* a = reader.get();
     switch (of) {
-    case kind::zip: archive_read_support_format_zip_streamable(a); break;
-    case kind::lha: archive_read_support_format_lha(a); break;
+    case kind::zip:
+        archive_read_support_format_zip_streamable(a);
+        break;
+    case kind::lha:
+        archive_read_support_format_lha(a);
+        break;
     case kind::rar:
         archive_read_support_format_rar(a);
         archive_read_support_format_rar5(a);
         break;
-    case kind::sevenzip: archive_read_support_format_7zip(a); break;
-    case kind::cab: archive_read_support_format_cab(a); break;
+    case kind::sevenzip:
+        archive_read_support_format_7zip(a);
+        break;
+    case kind::cab:
+        archive_read_support_format_cab(a);
+        break;
     case kind::compressed:
         archive_read_support_filter_gzip(a);
         archive_read_support_filter_bzip2(a);
@@ -149,8 +160,11 @@ reader_ptr NewReader(kind of) {
         archive_read_support_filter_zstd(a);
         archive_read_support_format_tar(a);
         break;
-    case kind::tar: archive_read_support_format_tar(a); break;
-    case kind::none: break;
+    case kind::tar:
+        archive_read_support_format_tar(a);
+        break;
+    case kind::none:
+        break;
     }
     return reader;
 }

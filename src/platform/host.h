@@ -11,7 +11,7 @@ struct hostanswers {
     int winversionresult;  // the version function's accumulator: 0 when it answers
     int winversionmajor;
     int winversionminor;
-    int desqviewlow;       // 0xFF: no DESQview
+    int desqviewlow;  // 0xFF: no DESQview
     int desqviewmajor;
     int desqviewminor;
 };

@@ -19,8 +19,8 @@ void Shade(int16_t x, int16_t y) { SetCursor(x, y, Screen)->attrib = SetAttrib(d
 
 }  // namespace
 
-void border(int16_t x, int16_t y, int16_t width, int16_t height, const char* title, int16_t shadow,
-            int16_t fgcolor, int16_t bgcolor, int16_t titlefgcolor, int16_t titlebgcolor) {
+void border(int16_t x, int16_t y, int16_t width, int16_t height, const char* title, int16_t shadow, int16_t fgcolor,
+            int16_t bgcolor, int16_t titlefgcolor, int16_t titlebgcolor) {
     unsigned char attrib = SetAttrib(fgcolor, bgcolor);
     FrameRow(x, y, width, 213, 205, 184, attrib);
     for (int row = y + 1; row < y + height; ++row) FrameRow(x, static_cast<int16_t>(row), width, 179, ' ', 179, attrib);
@@ -35,7 +35,8 @@ void border(int16_t x, int16_t y, int16_t width, int16_t height, const char* tit
     }
 
     if (shadow == -1) {
-        for (int row = y + 1; row <= y + height + 1; ++row) Shade(static_cast<int16_t>(x + width + 1), static_cast<int16_t>(row));
+        for (int row = y + 1; row <= y + height + 1; ++row)
+            Shade(static_cast<int16_t>(x + width + 1), static_cast<int16_t>(row));
         for (int column = x + 2; column <= x + width; ++column)
             Shade(static_cast<int16_t>(column), static_cast<int16_t>(y + height + 1));
     }

@@ -27,9 +27,7 @@ textcell* ScreenInit() {
 
 textcell* SetCursor(int16_t x, int16_t y, textcell*) { return ScreenInit() + (y * screencolumns + x); }
 
-unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor) {
-    return static_cast<unsigned char>(bgcolor * 16 + fgcolor);
-}
+unsigned char SetAttrib(int16_t fgcolor, int16_t bgcolor) { return static_cast<unsigned char>(bgcolor * 16 + fgcolor); }
 
 void sputint(textcell*& Cursor, int16_t integer, unsigned char attrib) {
     char tempstring[8];
@@ -62,7 +60,10 @@ void t_insertcursor() { video_set_cursor_shape(4, 7); }
 void t_gotoxy(int16_t x, int16_t y) { video_set_cursor_position(x, y); }
 
 SavedArea::SavedArea(int16_t x, int16_t y, int16_t columns, int16_t rows)
-    : left(x), top(y), width(columns), height(rows),
+    : left(x),
+      top(y),
+      width(columns),
+      height(rows),
       cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * sizeof(textcell)) {
     t_gettext(left, top, width, height, cells.data());
 }

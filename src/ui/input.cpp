@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The text is edited in a working copy of this many bytes, terminator
 // included.
 constexpr int16_t workingsize = 80;
@@ -37,25 +36,30 @@ int16_t TextLength(const char* text) { return static_cast<int16_t>(std::strlen(t
 // One extended key: cursor movement, the mode, Del.
 void EditExtended(char* text, unsigned char scancode, int16_t& position, bool& overwrite) {
     switch (scancode) {
-        case keyhome: position = 1; break;
-        case keyleft:
-            if (position > 1) --position;
-            break;
-        case keyright:
-            if (position < TextLength(text) + 1) ++position;
-            break;
-        case keyend: position = static_cast<int16_t>(TextLength(text) + 1); break;
-        case keyins:
-            overwrite = !overwrite;
-            if (overwrite)
-                t_insertcursor();
-            else
-                t_normalcursor();
-            break;
-        case keydel:
-            if (position <= TextLength(text)) deletecharacter(text, position);
-            break;
-        default: break;
+    case keyhome:
+        position = 1;
+        break;
+    case keyleft:
+        if (position > 1) --position;
+        break;
+    case keyright:
+        if (position < TextLength(text) + 1) ++position;
+        break;
+    case keyend:
+        position = static_cast<int16_t>(TextLength(text) + 1);
+        break;
+    case keyins:
+        overwrite = !overwrite;
+        if (overwrite)
+            t_insertcursor();
+        else
+            t_normalcursor();
+        break;
+    case keydel:
+        if (position <= TextLength(text)) deletecharacter(text, position);
+        break;
+    default:
+        break;
     }
 }
 
@@ -74,8 +78,8 @@ void EditPlain(char* text, unsigned char code, int16_t length, int16_t& position
 
 }  // namespace
 
-void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t upcase, int16_t fgcolor,
-                   int16_t bgcolor, int16_t editfgcolor, int16_t editbgcolor) {
+void inputfunction(char* string, int16_t x, int16_t y, int16_t length, int16_t upcase, int16_t fgcolor, int16_t bgcolor,
+                   int16_t editfgcolor, int16_t editbgcolor) {
     // No length lets the text outgrow the working copy. The text never grows
     // past the caller's length or its own starting length, so copying it
     // back on Enter stays inside the caller's field.

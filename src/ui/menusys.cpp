@@ -11,7 +11,6 @@
 
 namespace {
 
-
 int16_t LongestLabel(const menustruct* menu, int16_t count) {
     size_t longest = 0;
     for (int16_t i = 0; i < count; ++i) longest = std::max(longest, std::strlen(menu[i].label));
@@ -28,8 +27,8 @@ textcell* DrawLabel(const menustruct& item, unsigned char attrib) {
 
 }  // namespace
 
-int16_t menusys(menustruct* menu, int16_t count, int16_t current, int16_t fgcolor, int16_t bgcolor,
-                int16_t hifgcolor, int16_t hibgcolor) {
+int16_t menusys(menustruct* menu, int16_t count, int16_t current, int16_t fgcolor, int16_t bgcolor, int16_t hifgcolor,
+                int16_t hibgcolor) {
     int16_t width = LongestLabel(menu, count);
     for (int16_t i = 0; i < count; ++i) DrawLabel(menu[i], SetAttrib(fgcolor, bgcolor));
     printmenuitem(menu[current], width, hifgcolor, hibgcolor);

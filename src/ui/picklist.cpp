@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // At most this many entries are shown at once; longer lists scroll.
 constexpr int16_t shownentries = 19;
 
@@ -20,12 +19,11 @@ int16_t TextWidth(const char* title, const listentry* entries, int64_t count) {
     return static_cast<int16_t>(titlelength > longest ? titlelength + 3 : longest);
 }
 
-
 }  // namespace
 
-int64_t picklist(int16_t x, const char* title, listentry* entries, int64_t count, int16_t fgcolor,
-                 int16_t bgcolor, int16_t titlefgcolor, int16_t titlebgcolor, int16_t hifgcolor,
-                 int16_t hibgcolor, int16_t framefgcolor, int16_t framebgcolor) {
+int64_t picklist(int16_t x, const char* title, listentry* entries, int64_t count, int16_t fgcolor, int16_t bgcolor,
+                 int16_t titlefgcolor, int16_t titlebgcolor, int16_t hifgcolor, int16_t hibgcolor, int16_t framefgcolor,
+                 int16_t framebgcolor) {
     int16_t width = TextWidth(title, entries, count);
     // The frame spans width + 4 columns and its shadow one more; a window
     // that would run past column 79 is not drawn at all.

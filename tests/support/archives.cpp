@@ -65,9 +65,9 @@ std::string LzhArchive(const std::vector<archivemember>& members) {
         std::string header = "-lh0-";
         Little(header, static_cast<uint32_t>(member.data.size()), 4);  // packed size
         Little(header, static_cast<uint32_t>(member.data.size()), 4);  // original size
-        Little(header, 0x1F6E0000, 4);                                  // DOS time and date
-        header += '\x20';                                               // attribute: archive
-        header += '\0';                                                 // header level 0
+        Little(header, 0x1F6E0000, 4);                                 // DOS time and date
+        header += '\x20';                                              // attribute: archive
+        header += '\0';                                                // header level 0
         header += static_cast<char>(member.name.size());
         header += member.name;
         Little(header, Crc16(member.data), 2);

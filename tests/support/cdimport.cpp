@@ -39,8 +39,8 @@ CdImport::CdImport() {
     dos_reset();
     Pin();
     const std::string datapath = "C:\\DATA\\";
-    scratch.write("bbs/CONFIG.TG", std::string(2, '\0') + static_cast<char>(datapath.size()) + datapath +
-                                       std::string(1300, '\0'));
+    scratch.write("bbs/CONFIG.TG",
+                  std::string(2, '\0') + static_cast<char>(datapath.size()) + datapath + std::string(1300, '\0'));
 
     std::strcpy(config.tgconfig, "C:\\CONFIG.TG");
     std::strcpy(config.logpath, "pelmo.log");
@@ -73,7 +73,9 @@ void CdImport::cdfolder(const std::string& relative) const {
     std::filesystem::create_directories(scratch.path() / "cd" / relative);
 }
 
-std::string CdImport::bbspath(const std::string& relative) const { return (scratch.path() / "bbs" / relative).string(); }
+std::string CdImport::bbspath(const std::string& relative) const {
+    return (scratch.path() / "bbs" / relative).string();
+}
 std::string CdImport::cdpath(const std::string& relative) const { return (scratch.path() / "cd" / relative).string(); }
 std::string CdImport::bbs(const std::string& relative) const { return scratch.read("bbs/" + relative); }
 
@@ -116,8 +118,8 @@ std::string FaRecord(const std::string& fbname, int32_t offset, int16_t length, 
     std::string record = Pascal(fbname, 12) + Little(static_cast<uint32_t>(offset), 4) +
                          Little(static_cast<uint16_t>(length), 2) + Little(static_cast<uint32_t>(size), 4) +
                          Little(static_cast<uint32_t>(pinnedtime), 4) + Little(static_cast<uint32_t>(date), 4) +
-                         Little(static_cast<uint32_t>(pinnedtime), 4) + std::string(1, '\x0C') +
-                         std::string(4, '\0') + Pascal("SYSOP", 36) + std::string(16, '\0');
+                         Little(static_cast<uint32_t>(pinnedtime), 4) + std::string(1, '\x0C') + std::string(4, '\0') +
+                         Pascal("SYSOP", 36) + std::string(16, '\0');
     return record;
 }
 

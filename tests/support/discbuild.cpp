@@ -26,8 +26,7 @@ unsigned char bcd(unsigned value) { return static_cast<unsigned char>((value / 1
 }  // namespace
 
 bool MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso, const std::string& label,
-             const std::vector<std::string>& hidden, const std::string& zone,
-             const std::vector<std::string>& options) {
+             const std::vector<std::string>& hidden, const std::string& zone, const std::vector<std::string>& options) {
     std::string command = zone.empty() ? "" : "TZ=" + quoted(zone) + " ";
     command += "genisoimage -quiet -o " + quoted(iso.string()) + " -V " + quoted(label);
     for (const std::string& name : hidden) command += " -hidden " + quoted(name);
@@ -122,8 +121,8 @@ std::filesystem::path MakeNrg(const std::filesystem::path& iso, const std::files
     } else if (layout == NeroLayout::trackmode1) {
         // ETN2, the same with 64-bit start and length, mode 0 (2048 bytes).
         track = Sectors(data, blocksize);
-        chunks = "ETN2" + Big(32, 4) + Big(0, 8) + Big(track.size(), 8) + Big(0, 4) + Big(0, 4) + Big(0, 8) +
-                 "END!" + Big(0, 4) + "NER5" + Big(track.size(), 8);
+        chunks = "ETN2" + Big(32, 4) + Big(0, 8) + Big(track.size(), 8) + Big(0, 4) + Big(0, 4) + Big(0, 8) + "END!" +
+                 Big(0, 4) + "NER5" + Big(track.size(), 8);
     } else {
         // DAOX: a 22-byte head, then the track: ISRC, sector size, mode,
         // three unused bytes, the offsets of index 0, index 1 and its end;

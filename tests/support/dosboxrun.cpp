@@ -58,8 +58,8 @@ std::string RunInDosbox(const std::string& mount, const std::vector<std::string>
     // neither the sysop's settings nor an autoexec take part.
     std::string command = "HOME='" + (root / "home").string() +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 dosbox -noconsole "
-                          "-noautoexec -c 'mount c \"" + (root / "c").string() + "\"' -c '" + mount +
-                          "' -c 'call c:\\t.bat' -c exit >/dev/null 2>&1";
+                          "-noautoexec -c 'mount c \"" +
+                          (root / "c").string() + "\"' -c '" + mount + "' -c 'call c:\\t.bat' -c exit >/dev/null 2>&1";
     int status = std::system(command.c_str());
     (void)status;  // what counts is what the batch file wrote
     std::ifstream in(root / "c" / "OUT.TXT", std::ios::binary);

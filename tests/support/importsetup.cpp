@@ -47,7 +47,7 @@ void WriteTGConfig(const std::string& hostpath, const char* datapath) {
     std::size_t length = std::strlen(datapath);
     bytes[2] = static_cast<unsigned char>(length);
     std::memcpy(bytes.data() + 3, datapath, length);
-    bytes[1238] = 4;   // index limits: 32 file areas
+    bytes[1238] = 4;  // index limits: 32 file areas
     bytes[1240] = 4;
     std::FILE* file = std::fopen(hostpath.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot create " + hostpath);

@@ -11,5 +11,9 @@ std::string RowText(int row, int from, int to) {
     return text;
 }
 
-unsigned char CharAt(int x, int y) { return SetCursor(static_cast<int16_t>(x), static_cast<int16_t>(y), Screen)->character; }
-unsigned char AttrAt(int x, int y) { return SetCursor(static_cast<int16_t>(x), static_cast<int16_t>(y), Screen)->attrib; }
+unsigned char CharAt(int x, int y) {
+    return SetCursor(static_cast<int16_t>(x), static_cast<int16_t>(y), Screen)->character;
+}
+unsigned char AttrAt(int x, int y) {
+    return SetCursor(static_cast<int16_t>(x), static_cast<int16_t>(y), Screen)->attrib;
+}

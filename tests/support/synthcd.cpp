@@ -38,8 +38,9 @@ void MakeSparseFile(const std::filesystem::path& path, long size) {
 
 // The lines of file n's description, without their indents.
 std::vector<std::string> Description(long file) {
-    std::vector<std::string> lines = {"Shareware program number " + std::to_string(file) + ", a tool for the sysop's BBS",
-                                      "with a second line of description that the import joins"};
+    std::vector<std::string> lines = {
+        "Shareware program number " + std::to_string(file) + ", a tool for the sysop's BBS",
+        "with a second line of description that the import joins"};
     if (file % 2 == 0) lines.push_back("and a third line on every other file.");
     return lines;
 }
@@ -60,7 +61,8 @@ std::string DescriptionLines(long file) {
 std::string ZipFile(long file) {
     std::string diz;
     for (const std::string& line : Description(file)) diz += line + "\r\n";
-    return ZipArchive({{"FILE_ID.DIZ", diz}, {"PROGRAM.EXE", std::string(static_cast<std::size_t>(SynthFileSize(file) % 2000), 'p')}});
+    return ZipArchive({{"FILE_ID.DIZ", diz},
+                       {"PROGRAM.EXE", std::string(static_cast<std::size_t>(SynthFileSize(file) % 2000), 'p')}});
 }
 
 }  // namespace
@@ -93,8 +95,10 @@ void MakeSyntheticCD(const std::string& root, synthcdshape shape) {
         for (int n = 0; n < shape.filesperdirectory; ++n, ++file) {
             list += DescriptionLines(file);
             std::filesystem::path path = folder / Lower(SynthFileName(file));
-            if (shape.archives) WriteWhole(path, ZipFile(file));
-            else MakeSparseFile(path, SynthFileSize(file));
+            if (shape.archives)
+                WriteWhole(path, ZipFile(file));
+            else
+                MakeSparseFile(path, SynthFileSize(file));
         }
         WriteWhole(folder / Lower(synthcddescfile), list);
     }

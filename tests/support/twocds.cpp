@@ -55,8 +55,8 @@ void AppendArea(const std::string& fareas, const farearec& area) {
 
 }  // namespace
 
-farearec MakeArea(const std::string& name, const std::string& base, const std::string& dlpath,
-                  const std::string& label, unsigned char flags) {
+farearec MakeArea(const std::string& name, const std::string& base, const std::string& dlpath, const std::string& label,
+                  unsigned char flags) {
     farearec area{};
     cstringtop(area.name, name.c_str());
     cstringtop(area.filename, base.c_str());

@@ -38,8 +38,8 @@ private:
 };
 
 // A hand-made area record: flags as given, strings as given, FA folder C:\FA\.
-farearec MakeArea(const std::string& name, const std::string& base, const std::string& dlpath,
-                  const std::string& label, unsigned char flags);
+farearec MakeArea(const std::string& name, const std::string& base, const std::string& dlpath, const std::string& label,
+                  unsigned char flags);
 
 // What one run of a switch gave.
 struct SwitchRun {

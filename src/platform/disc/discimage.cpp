@@ -15,13 +15,13 @@
 
 #include "platform/disc/discreaders.h"
 #include "platform/lrucache.h"
-#include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
 constexpr uint32_t blocksize = ISO_BLOCKSIZE;
-constexpr int maxvolumedescriptors = 32;   // descriptors looked at after block 16
+constexpr int maxvolumedescriptors = 32;  // descriptors looked at after block 16
 constexpr uint32_t maxdirectorysize = 16u << 20;
 constexpr std::size_t maxdepth = 32;
 constexpr std::size_t cacheddirectories = 8;
@@ -105,8 +105,8 @@ struct disc_record {
 
 struct disc_directory {
     uint32_t extent = 0;
-    bool foldersonly = false;            // read for a walk: no records of files
-    std::vector<disc_record> records;    // in the image's order
+    bool foldersonly = false;          // read for a walk: no records of files
+    std::vector<disc_record> records;  // in the image's order
     std::shared_ptr<folder_listing> listing = std::make_shared<folder_listing>();  // each name once
 };
 
@@ -208,13 +208,12 @@ struct DiscImage::state {
     std::shared_ptr<const disc_directory> load(const disc_record& folder, const place& where);
     std::shared_ptr<disc_directory> read_directory(const disc_record& folder, const place& where, bool foldersonly);
     bool parse_block(const unsigned char* block, const place& where, disc_directory& into);
-    void add_record(const iso9660_dir_t& record, std::string_view recorded, const place& where,
-                    disc_directory& into);
+    void add_record(const iso9660_dir_t& record, std::string_view recorded, const place& where, disc_directory& into);
     bool locate(const std::vector<std::string>& components, disc_record& found, std::vector<uint32_t>& chain);
     // The directory at the path, and the chain of extents that reached it
     // (itself included); null when the path is no readable directory.
     std::shared_ptr<const disc_directory> directory_at(const std::vector<std::string>& components,
-                                                      std::vector<uint32_t>& chain, bool foldersonly);
+                                                       std::vector<uint32_t>& chain, bool foldersonly);
     std::shared_ptr<const folder_listing> listing_on_path(const disc_directory& directory,
                                                           const std::vector<uint32_t>& chain, const place& where,
                                                           bool foldersonly);
@@ -336,8 +335,7 @@ bool DiscImage::state::locate(const std::vector<std::string>& components, disc_r
 }
 
 std::shared_ptr<const disc_directory> DiscImage::state::directory_at(const std::vector<std::string>& components,
-                                                                     std::vector<uint32_t>& chain,
-                                                                     bool foldersonly) {
+                                                                     std::vector<uint32_t>& chain, bool foldersonly) {
     disc_record folder;
     if (!locate(components, folder, chain) || !folder.directory) return nullptr;
     chain.push_back(folder.extent);
@@ -412,7 +410,7 @@ std::unique_ptr<DiscImage> DiscImage::open(const std::string& hostpath, std::str
     iso9660_pvd_t pvd;
     if (!find_primary_descriptor(*opened->sectors, pvd))
         return fail(opened->sectors->blocks() <= ISO_PVD_SECTOR ? "too short to be an ISO 9660 image"
-                                                                 : "not an ISO 9660 image");
+                                                                : "not an ISO 9660 image");
     if (iso9660_get_pvd_block_size(&pvd) != static_cast<int>(blocksize))
         return fail("ISO 9660 blocks of " + std::to_string(iso9660_get_pvd_block_size(&pvd)) +
                     " bytes are not supported");
@@ -503,8 +501,8 @@ struct DiscImage::filereader : byte_reader {
     long read_direct(char* out, std::size_t room) {
         if (position % blocksize != 0) return 0;
         uint64_t left = size - position;
-        uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(blocks_for(static_cast<uint32_t>(left)),
-                                                                   room / blocksize));
+        uint32_t wanted =
+            static_cast<uint32_t>(std::min<uint64_t>(blocks_for(static_cast<uint32_t>(left)), room / blocksize));
         if (wanted == 0) return 0;
         uint32_t first = extent + static_cast<uint32_t>(position / blocksize);
         uint32_t got = image->sectors->read_run(first, wanted, reinterpret_cast<unsigned char*>(out));

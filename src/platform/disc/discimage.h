@@ -27,12 +27,12 @@
 #include "platform/volume/volume.h"
 
 struct DiscEntry {
-    std::string name;      // 8.3, upper case, ";1" and a closing dot removed
+    std::string name;  // 8.3, upper case, ";1" and a closing dot removed
     bool directory = false;
-    bool hidden = false;   // the directory record's existence bit
-    uint32_t size = 0;     // bytes
-    int32_t time = 0;      // modification time, seconds since 1970 (UTC)
-    uint32_t extent = 0;   // first logical block
+    bool hidden = false;  // the directory record's existence bit
+    uint32_t size = 0;    // bytes
+    int32_t time = 0;     // modification time, seconds since 1970 (UTC)
+    uint32_t extent = 0;  // first logical block
 };
 
 struct disc_directory;  // one directory's records as read from the image

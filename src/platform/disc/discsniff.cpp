@@ -153,13 +153,20 @@ image_kind sniff_image(const std::string& path, std::string& looks) {
 std::unique_ptr<sector_source> open_disc_sectors(const std::string& path, std::string& problem) {
     std::string looks;
     switch (sniff_image(path, looks)) {
-        case image_kind::iso: return open_iso_image(path, problem);
-        case image_kind::raw: return open_raw_image(path, problem);
-        case image_kind::cuesheet: return open_cue_image(path, problem);
-        case image_kind::clonecd: return open_clonecd_image(path, problem);
-        case image_kind::nero: return open_nero_image(path, problem);
-        case image_kind::device: return open_cd_device(path, problem);
-        case image_kind::unknown: break;
+    case image_kind::iso:
+        return open_iso_image(path, problem);
+    case image_kind::raw:
+        return open_raw_image(path, problem);
+    case image_kind::cuesheet:
+        return open_cue_image(path, problem);
+    case image_kind::clonecd:
+        return open_clonecd_image(path, problem);
+    case image_kind::nero:
+        return open_nero_image(path, problem);
+    case image_kind::device:
+        return open_cd_device(path, problem);
+    case image_kind::unknown:
+        break;
     }
     problem = not_an_image(looks);
     return nullptr;

@@ -92,8 +92,10 @@ bool DosFile::open_writing(const char* dospath, bool append) {
     buffered = 0;
     writefailed = false;
     std::string name = host.substr(host.rfind('/') + 1);
-    if (hadstamp) host_folders().note_created(folder, name, before);
-    else host_folders().forget(folder);
+    if (hadstamp)
+        host_folders().note_created(folder, name, before);
+    else
+        host_folders().forget(folder);
     return true;
 }
 

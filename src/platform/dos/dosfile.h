@@ -48,7 +48,7 @@ private:
     bool write_out(const void* data, std::size_t count);
     bool drain();
 
-    std::FILE* handle = nullptr;           // a host file read
+    std::FILE* handle = nullptr;          // a host file read
     std::unique_ptr<byte_reader> reader;  // a file read that is no host file
     bool readfailed = false;              // a read of `reader` failed, as a stream's error mark
     // A file written goes by its descriptor and a buffer of its own: a

@@ -51,7 +51,8 @@ DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<f
     found->hint = hint_for(path);
     // The list's files are asked for one by one: the volume may find
     // them ahead.
-    if (found->hint.listing != nullptr) found->hint.folder.where->expect_listed(found->hint.folder.inner, *found->hint.listing);
+    if (found->hint.listing != nullptr)
+        found->hint.folder.where->expect_listed(found->hint.folder.inner, *found->hint.listing);
 }
 
 DosFolderFiles::~DosFolderFiles() {
@@ -63,13 +64,13 @@ bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime)
     entry_info info;
     bool plain = false;
     // A name with a separator in it goes down into another folder.
-    bool separated = std::memchr(name.data(), '\\', name.size()) != nullptr ||
-                     std::memchr(name.data(), '/', name.size()) != nullptr;
+    bool separated =
+        std::memchr(name.data(), '\\', name.size()) != nullptr || std::memchr(name.data(), '/', name.size()) != nullptr;
     if (hint.listing != nullptr && !separated) {
         folder_cache::trusting quick(host_folders());
         const folder_entry* entry = plain_entry(hint, name);
-        plain = entry != nullptr && hint.folder.where->info_listed(hint.folder.inner, hint.listing->index_of(*entry),
-                                                                   entry->name, &info);
+        plain = entry != nullptr &&
+                hint.folder.where->info_listed(hint.folder.inner, hint.listing->index_of(*entry), entry->name, &info);
     }
     if (!plain) return dos_file_info((found->dosfolder + std::string(name)).c_str(), size, mtime);
     return answer(info, size, mtime);

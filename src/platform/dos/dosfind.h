@@ -32,11 +32,11 @@ enum : unsigned char {
 struct dos_search;  // the state of one search, owned by the ffblk
 
 struct dos_ffblk {
-    char name[13];          // 8.3, upper case, as DOS reports it
-    unsigned char attrib;   // FA_* bits
+    char name[13];         // 8.3, upper case, as DOS reports it
+    unsigned char attrib;  // FA_* bits
     uint32_t size;
-    int32_t time;           // modification time, seconds since 1970
-    bool link = false;      // a symbolic link: a tree walk must not follow it
+    int32_t time;       // modification time, seconds since 1970
+    bool link = false;  // a symbolic link: a tree walk must not follow it
     std::shared_ptr<dos_search> search;
 };
 

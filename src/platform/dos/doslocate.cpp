@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/text/dosname.h"
 #include "platform/dos/drivemap.h"
+#include "platform/text/dosname.h"
 #include "platform/volume/hostvolume.h"
 
 namespace doslayer {
@@ -119,8 +119,7 @@ std::string reached_as(const folder_listing& listing, const folder_entry& entry,
 // far (see entries_named); when several entries answer to a name, the
 // first under which the rest of the path exists wins. A path that a
 // symbolic link leads out of its volume is not found.
-bool find_below(const location& place, std::size_t index, std::size_t count, bool throughlink,
-                found_entry* out) {
+bool find_below(const location& place, std::size_t index, std::size_t count, bool throughlink, found_entry* out) {
     if (index == count) return !throughlink || place.where->admits(out->inner);
     if (!out->folder) return false;
     std::shared_ptr<const folder_listing> listing = place.where->list(out->inner);

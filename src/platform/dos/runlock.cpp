@@ -1,9 +1,9 @@
 #include "platform/dos/runlock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/dos/dospath.h"
 

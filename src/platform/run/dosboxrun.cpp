@@ -138,20 +138,17 @@ process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& prob
     // without a word (the EXIT among them, and then it never ends), so the
     // job goes into a batch file on a drive of its own, and -c only starts it.
     char letter = free_drive_letter(job);
-    if (letter == '\0' || !safe_for_dosbox(scratch.folder) || !write_batch_file(scratch.folder + "/" + batchname, commands)) {
+    if (letter == '\0' || !safe_for_dosbox(scratch.folder) ||
+        !write_batch_file(scratch.folder + "/" + batchname, commands)) {
         problem = "no drive letter or folder is free for DOSBox's batch file";
         return {};
     }
-    std::vector<std::string> arguments = {program,
-                                          "-conf",
-                                          configuration,
-                                          "-noautoexec",
-                                          "-c",
-                                          std::string("MOUNT ") + letter + " " + in_quotes(scratch.folder),
-                                          "-c",
-                                          std::string(1, letter) + ":\\" + batchname,
-                                          "-c",
-                                          "EXIT"};
+    std::vector<std::string> arguments = {
+        program,       "-conf",
+        configuration, "-noautoexec",
+        "-c",          std::string("MOUNT ") + letter + " " + in_quotes(scratch.folder),
+        "-c",          std::string(1, letter) + ":\\" + batchname,
+        "-c",          "EXIT"};
     // The screen is done with by now; the shell gets its terminal back
     // while DOSBox runs out of sight.
     if (terminal_active()) terminal_shutdown();

@@ -63,8 +63,7 @@ bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
 
 int WaitFor(pid_t child) {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 
@@ -120,8 +119,7 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
 }
 
 process_outcome process_run_bounded(const std::string& program, const std::vector<std::string>& arguments,
-                                    const std::vector<std::pair<std::string, std::string>>& defaults,
-                                    int seconds) {
+                                    const std::vector<std::pair<std::string, std::string>>& defaults, int seconds) {
     process_outcome outcome;
     if (!IsExecutableFile(program) || arguments.empty()) return outcome;
     std::vector<std::string> environment = EnvironmentWith(defaults);

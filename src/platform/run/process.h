@@ -38,8 +38,7 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
 // has that variable already; after `seconds` it is stopped, with every
 // process it started.
 process_outcome process_run_bounded(const std::string& program, const std::vector<std::string>& arguments,
-                                    const std::vector<std::pair<std::string, std::string>>& defaults,
-                                    int seconds);
+                                    const std::vector<std::pair<std::string, std::string>>& defaults, int seconds);
 
 // The host path of a program: a path (relative to the current folder) or a
 // name looked up in PATH; "" when it names nothing that can be run.

@@ -75,7 +75,8 @@ std::string FromUtf8(const std::string& utf8, const std::string& charset) {
         char* in = input;
         char* result = output;
         std::size_t inleft = length, outleft = sizeof output;
-        bool converted = converter != nullptr && ::iconv(converter, &in, &inleft, &result, &outleft) != static_cast<std::size_t>(-1);
+        bool converted =
+            converter != nullptr && ::iconv(converter, &in, &inleft, &result, &outleft) != static_cast<std::size_t>(-1);
         out += converted ? std::string(output, static_cast<std::size_t>(result - output)) : std::string("?");
         at += length;
     }

@@ -19,17 +19,32 @@ void Extended(std::vector<unsigned char>& codes, unsigned char scan) {
 // modified arrows.
 int LetterScan(unsigned char final) {
     switch (final) {
-    case 'A': case 'a': return keyup;
-    case 'B': case 'b': return keydown;
-    case 'C': case 'c': return keyright;
-    case 'D': case 'd': return keyleft;
-    case 'H': return keyhome;
-    case 'F': return keyend;
-    case 'P': return keyf1;
-    case 'Q': return keyf1 + 1;
-    case 'R': return keyf1 + 2;
-    case 'S': return keyf1 + 3;
-    default: return -1;
+    case 'A':
+    case 'a':
+        return keyup;
+    case 'B':
+    case 'b':
+        return keydown;
+    case 'C':
+    case 'c':
+        return keyright;
+    case 'D':
+    case 'd':
+        return keyleft;
+    case 'H':
+        return keyhome;
+    case 'F':
+        return keyend;
+    case 'P':
+        return keyf1;
+    case 'Q':
+        return keyf1 + 1;
+    case 'R':
+        return keyf1 + 2;
+    case 'S':
+        return keyf1 + 3;
+    default:
+        return -1;
     }
 }
 
@@ -37,15 +52,34 @@ int LetterScan(unsigned char final) {
 // modifier is held.
 int NumberScan(int number) {
     switch (number) {
-    case 1: case 7: return keyhome;
-    case 2: return keyins;
-    case 3: return keydel;
-    case 4: case 8: return keyend;
-    case 5: return keypgup;
-    case 6: return keypgdn;
-    case 11: case 12: case 13: case 14: case 15: return keyf1 + (number - 11);
-    case 17: case 18: case 19: case 20: case 21: return keyf1 + 5 + (number - 17);
-    default: return -1;
+    case 1:
+    case 7:
+        return keyhome;
+    case 2:
+        return keyins;
+    case 3:
+        return keydel;
+    case 4:
+    case 8:
+        return keyend;
+    case 5:
+        return keypgup;
+    case 6:
+        return keypgdn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return keyf1 + (number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return keyf1 + 5 + (number - 17);
+    default:
+        return -1;
     }
 }
 

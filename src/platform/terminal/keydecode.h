@@ -46,7 +46,7 @@ private:
     State state = State::ground;
     std::string parameters;  // what came between the introducer and the final byte
     char32_t codepoint = 0;
-    char32_t smallest = 0;   // the least code point of this UTF-8 length
+    char32_t smallest = 0;  // the least code point of this UTF-8 length
     int continuations = 0;
     bool pasting = false;
     bool acceptpaste = false;

@@ -20,12 +20,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/text/cp437.h"
 #include "platform/quietthread.h"
+#include "platform/terminal/screentext.h"
 #include "platform/terminal/video.h"
 #include "platform/terminalwait.h"
+#include "platform/text/cp437.h"
 
-#include "platform/terminal/screentext.h"
 // curses defines macros with common names (border, clear, move, timeout):
 // it comes last and stays inside the presenter's files.
 #include "platform/terminal/termcolours.h"
@@ -536,8 +536,7 @@ int terminal_read(unsigned char* buffer, int size, int timeoutms) {
     if (poll(watched, 2, timeoutms) <= 0) return 0;
     if (watched[1].revents != 0) {
         char drained[64];
-        while (read(wakepipe[0], drained, sizeof drained) > 0) {
-        }
+        while (read(wakepipe[0], drained, sizeof drained) > 0) {}
     }
     if (watched[0].revents == 0) return 0;
     ssize_t count = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));

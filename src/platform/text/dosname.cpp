@@ -61,8 +61,10 @@ bool dos_name_opens(std::string_view name) {
     std::size_t dot = name.size();
     for (std::size_t at = 0; at < name.size(); ++at) {
         auto c = static_cast<unsigned char>(name[at]);
-        if (c == '.' && dot == name.size()) dot = at;
-        else if (!characters.opens[c]) return false;
+        if (c == '.' && dot == name.size())
+            dot = at;
+        else if (!characters.opens[c])
+            return false;
     }
     std::size_t extension = dot < name.size() ? name.size() - dot - 1 : 0;
     return dot > 0 && dot <= 8 && (dot == name.size() || (extension > 0 && extension <= 3));

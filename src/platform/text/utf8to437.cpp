@@ -1,10 +1,10 @@
 #include "platform/text/utf8to437.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/text/cp437.h"
 
@@ -12,19 +12,18 @@ namespace {
 
 // The base letters of U+00C0 to U+017F, for the letters CP437 lacks (the
 // ones it has are found in its own table first); "?" where there is none.
-constexpr char latinbase[] =
-    "AAAAAAACEEEEIIII"  // U+00C0
-    "DNOOOOOxOUUUUY?s"  // U+00D0
-    "aaaaaaaceeeeiiii"  // U+00E0
-    "dnooooo/ouuuuy?y"  // U+00F0
-    "AaAaAaCcCcCcCcDd"  // U+0100
-    "DdEeEeEeEeEeGgGg"  // U+0110
-    "GgGgHhHhIiIiIiIi"  // U+0120
-    "Ii??JjKkkLlLlLlL"  // U+0130
-    "lLlNnNnNnnNnOoOo"  // U+0140
-    "Oo??RrRrRrSsSsSs"  // U+0150
-    "SsTtTtTtUuUuUuUu"  // U+0160
-    "UuUuWwYyYZzZzZzs"; // U+0170
+constexpr char latinbase[] = "AAAAAAACEEEEIIII"   // U+00C0
+                             "DNOOOOOxOUUUUY?s"   // U+00D0
+                             "aaaaaaaceeeeiiii"   // U+00E0
+                             "dnooooo/ouuuuy?y"   // U+00F0
+                             "AaAaAaCcCcCcCcDd"   // U+0100
+                             "DdEeEeEeEeEeGgGg"   // U+0110
+                             "GgGgHhHhIiIiIiIi"   // U+0120
+                             "Ii??JjKkkLlLlLlL"   // U+0130
+                             "lLlNnNnNnnNnOoOo"   // U+0140
+                             "Oo??RrRrRrSsSsSs"   // U+0150
+                             "SsTtTtTtUuUuUuUu"   // U+0160
+                             "UuUuWwYyYZzZzZzs";  // U+0170
 static_assert(sizeof latinbase - 1 == 0x180 - 0xC0);
 
 struct spelled {
@@ -35,16 +34,15 @@ struct spelled {
 // Punctuation and the few letters that take more than one ASCII letter;
 // "" leaves the character out (a byte order mark, a zero-width space).
 constexpr spelled spellings[] = {
-    {U'\u00A6', "|"},   {U'\u00A8', "\""},  {U'\u00AD', "-"},  {U'\u00AF', "-"},    {U'\u00B3', "3"},
-    {U'\u00B4', "'"},   {U'\u00B8', ","},   {U'\u00B9', "1"},  {U'\u0132', "IJ"},   {U'\u0133', "ij"},
-    {U'\u0152', "OE"},  {U'\u0153', "oe"},  {U'\u0218', "S"},  {U'\u0219', "s"},    {U'\u021A', "T"},
-    {U'\u021B', "t"},   {U'\u02BC', "'"},   {U'\u02C6', "^"},  {U'\u02DC', "~"},    {U'\u2010', "-"},
-    {U'\u2011', "-"},   {U'\u2012', "-"},   {U'\u2013', "-"},  {U'\u2014', "-"},    {U'\u2015', "-"},
-    {U'\u2018', "'"},   {U'\u2019', "'"},   {U'\u201A', "'"},  {U'\u201B', "'"},    {U'\u201C', "\""},
-    {U'\u201D', "\""},  {U'\u201E', "\""},  {U'\u201F', "\""}, {U'\u2022', "*"},    {U'\u2026', "..."},
-    {U'\u2032', "'"},   {U'\u2033', "\""},  {U'\u2039', "<"},  {U'\u203A', ">"},    {U'\u2044', "/"},
-    {U'\u200B', ""},    {U'\u200C', ""},    {U'\u200D', ""},   {U'\u2060', ""},     {U'\u20AC', "EUR"},
-    {U'\u2116', "No"},  {U'\u2122', "TM"},  {U'\u2212', "-"},  {U'\uFEFF', ""},
+    {U'\u00A6', "|"},  {U'\u00A8', "\""}, {U'\u00AD', "-"},   {U'\u00AF', "-"},  {U'\u00B3', "3"},   {U'\u00B4', "'"},
+    {U'\u00B8', ","},  {U'\u00B9', "1"},  {U'\u0132', "IJ"},  {U'\u0133', "ij"}, {U'\u0152', "OE"},  {U'\u0153', "oe"},
+    {U'\u0218', "S"},  {U'\u0219', "s"},  {U'\u021A', "T"},   {U'\u021B', "t"},  {U'\u02BC', "'"},   {U'\u02C6', "^"},
+    {U'\u02DC', "~"},  {U'\u2010', "-"},  {U'\u2011', "-"},   {U'\u2012', "-"},  {U'\u2013', "-"},   {U'\u2014', "-"},
+    {U'\u2015', "-"},  {U'\u2018', "'"},  {U'\u2019', "'"},   {U'\u201A', "'"},  {U'\u201B', "'"},   {U'\u201C', "\""},
+    {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u201F', "\""},  {U'\u2022', "*"},  {U'\u2026', "..."}, {U'\u2032', "'"},
+    {U'\u2033', "\""}, {U'\u2039', "<"},  {U'\u203A', ">"},   {U'\u2044', "/"},  {U'\u200B', ""},    {U'\u200C', ""},
+    {U'\u200D', ""},   {U'\u2060', ""},   {U'\u20AC', "EUR"}, {U'\u2116', "No"}, {U'\u2122', "TM"},  {U'\u2212', "-"},
+    {U'\uFEFF', ""},
 };
 
 bool IsSpace(char32_t c) { return (c >= U'\u2000' && c <= U'\u200A') || c == U'\u202F' || c == U'\u205F'; }
@@ -64,8 +62,10 @@ char* Convert(char32_t c, char* out) {
         return out + length;
     }
     if (IsCombiningMark(c)) return out;  // the letter before it stands for both
-    if (c >= 0xC0 && c < 0x180) *out++ = latinbase[c - 0xC0];
-    else *out++ = IsSpace(c) ? ' ' : '?';
+    if (c >= 0xC0 && c < 0x180)
+        *out++ = latinbase[c - 0xC0];
+    else
+        *out++ = IsSpace(c) ? ' ' : '?';
     return out;
 }
 
@@ -153,9 +153,12 @@ bool is_multibyte_utf8(const char* data, std::size_t length, bool whole) {
 
 bool read_as_utf8(const char* sample, std::size_t length, bool whole) {
     switch (Setting()) {
-    case setting::cp437: return false;
-    case setting::utf8: return true;
-    case setting::detect: break;
+    case setting::cp437:
+        return false;
+    case setting::utf8:
+        return true;
+    case setting::detect:
+        break;
     }
     return is_multibyte_utf8(sample, std::min(length, encodingsample), whole && length <= encodingsample);
 }

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/text/dosname.h"
 #include "platform/terminalwait.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -54,9 +54,7 @@ folder_entry entry_of(const std::string& hostfolder, const char* name, unsigned 
 
 // Whether a name may move the number of an alias that DOSBox gives a
 // folder: it has one itself, or it looks like one.
-bool counts_for_aliases(const char* name) {
-    return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name);
-}
+bool counts_for_aliases(const char* name) { return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name); }
 
 // Each entry of an open folder, with the type the listing gives it, read
 // straight from the system: the library's directory stream would stat the
@@ -106,8 +104,10 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
         if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
         entries->add(entry_of(hostfolder, name, type));
     });
-    if (keep != nullptr) *keep = folder;
-    else ::close(folder);
+    if (keep != nullptr)
+        *keep = folder;
+    else
+        ::close(folder);
     return entries;
 }
 
@@ -162,8 +162,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
     folder_stamp stamp;
     let_go();
     int descriptor = -1;
-    std::shared_ptr<folder_listing> entries =
-        read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
+    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;
@@ -195,8 +194,7 @@ bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) 
     return folder_stamp_of(hostfolder, stamp);
 }
 
-void folder_cache::note_created(const std::string& hostfolder, const std::string& name,
-                                const folder_stamp& before) {
+void folder_cache::note_created(const std::string& hostfolder, const std::string& name, const folder_stamp& before) {
     cached* entry = recent.peek(hostfolder);
     if (entry == nullptr) return;
     folder_stamp now;

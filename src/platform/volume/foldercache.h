@@ -116,7 +116,7 @@ private:
         std::string folder;
         int descriptor = -1;
         unsigned long step = 0;
-    } kept;  // the folder read last in a step, still open
+    } kept;                                 // the folder read last in a step, still open
     lru_cache<std::string, cached> recent;  // by host folder
 };
 

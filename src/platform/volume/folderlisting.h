@@ -78,9 +78,9 @@ private:
     void name_all() const;
 
     mutable std::vector<folder_entry> entries;
-    mutable std::vector<std::string> dosnames;     // by entry
-    mutable std::vector<uint32_t> order;           // entry numbers in search order
-    mutable std::vector<uint32_t> aliasentries;    // entries shown by an alias, by alias
+    mutable std::vector<std::string> dosnames;   // by entry
+    mutable std::vector<uint32_t> order;         // entry numbers in search order
+    mutable std::vector<uint32_t> aliasentries;  // entries shown by an alias, by alias
     mutable bool named = false;
     bool aliased = false;
     mutable std::vector<slot> slots;  // a power of two, at most half full

@@ -12,6 +12,6 @@ std::string host_canonical(const std::string& path) {
 
 bool host_path_within(const std::string& path, const std::string& folder) {
     if (folder == "/") return !path.empty() && path.front() == '/';
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }

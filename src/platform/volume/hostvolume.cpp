@@ -44,8 +44,7 @@ private:
 
 }  // namespace
 
-host_folder_volume::host_folder_volume(std::string folder, bool inside)
-    : root(std::move(folder)), contained(inside) {}
+host_folder_volume::host_folder_volume(std::string folder, bool inside) : root(std::move(folder)), contained(inside) {}
 
 std::string host_folder_volume::host_path(const std::string& path) const {
     return path.empty() ? root : path_join(root, path);

@@ -25,8 +25,7 @@ public:
     bool info_in(const std::string& folder, const std::string& name, entry_info* out) override;
     void expect_listed(const std::string& folder, const folder_listing& listing) override;
     void done_listed() override { let_go_folders(); }
-    bool info_listed(const std::string& folder, std::size_t index, const std::string& name,
-                     entry_info* out) override;
+    bool info_listed(const std::string& folder, std::size_t index, const std::string& name, entry_info* out) override;
     std::unique_ptr<byte_reader> open_read(const std::string& path) override;
     bool admits(const std::string& path) override;
     std::string host_path(const std::string& path) const override;

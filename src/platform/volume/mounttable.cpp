@@ -117,10 +117,30 @@ bool network_magic(long type) {
 
 bool network_fstype(const std::string& type) {
     static const char* const remote[] = {
-        "nfs",        "nfs4",        "cifs",           "smb3",           "smbfs",           "9p",
-        "afs",        "ceph",        "coda",           "ncpfs",          "lustre",          "davfs",
-        "fuse.sshfs", "fuse.rclone", "fuse.s3fs",      "fuse.gcsfuse",   "fuse.glusterfs",  "fuse.ceph-fuse",
-        "fuse.curlftpfs", "fuse.davfs2", "fuse.smbnetfs", "fuse.goofys", "fuse.blobfuse", "fuse.juicefs",
+        "nfs",
+        "nfs4",
+        "cifs",
+        "smb3",
+        "smbfs",
+        "9p",
+        "afs",
+        "ceph",
+        "coda",
+        "ncpfs",
+        "lustre",
+        "davfs",
+        "fuse.sshfs",
+        "fuse.rclone",
+        "fuse.s3fs",
+        "fuse.gcsfuse",
+        "fuse.glusterfs",
+        "fuse.ceph-fuse",
+        "fuse.curlftpfs",
+        "fuse.davfs2",
+        "fuse.smbnetfs",
+        "fuse.goofys",
+        "fuse.blobfuse",
+        "fuse.juicefs",
     };
     for (const char* name : remote)
         if (type == name) return true;

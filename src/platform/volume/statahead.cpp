@@ -119,7 +119,7 @@ private:
     std::mutex guard;
     std::condition_variable wake;
     std::shared_ptr<stat_ahead::job> latest;  // what the workers are to describe
-    unsigned generation = 0;                 // counts the work given
+    unsigned generation = 0;                  // counts the work given
 };
 
 }  // namespace

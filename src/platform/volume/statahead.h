@@ -5,8 +5,8 @@
 // file base. With a single processor nothing is done ahead.
 #pragma once
 
-#include "platform/internal.h"
 #include <sys/stat.h>
+#include "platform/internal.h"
 
 #include <cstddef>
 #include <memory>
