@@ -3,9 +3,10 @@
 // interrupt) expect them there.
 #pragma once
 
+#include "platform/internal.h"
+
 #include <pthread.h>
 #include <signal.h>
-#include "platform/internal.h"
 
 #include <thread>
 #include <utility>

@@ -11,11 +11,12 @@
 #pragma once
 
 #include "platform/internal.h"
-#include "platform/terminal/keycodes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/keycodes.h"
 
 // How long a lone Esc may wait for the rest of a sequence before it counts
 // as the Esc key.
