@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ namespace {
 class StatAhead : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing is done ahead";
+        if (usable_processors() < 2) GTEST_SKIP() << "one processor: nothing is done ahead";
         scratch.write("cd/a.txt", "1");
         scratch.write("cd/gone.txt", "22");
         scratch.write("cd/z.txt", "4444");
@@ -118,3 +119,20 @@ TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
 }
 
 }  // namespace
+
+// A run pinned to fewer processors (taskset, a container's cpuset) counts
+// only those, so that it starts no helper thread it has no processor for.
+TEST(UsableProcessors, CountsTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    unsigned pinned = usable_processors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(usable_processors(), static_cast<unsigned>(CPU_COUNT(&saved)));
+}

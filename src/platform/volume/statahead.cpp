@@ -1,6 +1,7 @@
 #include "platform/volume/statahead.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,14 @@ entry_info info_of(const struct stat& status) {
     info.size = static_cast<uint64_t>(status.st_size);
     info.mtime = static_cast<int64_t>(status.st_mtim.tv_sec);
     return info;
+}
+
+unsigned usable_processors() {
+    // The processors this process may run on: a run pinned to one
+    // (taskset, a container's cpuset) has one, whatever the machine has.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(std::thread::hardware_concurrency(), 1u);  // 0 when not known
 }
 
 namespace {
@@ -94,7 +103,7 @@ public:
 
 private:
     static unsigned Count() {
-        unsigned processors = std::thread::hardware_concurrency();  // 0 when not known
+        unsigned processors = usable_processors();
         return processors > 1 ? std::min(processors, 3u) - 1 : 0;
     }
 

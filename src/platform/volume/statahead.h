@@ -2,17 +2,23 @@
 // of the caller, who then asks for them one by one: an import asks for
 // every file of a CD folder in turn, and a stat for each on the import's
 // own thread was most of its time beyond reading the lists and writing the
-// file base. With a single processor nothing is done ahead.
+// file base. With a single processor to run on nothing is done ahead.
 #pragma once
 
-#include <sys/stat.h>
 #include "platform/internal.h"
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "platform/volume/volume.h"
+
+// The processors this process may run on (its affinity mask), at least 1.
+// The stats are made ahead on one thread fewer, at most two; none when
+// there is one.
+unsigned usable_processors();
 
 // What the import keeps of a stat.
 entry_info info_of(const struct stat& status);
