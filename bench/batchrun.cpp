@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -48,10 +47,8 @@ batchrun Run(std::vector<std::string> arguments, const std::string& folder, cons
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.maxrsskb = usage.ru_maxrss;
         if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -75,9 +72,16 @@ bool BatchAvailable(const std::string& program, std::string& why) {
     return listed;
 }
 
-batchrun RunBatch(const std::string& program, const std::string& setup, const std::string& cd, const std::string& out,
-                  int definition) {
-    batchrun prepared = Run({setup, cd, out}, "", {});
+batchrun RunBatch(const batchtools& tools, const std::string& cd, const std::string& out, int definition) {
+    batchrun prepared = Run({tools.setup, cd, out}, "", {});
     if (prepared.status != 0) return prepared;
-    return Run({program, "/B", "E:", std::to_string(definition)}, out, {"PELMO_DRIVE_C=" + out, "PELMO_DRIVE_E=" + cd});
+    std::string peakfile = out + ".peak";
+    batchrun run = Run({tools.launcher, peakfile, tools.program, "/B", "E:", std::to_string(definition)}, out,
+                       {"PELMO_DRIVE_C=" + out, "PELMO_DRIVE_E=" + cd});
+    run.maxrsskb = 0;
+    if (std::FILE* peak = std::fopen(peakfile.c_str(), "r")) {
+        if (std::fscanf(peak, "maxrss_kb %ld", &run.maxrsskb) != 1) run.maxrsskb = 0;
+        std::fclose(peak);
+    }
+    return run;
 }

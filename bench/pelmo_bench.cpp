@@ -48,9 +48,10 @@ namespace {
 struct settings {
     fs::path work;  // default: bench-work in the build folder
     synthcdshape shape;
-    fs::path runner;  // pelmo_bench_run
-    fs::path floors;  // pelmo_bench_floor
-    fs::path setup;   // pelmo_bench_setup
+    fs::path runner;    // pelmo_bench_run
+    fs::path floors;    // pelmo_bench_floor
+    fs::path setup;     // pelmo_bench_setup
+    fs::path launcher;  // pelmo_bench_peak
     fs::path program = PELMO_PROGRAM;
     bool batch = false;  // the program has /B
 };
@@ -165,8 +166,8 @@ int BatchDefinition(int format) { return format == 0 ? 1 : 2; }
 
 measurement RunBatchChild(const fs::path& cd, int definition) {
     FreshRunFolder();
-    batchrun run =
-        RunBatch(options.program.string(), options.setup.string(), cd.string(), RunFolder().string(), definition);
+    batchrun run = RunBatch({options.program.string(), options.setup.string(), options.launcher.string()}, cd.string(),
+                            RunFolder().string(), definition);
     if (run.status != 0) {
         std::fprintf(stderr, "pelmo /B E: %d failed (status %d)\n", definition, run.status);
         std::exit(1);
@@ -254,6 +255,7 @@ void ParseOwnFlags(int argc, char** argv) {
     options.runner = here / "pelmo_bench_run";
     options.floors = here / "pelmo_bench_floor";
     options.setup = here / "pelmo_bench_setup";
+    options.launcher = here / "pelmo_bench_peak";
     options.work = options.work.empty() ? here.parent_path() / "bench-work" : fs::absolute(options.work);
 }
 
