@@ -4,13 +4,13 @@
 # exact install line and stops.
 #   scripts/deps.sh build   what the program needs
 #   scripts/deps.sh test    that and what the tests need (clang for the fuzz targets,
-#                           dpkg-dev and file for the Debian package that cpack makes)
+#                           dpkg-dev, file and lintian for the Debian package that cpack makes)
 #   scripts/deps.sh bench   that and what the benchmarks need
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libiso9660-dev libcdio-dev libarchive-dev)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev dosbox nasm dpkg-dev file) ;;
+  test) packages+=(libgtest-dev tmux genisoimage python3 clang libclang-rt-dev dosbox nasm dpkg-dev file lintian) ;;
   bench) packages+=(libgtest-dev tmux genisoimage python3 libbenchmark-dev valgrind) ;;
 esac
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "import/filedesc.h"
+#include "import/miscfunc.h"
 #include "support/archives.h"
 #include "support/cdimport.h"
 
@@ -160,6 +162,44 @@ TEST(ArchiveSearch, ShapesTheLinesOfADescriptionMember) {
     };
     for (const auto& c : cases) EXPECT_EQ(ShapeArchiveText(c.text), c.shaped) << c.what;
     EXPECT_EQ(ShapeArchiveText(std::string(40000, 'x')).size(), 32000u);
+}
+
+// A text of words longer than a description takes: where the cut at 32,000
+// characters falls depends on the first word. It may fall just after a
+// blank or just after a line break; neither may end the last line.
+TEST(ArchiveSearch, ADescriptionCutAtItsLimitEndsInAWord) {
+    struct cutcase {
+        std::size_t firstword;
+        const char* lastline;
+    };
+    const cutcase cases[] = {
+        {46, "hhhhhhhhhhhhhhh"},                  // the cut just after a blank
+        {15, "hhhhhhhhhhhhhhh hhhhhhhhhhhhhhh"},  // just after a line break
+        {1, "hhhhhhhhhhhhhhh hhhhhhhhhhhhhh"},    // inside a word
+    };
+    for (const cutcase& c : cases) {
+        std::string text(c.firstword, 'a');
+        while (text.size() < 40000) text += " hhhhhhhhhhhhhhh";
+        const std::string shaped = ShapeArchiveText(text);
+        EXPECT_LE(shaped.size(), 32000u) << c.firstword;
+        EXPECT_EQ(shaped.substr(shaped.rfind('\r') + 1), c.lastline) << c.firstword;
+    }
+}
+
+// The description a list gave already is joined by a line break: when only
+// that break would fit, nothing is added.
+TEST(ArchiveSearch, AnArchiveAddsNoEmptyLineToAFullDescription) {
+    CdImport rig;
+    rig.cd("files/game.zip", ZipArchive({{"FILE_ID.DIZ", "Inside"}}));
+    for (std::size_t collected : {31999u, 32000u}) {
+        char* description = dyn_alloc(collected + 10);
+        std::memset(description, 'd', collected);
+        AddArchiveDescription("E:\\FILES\\GAME.ZIP", &description, rig.log);
+        // The list's text alone, printed short when it fails.
+        EXPECT_EQ(std::strlen(description), collected);
+        EXPECT_EQ(std::strchr(description, '\r'), nullptr) << collected;
+        dyn_free(&description);
+    }
 }
 
 }  // namespace

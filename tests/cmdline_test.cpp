@@ -25,6 +25,11 @@ TEST(CommandLine, SwitchTable) {
     std::vector<Case> cases = {
         {{"pelmo"}, commandhelp},
         {{"pelmo", "/?"}, commandhelp},
+        {{"pelmo", "-h"}, commandhelp},
+        {{"pelmo", "-H"}, commandhelp},
+        {{"pelmo", "-?"}, commandhelp},
+        {{"pelmo", "--h"}, commandunknown},
+        {{"pelmo", "/w", "drives"}, commandwords},
         {{"pelmo", "/C"}, commandconfig},
         {{"pelmo", "/c"}, commandconfig},
         {{"pelmo", "/I"}, commandimport},
@@ -77,20 +82,22 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(9), "   /L     List The File Areas");
     EXPECT_EQ(row(10), "   /V     Check The File Base");
     EXPECT_EQ(row(11), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
-    EXPECT_EQ(row(12), "");
-    EXPECT_EQ(row(13), "Exit status:");
+    EXPECT_EQ(row(12), "   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS");
+    EXPECT_EQ(row(13), "   -h     Syntax Help, as /? (also -?)");
+    EXPECT_EQ(row(14), "");
+    EXPECT_EQ(row(15), "Exit status:");
     std::string statuses;
-    for (int y = 14; y <= 18; ++y) statuses += row(y) + "\n";
+    for (int y = 16; y <= 20; ++y) statuses += row(y) + "\n";
     for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
                                "5 the import ran, with errors", "6 /R matched nothing", "7 /V found errors",
                                "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
-    EXPECT_EQ(row(19), "");
+    EXPECT_EQ(row(21), "");
     for (int y = 0; y < screenrows; ++y) EXPECT_LE(row(y).size(), 80u) << y;
     EXPECT_EQ(AttrAt(0, 0), 7);
     EXPECT_EQ(AttrAt(3, 4), 7);
     EXPECT_EQ(video_cursor_x(), 0);
-    EXPECT_EQ(video_cursor_y(), 20);
+    EXPECT_EQ(video_cursor_y(), 22);
 }
 
 }  // namespace

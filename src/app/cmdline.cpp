@@ -16,9 +16,11 @@ struct switchname {
     const char* text;
     int16_t code;
 };
+// -h and -? give the help without a glob: an unquoted /? is a pattern to
+// the shell.
 constexpr switchname switches[] = {
-    {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},   {"/B", commandbatch},
-    {"/L", commandlist},   {"/V", commandverify}, {"/R", commandremove},
+    {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},  {"/B", commandbatch}, {"/L", commandlist},
+    {"/V", commandverify}, {"/R", commandremove}, {"/W", commandwords}, {"-H", commandhelp},  {"-?", commandhelp},
 };
 
 // From row 3 down; the first four rows are those of the DOS program and
@@ -33,6 +35,8 @@ constexpr const char* helprows[] = {
     "   /L     List The File Areas",
     "   /V     Check The File Base",
     "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]",
+    "   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS",
+    "   -h     Syntax Help, as /? (also -?)",
     "",
     "Exit status:",
     "   0 done (also when nothing was new)      5 the import ran, with errors",

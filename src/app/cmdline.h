@@ -13,6 +13,7 @@ enum : int16_t {
     commandlist = 5,
     commandverify = 6,
     commandremove = 7,
+    commandwords = 8,
 };
 
 // The process's argument vector, saved by main for ParseCommandLine and

@@ -10,6 +10,7 @@
 #include "core/exitstatus.h"
 #include "filebase/arealist.h"
 #include "filebase/remove.h"
+#include "filebase/shellwords.h"
 #include "filebase/verify.h"
 #include "import/import.h"
 #include "platform/dos/dosfs.h"
@@ -42,6 +43,7 @@ int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() 
 int RunList() { return ListAreas(stdout, stderr); }
 int RunVerify() { return VerifyAreas(stdout, stderr); }
 int RunRemove() { return RemoveAreas(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
+int RunWords() { return PrintShellWords(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 
 // What each switch needs before it runs: a terminal for the full-screen
 // dialogues, a usable current folder for every switch that reads its files
@@ -59,7 +61,8 @@ constexpr switchentry switchtable[] = {
     {commandconfig, "/C", true, true, true, RunConfig},   {commandimport, "/I", true, true, true, RunImport},
     {commandbatch, "/B", false, true, false, RunBatch},   {commandlist, "/L", false, true, false, RunList},
     {commandverify, "/V", false, true, false, RunVerify}, {commandremove, "/R", false, true, false, RunRemove},
-    {commandhelp, "/?", false, false, true, RunHelp},     {commandunknown, "", false, false, true, RunHelp},
+    {commandwords, "/W", false, true, false, RunWords},   {commandhelp, "/?", false, false, true, RunHelp},
+    {commandunknown, "", false, false, true, RunHelp},
 };
 
 const switchentry& Lookup(int16_t code) {

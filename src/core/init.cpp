@@ -97,6 +97,8 @@ void SetDefaults(genconfigstruct* config, bool lookup) {
     config->runindex = -1;
 }
 
+}  // namespace
+
 void LoadDefinitions(node** head) {
     DosFile file;
     if (!file.open(definitionsfilename, "rb")) return;
@@ -117,8 +119,6 @@ void LoadDefinitions(node** head) {
         last = added;
     }
 }
-
-}  // namespace
 
 void LoadConfig(genconfigstruct* config, node** head) {
     genconfigstruct stored{};

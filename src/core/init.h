@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-inline constexpr char pelmoversion[] = "1.00";
+#include "core/version.h"
+
 inline constexpr char pelmoauthor[] = "the PELMO team";
 
 #include "core/records.h"
@@ -11,6 +12,8 @@ inline constexpr char pelmoauthor[] = "the PELMO team";
 // Fills config from PELMO.CFG (or the defaults) and appends the definitions
 // of CDDEFS.CFG to the empty list head.
 void LoadConfig(genconfigstruct* config, node** head);
+// Appends the definitions of CDDEFS.CFG alone to the list head.
+void LoadDefinitions(node** head);
 // The defaults of a new CD format definition; the links are left alone.
 void InitNewNode(node** item);
 // Fills a cleared area record with the configured defaults.

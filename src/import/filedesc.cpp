@@ -50,6 +50,14 @@ void AppendWrapped(std::string& out, const std::string& line) {
     dyn_free(&buffer);
 }
 
+// A text cut at a length limit: the cut may fall just after a blank or a
+// line break, and no description line may end in either.
+void CutTo(std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return;
+    text.resize(limit);
+    text.erase(text.find_last_not_of(" \r") + 1);
+}
+
 // The message of libarchive names things inside the archive: no control
 // character of it may reach the log.
 std::string Printable(std::string text) {
@@ -113,7 +121,7 @@ std::string ShapeArchiveText(std::string text) {
         blanks = 0;
         AppendWrapped(shaped, line);
     }
-    if (shaped.size() > maxdesclength) shaped.resize(maxdesclength);
+    CutTo(shaped, maxdesclength);
     return shaped;
 }
 
@@ -128,7 +136,7 @@ void AddArchiveDescription(const char* path, char** description, Logfile& log) {
     if (text.empty()) return;
     std::size_t collected = *description != nullptr ? std::strlen(*description) : 0;
     if (collected > 0) text.insert(text.begin(), linebreak);
-    text.resize(std::min(text.size(), maxdesclength - std::min(collected, maxdesclength)));
+    CutTo(text, maxdesclength - std::min(collected, maxdesclength));
     imptchecklength(description, text.c_str());
     std::memcpy(*description + collected, text.c_str(), text.size() + 1);
 }

@@ -1,7 +1,7 @@
 # pelmo without a usable switch, run from a shell in an 80 by 25 terminal:
 # the banner on rows 0 and 1, the syntax help on rows 3 to 6 with the batch
 # and file-base switches below it and the exit statuses under that, the
-# shell's prompt on row 20, exit status 0, nothing but plain text on the screen. The same text
+# shell's prompt on row 22, exit status 0, nothing but plain text on the screen. The same text
 # when the output goes through a pipe.
 source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
@@ -18,6 +18,8 @@ Syntax:
    /L     List The File Areas
    /V     Check The File Base
    /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]
+   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS
+   -h     Syntax Help, as /? (also -?)
 
 Exit status:
    0 done (also when nothing was new)      5 the import ran, with errors
@@ -27,16 +29,16 @@ Exit status:
    4 bad arguments to a switch, or a file it needs is missing
 '
 
-# The whole pane: the help, the prompt on row 20, rows 21 to 24 blank.
+# The whole pane: the help, the prompt on row 22, rows 23 and 24 blank.
 expected_screen="$help_rows
-\$$(printf '\n%.0s' {21..24})"
+\$$(printf '\n%.0s' {23..24})"
 
 tmux_start
-for command in "$pelmo" "$pelmo /?" "$pelmo /x" "$pelmo /X" "$pelmo /? | cat"; do
+for command in "$pelmo" "$pelmo /?" "$pelmo -h" "$pelmo -?" "$pelmo /x" "$pelmo /X" "$pelmo /? | cat"; do
   tmux_run "$command"
   expect_eq "exit status of: $command" 0 "$RUN_STATUS"
   expect_eq "screen after: $command" "$expected_screen" "$(tmux_screen)"
-  expect_eq "cursor row after: $command" 20 "$(tmux_cursor_y)"
+  expect_eq "cursor row after: $command" 22 "$(tmux_cursor_y)"
   # Colours, attributes or any other control sequence would show here.
   expect_eq "plain text only after: $command" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
 done
