@@ -8,6 +8,7 @@
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
 #include "filebase/arealist.h"
+#include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "import/indexer.h"
@@ -90,12 +91,17 @@ bool ReplaceFareas(const FileBaseSetup& setup, const std::string& bytes, Logfile
 }
 
 // The .FA and .FAD of a removed area go, unless a remaining area shares
-// them. A base name that is not a plain DOS name (a damaged or hostile
-// record) could lead out of the FA folder: such files are never touched.
+// them. An FA location on no drive, or a base name that is not a plain
+// DOS name (a damaged or hostile record), could lead out of the FA folder:
+// such files are never touched.
 void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::string>& keptnames, std::FILE* out,
                      Logfile& log) {
     const farearec& area = *removed.area;
     std::string base = BaseName(area);
+    if (std::string fault = FaLocationFault(area); !fault.empty()) {
+        log.error(("Files Of Area " + std::to_string(removed.number) + " Kept: " + fault).c_str());
+        return;
+    }
     if (!PlainDosBaseName(base)) {
         log.error(("Files Of Area " + std::to_string(removed.number) + " Kept: Its Base Name \"" + base +
                    "\" Is Not A Plain DOS Name")

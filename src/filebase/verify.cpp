@@ -8,6 +8,7 @@
 
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
+#include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "import/miscfunc.h"
@@ -53,6 +54,8 @@ private:
     void fields(const farearec& record);
     void sharedname(std::size_t number, const farearec& record);
     void downloadpath(const farearec& record);
+    // False when the area's files are not to be looked for.
+    bool places(const farearec& record);
     // The file records of the area's .FA, checked against its .FAD.
     std::vector<fbrec> filebase(const farearec& record);
     void description(std::size_t file, const fbrec& record, const std::string& fad, const std::string& fadname);
@@ -71,6 +74,7 @@ void Checker::area(std::size_t number, const farearec& record) {
     fields(record);
     sharedname(number, record);
     downloadpath(record);
+    if (!places(record)) return;
     if (!PlainDosBaseName(BaseName(record))) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;
@@ -116,6 +120,17 @@ void Checker::downloadpath(const farearec& record) {
             warning("download path " + path + " holds \"" + component + "\", a name DOS could not open");
         start = end + 1;
     }
+}
+
+// A path that leads nowhere on the drives is an error in an area PELMO
+// made, which never writes one, and only a warning in the sysop's own.
+bool Checker::places(const farearec& record) {
+    auto report = [&](const std::string& fault) { MadeByPelmo(record) ? error(fault) : warning(fault); };
+    if (std::string fault = DownloadPathFault(record); !fault.empty()) report(fault);
+    std::string fault = FaLocationFault(record);
+    if (fault.empty()) return true;
+    report(fault + "; its files are not looked at");
+    return false;
 }
 
 std::vector<fbrec> Checker::filebase(const farearec& record) {
