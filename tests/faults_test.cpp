@@ -237,6 +237,52 @@ TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
     EXPECT_NE(log.find("- Total Number of Areas Imported: 0"), std::string::npos) << log;
 }
 
+// --- A FAREAS.DAT that must not be appended to ---------------------------------
+
+struct refusedfareascase {
+    const char* what;
+    std::string before;  // FAREAS.DAT's bytes
+    bool readonly;       // mode 0444
+    const char* error;   // the run's first error line, after "! Error: "
+};
+
+const refusedfareascase refusedfareascases[] = {
+    {"damaged: a cut-off record", std::string(2 * sizeof(farearec) + 17, 'x'), false,
+     "FAREAS.DAT is damaged: 17 bytes past the last whole record; run pelmo /V"},
+    {"damaged: less than one record", std::string(5, 'x'), false,
+     "FAREAS.DAT is damaged: 5 bytes past the last whole record; run pelmo /V"},
+    {"read-only", std::string(sizeof(farearec), 'x'), true,
+     "C:\\DATA\\FAREAS.DAT is read-only: no area is added to it"},
+    {"read-only and empty", "", true, "C:\\DATA\\FAREAS.DAT is read-only: no area is added to it"},
+};
+
+// Nothing of the CD is written: FAREAS.DAT keeps its bytes and its mode,
+// no .FA or .FAD is made, and the log says why (also as root, who could
+// write the file).
+TEST_F(FaultTest, AFareasDatThatMustNotBeAppendedToIsKeptWhole) {
+    for (const refusedfareascase& test : refusedfareascases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(out);
+        fs::remove(logfile);
+        MakeSyntheticCD(cd.string(), {3, 2});
+        fs::path fareas = out / "data" / "FAREAS.DAT";
+        WriteWhole(fareas, test.before);
+        if (test.readonly)
+            fs::permissions(fareas, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+        RunImport(SynthDefinition(0));
+
+        EXPECT_TRUE(ReadWhole(fareas) == test.before);
+        EXPECT_EQ(fs::status(fareas).permissions() & fs::perms::owner_write,
+                  test.readonly ? fs::perms::none : fs::perms::owner_write);
+        EXPECT_TRUE(fs::is_empty(out / "fa")) << "no .FA or .FAD is made";
+        std::vector<std::string> errors = LogErrors();
+        ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
+        EXPECT_EQ(errors[0], std::string("! Error: ") + test.error);
+        fs::permissions(fareas, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 // --- Killed mid-run ---------------------------------------------------------
 
 TEST_F(FaultTest, KilledAtRandomMomentsLeavesOnlyWholeRecordsAndAreas) {

@@ -139,6 +139,25 @@ TEST(Remove, RefusesWithoutChangingAnything) {
     }
 }
 
+// The sysop's mode 0444 holds for /R as for the import, root or not.
+TEST(Remove, KeepsAReadOnlyFareasDatWithStatus5) {
+    TwoCdBbs bbs;
+    std::string old = bbs.fareas();
+    fs::path fareas = bbs.host("bbs/DATA/FAREAS.DAT");
+    fs::permissions(fareas, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SwitchRun run = Remove({"SHAREWARE95", "/Y"});
+    fs::permissions(fareas, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("pelmo: C:\\DATA\\FAREAS.DAT is read-only: no area is removed\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(bbs.fareas() == old);
+    EXPECT_FALSE(Exists(bbs, "bbs/DATA/FAREAS.BAK"));
+    EXPECT_FALSE(Exists(bbs, "bbs/DATA/FAREAS.TMP"));
+    for (const char* base : basenames)
+        for (const char* extension : {".FA", ".FAD"})
+            EXPECT_TRUE(Exists(bbs, std::string("bbs/FA/") + base + extension)) << base << extension;
+}
+
 TEST(Remove, WithoutPelmoCfgStatus4) {
     TwoCdBbs bbs;
     fs::remove(bbs.host("PELMO.CFG"));

@@ -11,6 +11,7 @@
 #include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "import/fareasguard.h"
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "platform/dos/dosfs.h"
@@ -169,6 +170,10 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
         return exitnothingmatched;
     }
     PrintAreaTable(chosen, out);
+    if (std::string fault = FareasReadOnlyFault(setup.fareas, "no area is removed"); !fault.empty()) {
+        std::fprintf(err, "pelmo: %s\n", console_text(fault).c_str());
+        return exitimporterrors;
+    }
     if (int status = Confirm(order, chosen.size(), out, err); status >= 0) return status;
     // Bytes after the last whole record are no area of anyone's: they stay
     // at the end as they were, for the sysop to look at.

@@ -9,6 +9,7 @@
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
+#include "import/fareasguard.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
@@ -83,12 +84,22 @@ AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, L
                    ImportPass runpass)
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters), pass(runpass) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
+    if (std::string fault = writes() ? FareasAppendFault(path) : ""; !fault.empty()) {
+        stop(fault);
+        return;
+    }
     // A dry run creates nothing: it only tells whether the file could be made.
     usable = writes() ? fareas.open(path.c_str(), "ab") : !dos_host_path_for_create(path.c_str()).empty();
     if (!usable) LogError(log, "Unable To Open " + path);
     // Opened after the append, which makes a missing file, so that the
     // records this run adds are read back as well.
     if (CurrentImportMode().skipimported) indexrecords(path);
+}
+
+void AreaFlow::stop(const std::string& reason) {
+    usable = false;
+    LogError(log, reason);
+    log.stopped = reason;
 }
 
 farearec& AreaFlow::begin() {

@@ -89,7 +89,10 @@ std::string CutMiddle(const std::string& path, std::size_t room) {
 }
 
 void ShowImportResult(Logfile& log) {
-    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    // A run that ended early says why, in place of totals that would look
+    // like a whole CD's.
+    std::string text = !log.stopped.empty() ? log.stopped.substr(0, screencolumns)
+                                            : ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
     clrstatusline(lightgrey, black);
     prtclrstr(text.c_str(), 0, 24, 0, lightgrey, black);
 }

@@ -78,6 +78,7 @@ void Logfile::note(const char* message) {
 
 void Logfile::cdinfo(char drive, int format) {
     cd = CdOutcome{};
+    stopped.clear();
     if (loggeneral == 0 || isopen == 0) return;
     lines({std::string("* CD Drive: ") + drive + ":", std::string("* CD Format: ") + cdformatname(format)});
 }

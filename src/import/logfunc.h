@@ -57,6 +57,9 @@ public:
     int32_t errors = 0;
     // The CD since the last cdinfo: the totals of its summary and its errors.
     CdOutcome cd;
+    // Why the CD's import ended before the CD did, "" when it read the CD
+    // whole; cleared with cd.
+    std::string stopped;
     // Where a run without a screen also shows errors and notes (stderr in
     // batch use); each line is given whole, with its mark, without CR LF.
     std::function<void(const std::string& line)> echo;

@@ -1,5 +1,6 @@
 #include "platform/dos/dosfileinfo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -82,6 +83,15 @@ bool dos_file_readable(const char* path) {
     std::string host = entry.where->host_path(entry.inner);
     if (!host.empty()) return ::access(host.c_str(), R_OK) == 0;
     return entry.where->open_read(entry.inner) != nullptr;
+}
+
+bool dos_file_marked_read_only(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    struct stat status {};
+    if (host.empty() || ::stat(host.c_str(), &status) != 0) return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool dos_remove(const char* path) {

@@ -39,4 +39,7 @@ private:
 
 // Whether the file can be opened for reading; nothing is created.
 bool dos_file_readable(const char* path);
+// Whether the file exists and its owner made it read-only: no write bit
+// in its mode, however the process itself could write it (root can).
+bool dos_file_marked_read_only(const char* path);
 bool dos_remove(const char* path);
