@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,7 +203,10 @@ protected:
 
 // --- A full disk ----------------------------------------------------------
 
-TEST_F(FaultTest, AFullDiskLeavesOnlyWholeAreasAndSaysWhatFailed) {
+// The first write that fails names the system's reason and ends the
+// import: the areas before it are whole, the area it hit leaves no file
+// behind, and no later area is tried.
+TEST_F(FaultTest, AFullDiskEndsTheImportAtTheFirstFailedWriteLeavingNoOrphans) {
     if (geteuid() != 0) GTEST_SKIP() << "SKIPPED: needs root to mount a small tmpfs for the full disk";
     MakeSyntheticCD(cd.string(), {40, 30});
     Tmpfs disk(out, "160k", false);
@@ -213,9 +217,21 @@ TEST_F(FaultTest, AFullDiskLeavesOnlyWholeAreasAndSaysWhatFailed) {
     std::vector<farearec> records = AreaRecords();
     EXPECT_LT(records.size(), 40u) << "the disk should have filled before the last area";
     ExpectWholeAreas(records, 30);
+    std::set<std::string> named;
+    for (const farearec& area : records) {
+        std::string base(reinterpret_cast<const char*>(area.filename + 1), area.filename[0]);
+        named.insert(base + ".FA");
+        named.insert(base + ".FAD");
+    }
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, named) << "every .FA and .FAD belongs to an area of FAREAS.DAT";
     std::vector<std::string> errors = LogErrors();
-    ASSERT_FALSE(errors.empty()) << "the log does not say what failed";
-    EXPECT_NE(errors[0].find("Unable To"), std::string::npos) << errors[0];
+    ASSERT_EQ(errors.size(), 3u) << ReadWhole(logfile);
+    EXPECT_EQ(errors[0], "! Error: Unable To Write Telegard FA/FAD Files: No space left on device");
+    std::string log = ReadWhole(logfile);
+    EXPECT_NE(log.find("- Total Number of Areas Imported: " + std::to_string(records.size())), std::string::npos)
+        << log;
 }
 
 // --- A read-only FA folder ------------------------------------------------

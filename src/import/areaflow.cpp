@@ -127,6 +127,8 @@ void AreaFlow::import() {
     AreaTotals before = totals;
     FilePass writing;
     if (reader(config, area, definition, totals.files, totals.bytes, log, writing) == 0) {
+        // The reader stopped the import (a write that failed).
+        if (!log.stopped.empty()) usable = false;
         report(AreaOutcome::dropped, before);
         return;
     }
@@ -222,8 +224,9 @@ void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
 bool AreaFlow::append(long& offset) {
     offset = fareas.length();
     if (fareas.write(&area, sizeof area) && fareas.flush()) return true;
+    std::string reason = fareas.failure();
     fareas.truncate(offset);
-    LogError(log, "Unable To Write " + fareas.name());
+    stop("Unable To Write " + fareas.name() + (reason.empty() ? "" : ": " + reason));
     return false;
 }
 

@@ -41,6 +41,7 @@ bool find_in_hinted_folder(const char* path, found_entry* found) {
 
 bool DosFile::open(const char* dospath, const char* mode) {
     close();
+    writeerror = 0;
     std::string_view how(mode);
     bool writing = how == "wb" || how == "ab";
     bool opened = how == "rb" ? open_reading(dospath) : writing && open_writing(dospath, how == "ab");
@@ -130,6 +131,7 @@ bool DosFile::write_out(const void* data, std::size_t count) {
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             writefailed = true;
+            if (writeerror == 0) writeerror = done < 0 ? errno : ENOSPC;
             return false;
         }
         from += done;
@@ -180,6 +182,8 @@ bool DosFile::truncate(long size) {
     writefailed = false;  // what failed before the cut is gone with it
     return ::lseek(descriptor, size, SEEK_SET) == size;
 }
+
+std::string DosFile::failure() const { return writeerror != 0 ? std::strerror(writeerror) : ""; }
 
 bool DosFile::close() {
     bool fine = true;
