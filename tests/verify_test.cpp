@@ -79,7 +79,10 @@ const damagecase damagecases[] = {
      },
      7,
      "area 5: error: FAREAS.DAT ends 311 bytes into this record, which is cut off\n"
-     "4 areas checked: 1 error, 0 warnings\n"},
+     // The cut record's files: no whole area names them.
+     "FA folder: warning: C:\\FA\\PICS.FA belongs to no area\n"
+     "FA folder: warning: C:\\FA\\PICS.FAD belongs to no area\n"
+     "4 areas checked: 1 error, 2 warnings\n"},
     {"a missing .FA", [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/UTILS.FA")); }, 7,
      "area 2 UTILS: error: C:\\FA\\UTILS.FA is missing\n"
      "5 areas checked: 1 error, 0 warnings\n"},
@@ -162,6 +165,46 @@ TEST(Verify, NamesEachProblemWithItsArea) {
         EXPECT_EQ(run.out, test.lines);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(Tree(bbs) == before) << "/V changed a file";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What an interrupted run leaves in the FA folder: each .FA and .FAD that
+// no area names is a warning with its name; names are compared as DOS
+// compares them, and other files of the folder are not looked at.
+struct orphancase {
+    const char* what;
+    std::vector<std::string> files;  // made in C:\FA\ beside the base's own
+    std::string lines;               // the warnings /V prints for them
+};
+
+const orphancase orphancases[] = {
+    {"a pair",
+     {"A00001.FA", "A00001.FAD"},
+     "FA folder: warning: C:\\FA\\A00001.FA belongs to no area\n"
+     "FA folder: warning: C:\\FA\\A00001.FAD belongs to no area\n"},
+    {"a .FAD alone, in lower case", {"a00002.fad"}, "FA folder: warning: C:\\FA\\A00002.FAD belongs to no area\n"},
+    {"a base name of the base in another case", {"games.fa"}, ""},
+    {"other files", {"A00003.FAX", "A00003.TXT", "FA"}, ""},
+};
+
+TEST(VerifyOrphans, EveryFaAndFadNoAreaNamesIsAWarning) {
+    for (const orphancase& test : orphancases) {
+        SCOPED_TRACE(test.what);
+        TwoCdBbs bbs;
+        // The base's own GAMES.FA goes, so that the lower-case one is its.
+        if (test.files == std::vector<std::string>{"games.fa"}) fs::remove(bbs.host("bbs/FA/GAMES.FA"));
+        for (const std::string& file : test.files) bbs.write("bbs/FA/" + file, "");
+        auto before = Tree(bbs);
+        SwitchRun run = Verify();
+        EXPECT_EQ(run.status, 0);
+        std::size_t warnings = std::count(test.lines.begin(), test.lines.end(), '\n');
+        EXPECT_EQ(run.out, test.lines + "5 areas checked: 0 errors, " + std::to_string(warnings) + " warning" +
+                               (warnings == 1 ? "" : "s") + "\n");
+        EXPECT_TRUE(Tree(bbs) == before) << "nothing is changed";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "filebase/verifyorphans.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
@@ -42,6 +43,10 @@ public:
 
     void area(std::size_t number, const farearec& record);
     void torn(std::size_t number, std::size_t bytes);
+    void orphan(const std::string& file) {
+        where = "FA folder";
+        warning(file + " belongs to no area");
+    }
     int summary(std::size_t areas) const;
 
 private:
@@ -205,5 +210,6 @@ int VerifyAreas(std::FILE* out, std::FILE* err) {
     Checker checker(out);
     for (std::size_t index = 0; index < image.areas.size(); ++index) checker.area(index + 1, image.areas[index]);
     if (!image.tail.empty()) checker.torn(image.areas.size() + 1, image.tail.size());
+    for (const std::string& file : OrphanAreaFiles(image.areas)) checker.orphan(file);
     return checker.summary(image.areas.size());
 }
