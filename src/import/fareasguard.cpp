@@ -1,5 +1,6 @@
 #include "import/fareasguard.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/records.h"
@@ -17,7 +18,7 @@ std::string FareasAppendFault(const std::string& path) {
     uint32_t size = 0;
     int32_t mtime = 0;
     if (!dos_file_info(path.c_str(), &size, &mtime)) return "";
-    uint32_t past = size % sizeof(farearec);
+    std::size_t past = size % sizeof(farearec);
     if (past == 0) return "";
     return "FAREAS.DAT is damaged: " + std::to_string(past) + " bytes past the last whole record; run pelmo /V";
 }
