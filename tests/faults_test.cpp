@@ -4,6 +4,7 @@
 // outside as it would be by the sysop.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +297,47 @@ TEST_F(FaultTest, AFareasDatThatMustNotBeAppendedToIsKeptWhole) {
         ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
         EXPECT_EQ(errors[0], std::string("! Error: ") + test.error);
         fs::permissions(fareas, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+// --- Ended by a signal in the middle of an area ---------------------------------
+
+// The second area's list is a pipe the test writes half of and holds open,
+// so that the import waits there with the area's .FA and .FAD open when
+// the signal comes. The run ends by the signal; the area it was writing
+// leaves nothing behind, the first area stays whole.
+TEST_F(FaultTest, AnEndingSignalInAnAreaPutsItsFilesBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(out);
+        fs::remove_all(cd);
+        MakeSyntheticCD(cd.string(), {3, 4});
+        fs::path list = cd / "d0001" / "files.bbs";
+        std::string lines = ReadWhole(list);
+        fs::remove(list);
+        ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+
+        pid_t child = StartImport(SynthDefinition(0));
+        std::FILE* writer = std::fopen(list.c_str(), "w");
+        ASSERT_NE(writer, nullptr);
+        std::fputs(lines.substr(0, lines.size() / 2).c_str(), writer);
+        std::fflush(writer);
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(out / "fa" / "D0001.FAD") && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(fs::exists(out / "fa" / "D0001.FAD")) << "the second area was never begun";
+        kill(child, signal);
+        childend end = Wait(child, std::chrono::seconds(20));
+        std::fclose(writer);
+
+        ASSERT_TRUE(end.exited);
+        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal) << "wait status " << end.status;
+        std::vector<farearec> records = AreaRecords();
+        ASSERT_EQ(records.size(), 1u);
+        ExpectWholeAreas(records, 4);
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
     }
 }
 

@@ -13,6 +13,8 @@
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/undoonsignal.h"
+#include "platform/signalhold.h"
 #include "platform/text/dosname.h"
 #include "ui/colours.h"
 #include "ui/prtclrst.h"
@@ -126,14 +128,25 @@ void AreaFlow::finish(filereader read) {
 void AreaFlow::import() {
     AreaTotals before = totals;
     FilePass writing;
-    if (reader(config, area, definition, totals.files, totals.bytes, log, writing) == 0) {
+    int16_t result = reader(config, area, definition, totals.files, totals.bytes, log, writing);
+    // A signal waits from here till the record names the area's files, or
+    // they are put back: it then finds nothing to undo.
+    SignalHold held;
+    if (result == 0) {
+        undo_on_signal_clear();
         // The reader stopped the import (a write that failed).
         if (!log.stopped.empty()) usable = false;
         report(AreaOutcome::dropped, before);
         return;
     }
     long offset = 0;
-    if (append(offset)) {
+    bool appended = append(offset);
+    // Without its record the area's files would belong to no area.
+    if (appended)
+        undo_on_signal_clear();
+    else
+        undo_on_signal_now();
+    if (appended) {
         ++totals.areas;
         if (CurrentImportMode().skipimported) known.emplace(DirectoryKey(area), knownplace{offset});
         report(AreaOutcome::imported, before);

@@ -13,6 +13,7 @@
 #include "import/outputdesc.h"
 #include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/undoonsignal.h"
 #include "platform/terminal/video.h"
 #include "platform/text/dosname.h"
 #include "platform/text/utf8to437.h"
@@ -156,6 +157,10 @@ bool FileListImport::openfiles() {
     filesopen = true;
     fastart = fa.length();
     fadstart = fad.length();
+    // A run ended by a signal before the area is in FAREAS.DAT leaves its
+    // files as they were before it (AreaFlow clears this).
+    undo_on_signal(fa.name().c_str(), fastart, facreated);
+    undo_on_signal(fad.name().c_str(), fadstart, fadcreated);
     return true;
 }
 
