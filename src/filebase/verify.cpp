@@ -11,6 +11,7 @@
 #include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "filebase/orphanmend.h"
 #include "filebase/verifyorphans.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
@@ -48,6 +49,9 @@ public:
         warning(file + " belongs to no area");
     }
     int summary(std::size_t areas) const;
+    // Whether FAREAS.DAT itself is sound: no cut record, no field longer
+    // than its room.
+    bool fareassound() const { return fareaserrors == 0; }
 
 private:
     void error(const std::string& what) { say("error", what), ++errors; }
@@ -70,6 +74,7 @@ private:
     std::string where;
     int errors = 0;
     int warnings = 0;
+    int fareaserrors = 0;
     // The first area of each base name, by the name in upper case.
     std::unordered_map<std::string, std::size_t> firstuse;
 };
@@ -90,6 +95,7 @@ void Checker::area(std::size_t number, const farearec& record) {
 void Checker::torn(std::size_t number, std::size_t bytes) {
     where = "area " + std::to_string(number);
     error(std::string(fareasname) + " ends " + std::to_string(bytes) + " bytes into this record, which is cut off");
+    ++fareaserrors;
 }
 
 int Checker::summary(std::size_t areas) const {
@@ -102,8 +108,8 @@ void Checker::fields(const farearec& record) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
     for (const fieldlimit& field : stringfields)
         if (bytes[field.offset] > field.capacity)
-            error(std::string(field.name) + " claims " + std::to_string(bytes[field.offset]) +
-                  " characters, more than its " + std::to_string(field.capacity));
+            ++fareaserrors, error(std::string(field.name) + " claims " + std::to_string(bytes[field.offset]) +
+                                  " characters, more than its " + std::to_string(field.capacity));
 }
 
 void Checker::sharedname(std::size_t number, const farearec& record) {
@@ -202,14 +208,53 @@ void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
 
 }  // namespace
 
-int VerifyAreas(std::FILE* out, std::FILE* err) {
+namespace {
+
+struct verifyorder {
+    bool fix = false;  // /F: delete the pairs no area names
+    bool yes = false;  // /Y: without asking
+};
+
+bool ParseArguments(int count, char** arguments, verifyorder& order) {
+    for (int index = 0; index < count; ++index) {
+        std::string argument = dos_upper(arguments[index]);
+        if (argument == "/F")
+            order.fix = true;
+        else if (argument == "/Y")
+            order.yes = true;
+        else
+            return false;
+    }
+    return order.fix || !order.yes;
+}
+
+}  // namespace
+
+int VerifyAreas(std::FILE* out, std::FILE* err) { return VerifyOrMend(0, nullptr, out, err); }
+
+int VerifyOrMend(int count, char** arguments, std::FILE* out, std::FILE* err) {
+    verifyorder order;
+    if (!ParseArguments(count, arguments, order)) {
+        std::fputs("pelmo: /V takes only /F (delete the files no area names) and, with it, /Y: pelmo /V [/F [/Y]]\n",
+                   err);
+        return exitbadarguments;
+    }
     FileBaseSetup setup;
-    if (int status = OpenFileBase(setup, RunLock::shared, err); status >= 0) return status;
+    RunLock::Kind lock = order.fix ? RunLock::exclusive : RunLock::shared;
+    if (int status = OpenFileBase(setup, lock, err); status >= 0) return status;
     FareasImage image;
     if (int status = ReadFileBase(setup, image, true, err); status >= 0) return status;
     Checker checker(out);
     for (std::size_t index = 0; index < image.areas.size(); ++index) checker.area(index + 1, image.areas[index]);
     if (!image.tail.empty()) checker.torn(image.areas.size() + 1, image.tail.size());
     for (const std::string& file : OrphanAreaFiles(image.areas)) checker.orphan(file);
-    return checker.summary(image.areas.size());
+    int status = checker.summary(image.areas.size());
+    if (!order.fix) return status;
+    // A damaged FAREAS.DAT may have lost the records that name the files.
+    if (!checker.fareassound()) {
+        std::fprintf(err, "pelmo: %s has errors: nothing deleted\n", console_text(setup.fareas).c_str());
+        return status;
+    }
+    int mended = DeleteOrphanPairs(setup, image, order.yes, out, err);
+    return mended >= 0 ? mended : status;
 }
