@@ -100,9 +100,12 @@ void SyncWritten(Logfile& log) {
 
 void ShowImportResult(Logfile& log) {
     // A run that ended early says why, in place of totals that would look
-    // like a whole CD's.
-    std::string text = !log.stopped.empty() ? log.stopped.substr(0, screencolumns)
-                                            : ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    // like a whole CD's; a log that lost lines says so, as nothing else
+    // would tell the sysop.
+    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    if (!log.lost.empty()) text = std::string("The log ") + log.logpath + " cannot be written: " + log.lost;
+    if (!log.stopped.empty()) text = log.stopped;
+    text = text.substr(0, screencolumns);
     clrstatusline(lightgrey, black);
     prtclrstr(text.c_str(), 0, 24, 0, lightgrey, black);
 }
