@@ -360,18 +360,16 @@ TEST_F(BatchImport, ADryRunWritesNothingAndNamesWhatARunWouldTake) {
 
 // An area list that names one folder twice: the second area is the first
 // one again, whether this run imported the first or, as a dry run, only
-// counted it, and wherever this run's record lands in FAREAS.DAT (after a
-// record that a crash cut short, too).
+// counted it. (A FAREAS.DAT that ends in a cut record is no longer
+// appended to: faults_test holds that case.)
 TEST(BatchOnce, AFolderListedTwiceInOneRunIsImportedOnce) {
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
-        std::size_t cutrecord;  // the bytes of a cut record FAREAS.DAT holds first
     };
     const Case cases[] = {
-        {"a run", {"E:", "1"}, 0},
-        {"a dry run", {"E:", "1", "/N"}, 0},
-        {"a run after a cut record", {"E:", "1"}, 100},
+        {"a run", {"E:", "1"}},
+        {"a dry run", {"E:", "1", "/N"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,8 +378,6 @@ TEST(BatchOnce, AFolderListedTwiceInOneRunIsImportedOnce) {
         RecordInto(record);
         setenv("PELMO_INDEXER", RecorderProgram().c_str(), 1);
         std::ofstream(sample.root() / "cd" / "comma" / "dirs.txt", std::ios::app) << "GAMES,Games once more\r\n";
-        fs::path fareas = sample.tg() / "DATA" / "FAREAS.DAT";
-        if (c.cutrecord > 0) std::ofstream(fareas, std::ios::binary) << std::string(c.cutrecord, 'x');
         BatchResult result = Batch(c.arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(LinesMarked(result.out, '+').size(), 3u) << result.out;

@@ -80,7 +80,7 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(7), "   /B     Import A CD Without A Screen: /B DRIVE FORMAT [/A] [/N]");
     // The file-base switches below it.
     EXPECT_EQ(row(9), "   /L     List The File Areas");
-    EXPECT_EQ(row(10), "   /V     Check The File Base");
+    EXPECT_EQ(row(10), "   /V     Check The File Base: /V [/F [/Y]], /F deletes files no area names");
     EXPECT_EQ(row(11), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
     EXPECT_EQ(row(12), "   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS");
     EXPECT_EQ(row(13), "   -h     Syntax Help, as /? (also -?)");
@@ -89,7 +89,7 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     std::string statuses;
     for (int y = 16; y <= 20; ++y) statuses += row(y) + "\n";
     for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
-                               "5 the import ran, with errors", "6 /R matched nothing", "7 /V found errors",
+                               "5 the import, /R or /V /F had errors", "6 /R matched nothing", "7 /V found errors",
                                "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
     EXPECT_EQ(row(21), "");

@@ -4,6 +4,7 @@
 // outside as it would be by the sysop.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,7 +204,10 @@ protected:
 
 // --- A full disk ----------------------------------------------------------
 
-TEST_F(FaultTest, AFullDiskLeavesOnlyWholeAreasAndSaysWhatFailed) {
+// The first write that fails names the system's reason and ends the
+// import: the areas before it are whole, the area it hit leaves no file
+// behind, and no later area is tried.
+TEST_F(FaultTest, AFullDiskEndsTheImportAtTheFirstFailedWriteLeavingNoOrphans) {
     if (geteuid() != 0) GTEST_SKIP() << "SKIPPED: needs root to mount a small tmpfs for the full disk";
     MakeSyntheticCD(cd.string(), {40, 30});
     Tmpfs disk(out, "160k", false);
@@ -213,9 +218,21 @@ TEST_F(FaultTest, AFullDiskLeavesOnlyWholeAreasAndSaysWhatFailed) {
     std::vector<farearec> records = AreaRecords();
     EXPECT_LT(records.size(), 40u) << "the disk should have filled before the last area";
     ExpectWholeAreas(records, 30);
+    std::set<std::string> named;
+    for (const farearec& area : records) {
+        std::string base(reinterpret_cast<const char*>(area.filename + 1), area.filename[0]);
+        named.insert(base + ".FA");
+        named.insert(base + ".FAD");
+    }
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, named) << "every .FA and .FAD belongs to an area of FAREAS.DAT";
     std::vector<std::string> errors = LogErrors();
-    ASSERT_FALSE(errors.empty()) << "the log does not say what failed";
-    EXPECT_NE(errors[0].find("Unable To"), std::string::npos) << errors[0];
+    ASSERT_EQ(errors.size(), 3u) << ReadWhole(logfile);
+    EXPECT_EQ(errors[0], "! Error: Unable To Write Telegard FA/FAD Files: No space left on device");
+    std::string log = ReadWhole(logfile);
+    EXPECT_NE(log.find("- Total Number of Areas Imported: " + std::to_string(records.size())), std::string::npos)
+        << log;
 }
 
 // --- A read-only FA folder ------------------------------------------------
@@ -235,6 +252,93 @@ TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
         << ReadWhole(logfile);
     std::string log = ReadWhole(logfile);
     EXPECT_NE(log.find("- Total Number of Areas Imported: 0"), std::string::npos) << log;
+}
+
+// --- A FAREAS.DAT that must not be appended to ---------------------------------
+
+struct refusedfareascase {
+    const char* what;
+    std::string before;  // FAREAS.DAT's bytes
+    bool readonly;       // mode 0444
+    const char* error;   // the run's first error line, after "! Error: "
+};
+
+const refusedfareascase refusedfareascases[] = {
+    {"damaged: a cut-off record", std::string(2 * sizeof(farearec) + 17, 'x'), false,
+     "FAREAS.DAT is damaged: 17 bytes past the last whole record; run pelmo /V"},
+    {"damaged: less than one record", std::string(5, 'x'), false,
+     "FAREAS.DAT is damaged: 5 bytes past the last whole record; run pelmo /V"},
+    {"read-only", std::string(sizeof(farearec), 'x'), true,
+     "C:\\DATA\\FAREAS.DAT is read-only: no area is added to it"},
+    {"read-only and empty", "", true, "C:\\DATA\\FAREAS.DAT is read-only: no area is added to it"},
+};
+
+// Nothing of the CD is written: FAREAS.DAT keeps its bytes and its mode,
+// no .FA or .FAD is made, and the log says why (also as root, who could
+// write the file).
+TEST_F(FaultTest, AFareasDatThatMustNotBeAppendedToIsKeptWhole) {
+    for (const refusedfareascase& test : refusedfareascases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(out);
+        fs::remove(logfile);
+        MakeSyntheticCD(cd.string(), {3, 2});
+        fs::path fareas = out / "data" / "FAREAS.DAT";
+        WriteWhole(fareas, test.before);
+        if (test.readonly)
+            fs::permissions(fareas, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+        RunImport(SynthDefinition(0));
+
+        EXPECT_TRUE(ReadWhole(fareas) == test.before);
+        EXPECT_EQ(fs::status(fareas).permissions() & fs::perms::owner_write,
+                  test.readonly ? fs::perms::none : fs::perms::owner_write);
+        EXPECT_TRUE(fs::is_empty(out / "fa")) << "no .FA or .FAD is made";
+        std::vector<std::string> errors = LogErrors();
+        ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
+        EXPECT_EQ(errors[0], std::string("! Error: ") + test.error);
+        fs::permissions(fareas, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+// --- Ended by a signal in the middle of an area ---------------------------------
+
+// The second area's list is a pipe the test writes half of and holds open,
+// so that the import waits there with the area's .FA and .FAD open when
+// the signal comes. The run ends by the signal; the area it was writing
+// leaves nothing behind, the first area stays whole.
+TEST_F(FaultTest, AnEndingSignalInAnAreaPutsItsFilesBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(out);
+        fs::remove_all(cd);
+        MakeSyntheticCD(cd.string(), {3, 4});
+        fs::path list = cd / "d0001" / "files.bbs";
+        std::string lines = ReadWhole(list);
+        fs::remove(list);
+        ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+
+        pid_t child = StartImport(SynthDefinition(0));
+        std::FILE* writer = std::fopen(list.c_str(), "w");
+        ASSERT_NE(writer, nullptr);
+        std::fputs(lines.substr(0, lines.size() / 2).c_str(), writer);
+        std::fflush(writer);
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(out / "fa" / "D0001.FAD") && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(fs::exists(out / "fa" / "D0001.FAD")) << "the second area was never begun";
+        kill(child, signal);
+        childend end = Wait(child, std::chrono::seconds(20));
+        std::fclose(writer);
+
+        ASSERT_TRUE(end.exited);
+        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal) << "wait status " << end.status;
+        std::vector<farearec> records = AreaRecords();
+        ASSERT_EQ(records.size(), 1u);
+        ExpectWholeAreas(records, 4);
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+    }
 }
 
 // --- Killed mid-run ---------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -326,10 +327,29 @@ TEST_F(FileListImport, AFailedWriteAbandonsTheArea) {
     }
     EXPECT_EQ(files, 10);
     EXPECT_EQ(bytes, 5000);
-    EXPECT_EQ(Fa(), "");  // cut back to what they held before
-    EXPECT_EQ(Fad(), "");
-    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"! Error: Unable To Write Telegard FA/FAD Files",
-                                                        "! Error: C:\\FA\\GAMES.FA", "! Error: C:\\FA\\GAMES.FAD"}));
+    // Made by this area, so removed again: no orphans hold the name.
+    EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FA")));
+    EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/GAMES.FAD")));
+    EXPECT_EQ(rig.loglines(),
+              (std::vector<std::string>{"! Error: Unable To Write Telegard FA/FAD Files: File too large",
+                                        "! Error: C:\\FA\\GAMES.FA", "! Error: C:\\FA\\GAMES.FAD"}));
+}
+
+// A pair that was there before the area (a base name used again) is cut
+// back to what it held, not removed.
+TEST_F(FileListImport, AFailedWriteCutsAnExistingPairBack) {
+    for (const char* name : {"a", "b", "c"}) rig.cd(std::string("games/") + name + ".zip", "data");
+    rig.cd("games/files.bbs", "A.ZIP        one\nB.ZIP        two\nC.ZIP        three\n");
+    std::filesystem::create_directories(rig.bbspath("FA"));
+    std::ofstream(rig.bbspath("FA/GAMES.FA"), std::ios::binary) << std::string(93, 'o');
+    std::ofstream(rig.bbspath("FA/GAMES.FAD"), std::ios::binary) << std::string(20, 'd');
+    {
+        FileSizeLimit limit(200);
+        EXPECT_EQ(Import(), 0);
+    }
+    EXPECT_EQ(Fa(), std::string(93, 'o'));
+    EXPECT_EQ(Fad(), std::string(20, 'd'));
+    EXPECT_EQ(rig.loglines().front(), "! Error: Unable To Write Telegard FA/FAD Files: File too large");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(Import, FareasOnlyEverHoldsWholeRecords) {
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), earlier);
     std::vector<std::string> log = rig.loglines();
     ASSERT_EQ(log.size(), 9u);
-    EXPECT_EQ(log[5], "! Error: Unable To Write C:\\DATA\\FAREAS.DAT");
+    EXPECT_EQ(log[5], "! Error: Unable To Write C:\\DATA\\FAREAS.DAT: File too large");
     EXPECT_EQ(log[6], "- Total Number of Areas Imported: 0");
     EXPECT_EQ(log[7], "- Total Number of Files Imported: 0");
 }

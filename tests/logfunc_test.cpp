@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/pasfunc.h"
 #include "platform/clock.h"
+#include "support/cdimport.h"
 #include "support/drives.h"
 
 namespace {
@@ -239,3 +242,44 @@ TEST_F(LogTest, ControlCharactersStandAsQuestionMarks) {
                               "+ Files Imported:   1\r\n"
                               "+ Bytes Imported:   2\r\n");
 }
+
+namespace {
+
+// A log that cannot be written is said once, with the reason, where the
+// run's lines are echoed (stderr for /B); the errors still count.
+struct lostcase {
+    const char* what;
+    const char* logpath;
+    std::size_t limit;  // a file size limit, 0 for none
+    const char* notice;
+};
+
+const lostcase lostcases[] = {
+    {"a folder that does not exist", "C:\\NOSUCH\\PELMO.LOG", 0,
+     "* The log C:\\NOSUCH\\PELMO.LOG cannot be written: its folder does not exist"},
+    {"a file that cannot grow", "C:\\LOGS\\PELMO.LOG", 200,
+     "* The log C:\\LOGS\\PELMO.LOG cannot be written: File too large"},
+};
+
+TEST_F(LogTest, ALogThatCannotBeWrittenIsSaidOnce) {
+    for (const lostcase& test : lostcases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove(drives.host("bbs/logs/PELMO.LOG"));
+        std::strcpy(config.logpath, test.logpath);
+        std::vector<std::string> shown;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (test.limit > 0) limit.emplace(test.limit);
+            Logfile log;
+            log.echo = [&shown](const std::string& line) { shown.push_back(line); };
+            log.open(&config);
+            for (int i = 0; i < 20; ++i) log.error("Unable To Open E:\\GAMES\\FILES.BBS");
+            EXPECT_EQ(log.errors, 20);
+            EXPECT_NE(log.lost, "");
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(test.notice)), 1);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& line) { return line[0] == '*'; }), 1);
+    }
+}
+
+}  // namespace

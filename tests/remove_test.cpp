@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -35,6 +36,8 @@ SwitchRun Remove(std::vector<std::string> arguments) {
         return RemoveAreas(static_cast<int>(vector.size()), vector.data(), out, err);
     });
 }
+
+std::string Text(const unsigned char (&field)[9]) { return pstringtext(field); }
 
 // The records of `fareas` at the indexes, in that order.
 std::string Records(const std::string& fareas, const std::vector<std::size_t>& indexes) {
@@ -137,6 +140,25 @@ TEST(Remove, RefusesWithoutChangingAnything) {
         EXPECT_FALSE(Exists(bbs, "bbs/DATA/FAREAS.BAK"));
         for (const char* base : basenames) EXPECT_TRUE(Exists(bbs, std::string("bbs/FA/") + base + ".FA"));
     }
+}
+
+// The sysop's mode 0444 holds for /R as for the import, root or not.
+TEST(Remove, KeepsAReadOnlyFareasDatWithStatus5) {
+    TwoCdBbs bbs;
+    std::string old = bbs.fareas();
+    fs::path fareas = bbs.host("bbs/DATA/FAREAS.DAT");
+    fs::permissions(fareas, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SwitchRun run = Remove({"SHAREWARE95", "/Y"});
+    fs::permissions(fareas, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("pelmo: C:\\DATA\\FAREAS.DAT is read-only: no area is removed\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(bbs.fareas() == old);
+    EXPECT_FALSE(Exists(bbs, "bbs/DATA/FAREAS.BAK"));
+    EXPECT_FALSE(Exists(bbs, "bbs/DATA/FAREAS.TMP"));
+    for (const char* base : basenames)
+        for (const char* extension : {".FA", ".FAD"})
+            EXPECT_TRUE(Exists(bbs, std::string("bbs/FA/") + base + extension)) << base << extension;
 }
 
 TEST(Remove, WithoutPelmoCfgStatus4) {
@@ -268,6 +290,63 @@ TEST(Remove, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         newseen += isnew;
     }
     std::printf("killed runs: %d left the old file, %d the new one\n", oldseen, newseen);
+}
+
+// An ending signal that comes while /R deletes waits for the last deletion:
+// the run then ends by it, and no .FA or .FAD is left that no area names.
+// The moment is the test's: the child's output is a pipe that the test
+// stops reading once the new FAREAS.DAT is in place, so that the child
+// waits in its deletions, writing their lines, when the signal is sent.
+TEST(Remove, AnEndingSignalWaitsForTheLastDeletion) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TwoCdBbs bbs;
+        constexpr std::size_t areas = 4000;
+        std::string extra = LargeFareas(areas);
+        for (std::size_t index = 0; index < areas; ++index) {
+            std::string base =
+                Text(reinterpret_cast<const farearec*>(extra.data() + index * sizeof(farearec))->filename);
+            bbs.write("bbs/FA/" + base + ".FA", "");
+            bbs.write("bbs/FA/" + base + ".FAD", "");
+        }
+        bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + extra);
+        int pipeends[2];
+        ASSERT_EQ(pipe(pipeends), 0);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            close(pipeends[0]);
+            std::FILE* out = fdopen(pipeends[1], "w");
+            std::FILE* null = std::fopen("/dev/null", "w");
+            std::string target = "BIGCD", yes = "/Y";
+            std::vector<char*> arguments = {target.data(), yes.data()};
+            _exit(RemoveAreas(2, arguments.data(), out, null));
+        }
+        close(pipeends[1]);
+        std::FILE* in = fdopen(pipeends[0], "r");
+        char line[256];
+        bool replaced = false;
+        while (!replaced && std::fgets(line, sizeof line, in) != nullptr)
+            replaced = std::string(line).rfind("Removed ", 0) == 0;
+        ASSERT_TRUE(replaced);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(child, signal);
+        while (std::fgets(line, sizeof line, in) != nullptr) {}
+        std::fclose(in);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+        for (std::size_t index = 0; index < areas; ++index) {
+            std::string base =
+                Text(reinterpret_cast<const farearec*>(extra.data() + index * sizeof(farearec))->filename);
+            bool removed = index % 2 == 0;
+            for (const char* extension : {".FA", ".FAD"})
+                ASSERT_EQ(Exists(bbs, "bbs/FA/" + base + extension), !removed) << base << extension;
+        }
+        EXPECT_EQ(bbs.fareas().size(), (areacount + areas / 2) * sizeof(farearec));
+        for (const char* base : basenames) EXPECT_TRUE(Exists(bbs, std::string("bbs/FA/") + base + ".FA")) << base;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/pasfunc.h"
 #include "import/fbrecord.h"
 #include "platform/dos/dosfs.h"
+#include "platform/text/dosname.h"
 #include "support/discbuild.h"
 #include "support/twocds.h"
 
@@ -79,7 +80,10 @@ const damagecase damagecases[] = {
      },
      7,
      "area 5: error: FAREAS.DAT ends 311 bytes into this record, which is cut off\n"
-     "4 areas checked: 1 error, 0 warnings\n"},
+     // The cut record's files: no whole area names them.
+     "FA folder: warning: C:\\FA\\PICS.FA belongs to no area\n"
+     "FA folder: warning: C:\\FA\\PICS.FAD belongs to no area\n"
+     "4 areas checked: 1 error, 2 warnings\n"},
     {"a missing .FA", [](TwoCdBbs& bbs) { fs::remove(bbs.host("bbs/FA/UTILS.FA")); }, 7,
      "area 2 UTILS: error: C:\\FA\\UTILS.FA is missing\n"
      "5 areas checked: 1 error, 0 warnings\n"},
@@ -162,6 +166,147 @@ TEST(Verify, NamesEachProblemWithItsArea) {
         EXPECT_EQ(run.out, test.lines);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(Tree(bbs) == before) << "/V changed a file";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What an interrupted run leaves in the FA folder: each .FA and .FAD that
+// no area names is a warning with its name; names are compared as DOS
+// compares them, and other files of the folder are not looked at.
+struct orphancase {
+    const char* what;
+    std::vector<std::string> files;  // made in C:\FA\ beside the base's own
+    std::string lines;               // the warnings /V prints for them
+};
+
+const orphancase orphancases[] = {
+    {"a pair",
+     {"A00001.FA", "A00001.FAD"},
+     "FA folder: warning: C:\\FA\\A00001.FA belongs to no area\n"
+     "FA folder: warning: C:\\FA\\A00001.FAD belongs to no area\n"},
+    {"a .FAD alone, in lower case", {"a00002.fad"}, "FA folder: warning: C:\\FA\\A00002.FAD belongs to no area\n"},
+    {"a base name of the base in another case", {"games.fa"}, ""},
+    {"other files", {"A00003.FAX", "A00003.TXT", "FA"}, ""},
+};
+
+TEST(VerifyOrphans, EveryFaAndFadNoAreaNamesIsAWarning) {
+    for (const orphancase& test : orphancases) {
+        SCOPED_TRACE(test.what);
+        TwoCdBbs bbs;
+        // The base's own GAMES.FA goes, so that the lower-case one is its.
+        if (test.files == std::vector<std::string>{"games.fa"}) fs::remove(bbs.host("bbs/FA/GAMES.FA"));
+        for (const std::string& file : test.files) bbs.write("bbs/FA/" + file, "");
+        auto before = Tree(bbs);
+        SwitchRun run = Verify();
+        EXPECT_EQ(run.status, 0);
+        std::size_t warnings = std::count(test.lines.begin(), test.lines.end(), '\n');
+        EXPECT_EQ(run.out, test.lines + "5 areas checked: 0 errors, " + std::to_string(warnings) + " warning" +
+                               (warnings == 1 ? "" : "s") + "\n");
+        EXPECT_TRUE(Tree(bbs) == before) << "nothing is changed";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+SwitchRun VerifyMend(std::vector<std::string> arguments) {
+    return RunDetached([&](std::FILE* out, std::FILE* err) {
+        std::vector<char*> vector;
+        for (std::string& argument : arguments) vector.push_back(argument.data());
+        return VerifyOrMend(static_cast<int>(vector.size()), vector.data(), out, err);
+    });
+}
+
+std::string Record(const char* uploader) {
+    fbrec record{};
+    cstringtop(record.fbname, "FOO     .ZIP");
+    cstringtop(record.uploader, uploader);
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// /V /F deletes an orphan pair only when it can be nothing else; every
+// other file of the BBS stays as it was.
+struct mendcase {
+    const char* what;
+    std::function<void(TwoCdBbs&)> leave;  // what the interrupted run left
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> deleted;  // below bbs/
+};
+
+const mendcase mendcases[] = {
+    {"an empty pair",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/A00001.FA", ""), bbs.write("bbs/FA/A00001.FAD", "x"); },
+     {"/F", "/Y"},
+     0,
+     {"FA/A00001.FA", "FA/A00001.FAD"}},
+    {"a pair of PELMO's records, in lower case",
+     [](TwoCdBbs& bbs) {
+         bbs.write("bbs/FA/a00002.fa", Record(bbs.config.uploader)), bbs.write("bbs/FA/a00002.fad", "x");
+     },
+     {"/f", "/y"},
+     0,
+     {"FA/a00002.fa", "FA/a00002.fad"}},
+    {"a record of another uploader",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/A00003.FA", Record("Someone Else")), bbs.write("bbs/FA/A00003.FAD", ""); },
+     {"/F", "/Y"},
+     0,
+     {}},
+    {"a base name FAREAS.BAK uses",
+     [](TwoCdBbs& bbs) {
+         bbs.write("bbs/FA/KEPT.FA", ""), bbs.write("bbs/FA/KEPT.FAD", "");
+         farearec kept = MakeArea("Kept", "kept", "E:\\KEPT\\", "OLDCD", 0x08);
+         bbs.write("bbs/DATA/FAREAS.BAK", AsBytes(kept));
+     },
+     {"/F", "/Y"},
+     0,
+     {}},
+    {"a .FAD alone", [](TwoCdBbs& bbs) { bbs.write("bbs/FA/A00004.FAD", ""); }, {"/F", "/Y"}, 0, {}},
+    {"a cut FAREAS.DAT",
+     [](TwoCdBbs& bbs) {
+         bbs.write("bbs/FA/A00005.FA", ""), bbs.write("bbs/FA/A00005.FAD", "");
+         bbs.write("bbs/DATA/FAREAS.DAT", bbs.fareas() + "cut");
+     },
+     {"/F", "/Y"},
+     7,
+     {}},
+    {"no terminal and no /Y",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/A00006.FA", ""), bbs.write("bbs/FA/A00006.FAD", ""); },
+     {"/F"},
+     2,
+     {}},
+    {"/Y without /F",
+     [](TwoCdBbs& bbs) { bbs.write("bbs/FA/A00007.FA", ""), bbs.write("bbs/FA/A00007.FAD", ""); },
+     {"/Y"},
+     4,
+     {}},
+};
+
+TEST(VerifyMend, DeletesOnlyPairsThatCanBeNothingElse) {
+    for (const mendcase& test : mendcases) {
+        SCOPED_TRACE(test.what);
+        TwoCdBbs bbs;
+        test.leave(bbs);
+        auto before = Tree(bbs);
+        SwitchRun run = VerifyMend(test.arguments);
+        EXPECT_EQ(run.status, test.status) << run.out << run.err;
+        auto expected = before;
+        std::erase_if(expected, [&](const auto& file) {
+            for (const std::string& gone : test.deleted)
+                if (file.first == bbs.host("bbs/" + gone)) return true;
+            return false;
+        });
+        EXPECT_TRUE(Tree(bbs) == expected) << run.out << run.err;
+        for (const std::string& gone : test.deleted) {
+            std::string dos = "C:\\" + gone;
+            std::replace(dos.begin(), dos.end(), '/', '\\');
+            std::string upper = dos_upper(dos);
+            EXPECT_NE(run.out.find("Deleted " + upper + "\n"), std::string::npos) << run.out;
+        }
     }
 }
 

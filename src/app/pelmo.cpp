@@ -41,7 +41,7 @@ int RunHelp() {
 
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunList() { return ListAreas(stdout, stderr); }
-int RunVerify() { return VerifyAreas(stdout, stderr); }
+int RunVerify() { return VerifyOrMend(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunRemove() { return RemoveAreas(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunWords() { return PrintShellWords(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 

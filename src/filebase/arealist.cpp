@@ -6,6 +6,7 @@
 
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
+#include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "platform/terminal/console.h"
@@ -22,11 +23,13 @@ constexpr std::array<bool, columncount> rightaligned = {true, false, false, fals
 tablerow Row(const NumberedArea& entry) {
     const farearec& area = *entry.area;
     long files = FileRecordCount(area);
+    // An FA location on no drive is not followed: its count is unknown.
+    std::string count = !AreaFilesReachable(area) ? "unread" : files < 0 ? "-" : std::to_string(files);
     return {std::to_string(entry.number),
             console_text(BaseName(area)),
             console_text(pstringtext(area.dlpath)),
             console_text(pstringtext(area.cdlabel)),
-            files < 0 ? "-" : std::to_string(files),
+            count,
             MadeByPelmo(area) ? "PELMO" : "sysop",
             console_text(pstringtext(area.name))};
 }

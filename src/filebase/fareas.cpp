@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/pasfunc.h"
+#include "filebase/areaplace.h"
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
 
@@ -55,6 +56,7 @@ bool PlainDosBaseName(const std::string& name) {
 }
 
 long FileRecordCount(const farearec& area) {
+    if (!AreaFilesReachable(area)) return -1;
     uint32_t size = 0;
     int32_t mtime = 0;
     if (!dos_file_info(AreaFilePath(area, ".FA").c_str(), &size, &mtime)) return -1;

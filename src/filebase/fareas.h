@@ -36,7 +36,7 @@ std::string BaseName(const farearec& area);
 // eight characters DOS allows in a name, so no separator, dot or drive.
 bool PlainDosBaseName(const std::string& name);
 // The number of whole file records in the area's .FA; -1 when there is no
-// .FA file.
+// .FA file, or when its FA location lies on no drive (AreaFilesReachable).
 long FileRecordCount(const farearec& area);
 // The file name of a record as DOS spells it: "FOO     .ZIP" is FOO.ZIP.
 std::string RecordFileName(const fbrec& record);

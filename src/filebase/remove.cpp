@@ -8,12 +8,15 @@
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
 #include "filebase/arealist.h"
+#include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "import/fareasguard.h"
 #include "import/indexer.h"
 #include "import/logfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/durable.h"
+#include "platform/signalhold.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/ttyprompt.h"
 #include "platform/text/dosname.h"
@@ -90,12 +93,17 @@ bool ReplaceFareas(const FileBaseSetup& setup, const std::string& bytes, Logfile
 }
 
 // The .FA and .FAD of a removed area go, unless a remaining area shares
-// them. A base name that is not a plain DOS name (a damaged or hostile
-// record) could lead out of the FA folder: such files are never touched.
-void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::string>& keptnames, std::FILE* out,
-                     Logfile& log) {
+// them. An FA location on no drive, or a base name that is not a plain
+// DOS name (a damaged or hostile record), could lead out of the FA folder:
+// such files are never touched.
+void ChooseAreaFiles(const NumberedArea& removed, const std::unordered_set<std::string>& keptnames, std::FILE* out,
+                     Logfile& log, std::vector<std::string>& files) {
     const farearec& area = *removed.area;
     std::string base = BaseName(area);
+    if (std::string fault = FaLocationFault(area); !fault.empty()) {
+        log.error(("Files Of Area " + std::to_string(removed.number) + " Kept: " + fault).c_str());
+        return;
+    }
     if (!PlainDosBaseName(base)) {
         log.error(("Files Of Area " + std::to_string(removed.number) + " Kept: Its Base Name \"" + base +
                    "\" Is Not A Plain DOS Name")
@@ -107,14 +115,18 @@ void DeleteAreaFiles(const NumberedArea& removed, const std::unordered_set<std::
                      console_text(AreaFilePath(area, ".FA")).c_str(), console_text(base).c_str());
         return;
     }
-    for (const char* extension : {".FA", ".FAD"}) {
-        std::string file = AreaFilePath(area, extension);
-        if (!dos_file_readable(file.c_str())) continue;
-        if (dos_remove(file.c_str()))
-            std::fprintf(out, "Deleted %s\n", console_text(file).c_str());
-        else
-            log.error(("Unable To Delete " + file).c_str());
-    }
+    for (const char* extension : {".FA", ".FAD"}) files.push_back(AreaFilePath(area, extension));
+}
+
+// All at once: the FA folder is read once for every area, not again after
+// each deletion.
+void DeleteFiles(const std::vector<std::string>& files, std::FILE* out, Logfile& log) {
+    dos_remove_all(files, [&](std::size_t index, dos_removal outcome) {
+        if (outcome == dos_removal::removed)
+            std::fprintf(out, "Deleted %s\n", console_text(files[index]).c_str());
+        else if (outcome == dos_removal::failed)
+            log.error(("Unable To Delete " + files[index]).c_str());
+    });
 }
 
 // Asks unless /Y answered already; -1 to go on, else the exit status.
@@ -134,6 +146,26 @@ int Confirm(const removeorder& order, std::size_t count, std::FILE* out, std::FI
                "without asking\n",
                err);
     return exitnoterminal;
+}
+
+// The records are gone from FAREAS.DAT: the areas' files follow, each
+// area logged.
+void RemoveChosen(const FileBaseSetup& setup, const std::vector<NumberedArea>& chosen,
+                  const std::vector<farearec>& kept, std::FILE* out, Logfile& log) {
+    std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
+                 console_text(setup.fareas).c_str(), console_text(setup.datapath).c_str(), backupname);
+    std::unordered_set<std::string> keptnames;
+    for (const farearec& area : kept) keptnames.insert(dos_upper(BaseName(area)));
+    int64_t files = 0;
+    std::vector<std::string> doomed;
+    for (const NumberedArea& removed : chosen) {
+        long records = std::max(FileRecordCount(*removed.area), 0L);
+        files += records;
+        log.arearemoved(pstringtext(removed.area->name), pstringtext(removed.area->dlpath), records);
+        ChooseAreaFiles(removed, keptnames, out, log, doomed);
+    }
+    DeleteFiles(doomed, out, log);
+    log.removesum(static_cast<int64_t>(chosen.size()), files);
 }
 
 }  // namespace
@@ -163,6 +195,10 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
         return exitnothingmatched;
     }
     PrintAreaTable(chosen, out);
+    if (std::string fault = FareasReadOnlyFault(setup.fareas, "no area is removed"); !fault.empty()) {
+        std::fprintf(err, "pelmo: %s\n", console_text(fault).c_str());
+        return exitimporterrors;
+    }
     if (int status = Confirm(order, chosen.size(), out, err); status >= 0) return status;
     // Bytes after the last whole record are no area of anyone's: they stay
     // at the end as they were, for the sysop to look at.
@@ -175,19 +211,13 @@ int RemoveAreas(int count, char** arguments, std::FILE* out, std::FILE* err) {
     log.echo = EchoLine;
     log.open(&setup.config);
     log.removeinfo(order.target.c_str());
-    if (!ReplaceFareas(setup, FareasBytes(kept, image.tail), log)) return exitimporterrors;
-    std::fprintf(out, "Removed %s from %s; the old file is kept as %s%s\n", Plural(chosen.size(), "area").c_str(),
-                 console_text(setup.fareas).c_str(), console_text(setup.datapath).c_str(), backupname);
-    std::unordered_set<std::string> keptnames;
-    for (const farearec& area : kept) keptnames.insert(dos_upper(BaseName(area)));
-    int64_t files = 0;
-    for (const NumberedArea& removed : chosen) {
-        long records = std::max(FileRecordCount(*removed.area), 0L);
-        files += records;
-        log.arearemoved(pstringtext(removed.area->name), pstringtext(removed.area->dlpath), records);
-        DeleteAreaFiles(removed, keptnames, out, log);
+    {
+        // From the new FAREAS.DAT to the last deletion: a run ended in
+        // between would leave files that no area names.
+        SignalHold held;
+        if (!ReplaceFareas(setup, FareasBytes(kept, image.tail), log)) return exitimporterrors;
+        RemoveChosen(setup, chosen, kept, out, log);
     }
-    log.removesum(static_cast<int64_t>(chosen.size()), files);
     std::fflush(out);
     // The log stays open through the indexer run, which logs its outcome.
     if (setup.config.runindex == -1) IndexBuild(&setup.config, log);

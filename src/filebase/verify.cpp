@@ -8,8 +8,11 @@
 
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
+#include "filebase/areaplace.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "filebase/orphanmend.h"
+#include "filebase/verifyorphans.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
@@ -41,7 +44,14 @@ public:
 
     void area(std::size_t number, const farearec& record);
     void torn(std::size_t number, std::size_t bytes);
+    void orphan(const std::string& file) {
+        where = "FA folder";
+        warning(file + " belongs to no area");
+    }
     int summary(std::size_t areas) const;
+    // Whether FAREAS.DAT itself is sound: no cut record, no field longer
+    // than its room.
+    bool fareassound() const { return fareaserrors == 0; }
 
 private:
     void error(const std::string& what) { say("error", what), ++errors; }
@@ -53,6 +63,8 @@ private:
     void fields(const farearec& record);
     void sharedname(std::size_t number, const farearec& record);
     void downloadpath(const farearec& record);
+    // False when the area's files are not to be looked for.
+    bool places(const farearec& record);
     // The file records of the area's .FA, checked against its .FAD.
     std::vector<fbrec> filebase(const farearec& record);
     void description(std::size_t file, const fbrec& record, const std::string& fad, const std::string& fadname);
@@ -62,6 +74,7 @@ private:
     std::string where;
     int errors = 0;
     int warnings = 0;
+    int fareaserrors = 0;
     // The first area of each base name, by the name in upper case.
     std::unordered_map<std::string, std::size_t> firstuse;
 };
@@ -71,6 +84,7 @@ void Checker::area(std::size_t number, const farearec& record) {
     fields(record);
     sharedname(number, record);
     downloadpath(record);
+    if (!places(record)) return;
     if (!PlainDosBaseName(BaseName(record))) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;
@@ -81,6 +95,7 @@ void Checker::area(std::size_t number, const farearec& record) {
 void Checker::torn(std::size_t number, std::size_t bytes) {
     where = "area " + std::to_string(number);
     error(std::string(fareasname) + " ends " + std::to_string(bytes) + " bytes into this record, which is cut off");
+    ++fareaserrors;
 }
 
 int Checker::summary(std::size_t areas) const {
@@ -93,8 +108,8 @@ void Checker::fields(const farearec& record) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
     for (const fieldlimit& field : stringfields)
         if (bytes[field.offset] > field.capacity)
-            error(std::string(field.name) + " claims " + std::to_string(bytes[field.offset]) +
-                  " characters, more than its " + std::to_string(field.capacity));
+            ++fareaserrors, error(std::string(field.name) + " claims " + std::to_string(bytes[field.offset]) +
+                                  " characters, more than its " + std::to_string(field.capacity));
 }
 
 void Checker::sharedname(std::size_t number, const farearec& record) {
@@ -116,6 +131,17 @@ void Checker::downloadpath(const farearec& record) {
             warning("download path " + path + " holds \"" + component + "\", a name DOS could not open");
         start = end + 1;
     }
+}
+
+// A path that leads nowhere on the drives is an error in an area PELMO
+// made, which never writes one, and only a warning in the sysop's own.
+bool Checker::places(const farearec& record) {
+    auto report = [&](const std::string& fault) { MadeByPelmo(record) ? error(fault) : warning(fault); };
+    if (std::string fault = DownloadPathFault(record); !fault.empty()) report(fault);
+    std::string fault = FaLocationFault(record);
+    if (fault.empty()) return true;
+    report(fault + "; its files are not looked at");
+    return false;
 }
 
 std::vector<fbrec> Checker::filebase(const farearec& record) {
@@ -182,13 +208,53 @@ void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
 
 }  // namespace
 
-int VerifyAreas(std::FILE* out, std::FILE* err) {
+namespace {
+
+struct verifyorder {
+    bool fix = false;  // /F: delete the pairs no area names
+    bool yes = false;  // /Y: without asking
+};
+
+bool ParseArguments(int count, char** arguments, verifyorder& order) {
+    for (int index = 0; index < count; ++index) {
+        std::string argument = dos_upper(arguments[index]);
+        if (argument == "/F")
+            order.fix = true;
+        else if (argument == "/Y")
+            order.yes = true;
+        else
+            return false;
+    }
+    return order.fix || !order.yes;
+}
+
+}  // namespace
+
+int VerifyAreas(std::FILE* out, std::FILE* err) { return VerifyOrMend(0, nullptr, out, err); }
+
+int VerifyOrMend(int count, char** arguments, std::FILE* out, std::FILE* err) {
+    verifyorder order;
+    if (!ParseArguments(count, arguments, order)) {
+        std::fputs("pelmo: /V takes only /F (delete the files no area names) and, with it, /Y: pelmo /V [/F [/Y]]\n",
+                   err);
+        return exitbadarguments;
+    }
     FileBaseSetup setup;
-    if (int status = OpenFileBase(setup, RunLock::shared, err); status >= 0) return status;
+    RunLock::Kind lock = order.fix ? RunLock::exclusive : RunLock::shared;
+    if (int status = OpenFileBase(setup, lock, err); status >= 0) return status;
     FareasImage image;
     if (int status = ReadFileBase(setup, image, true, err); status >= 0) return status;
     Checker checker(out);
     for (std::size_t index = 0; index < image.areas.size(); ++index) checker.area(index + 1, image.areas[index]);
     if (!image.tail.empty()) checker.torn(image.areas.size() + 1, image.tail.size());
-    return checker.summary(image.areas.size());
+    for (const std::string& file : OrphanAreaFiles(image.areas)) checker.orphan(file);
+    int status = checker.summary(image.areas.size());
+    if (!order.fix) return status;
+    // A damaged FAREAS.DAT may have lost the records that name the files.
+    if (!checker.fareassound()) {
+        std::fprintf(err, "pelmo: %s has errors: nothing deleted\n", console_text(setup.fareas).c_str());
+        return status;
+    }
+    int mended = DeleteOrphanPairs(setup, image, order.yes, out, err);
+    return mended >= 0 ? mended : status;
 }

@@ -9,9 +9,12 @@
 #include "core/init.h"
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
+#include "import/fareasguard.h"
 #include "import/imptdesc.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/undoonsignal.h"
+#include "platform/signalhold.h"
 #include "platform/text/dosname.h"
 #include "ui/colours.h"
 #include "ui/prtclrst.h"
@@ -83,12 +86,22 @@ AreaFlow::AreaFlow(char cddrive, genconfigstruct* configuration, node& format, L
                    ImportPass runpass)
     : drive(cddrive), config(configuration), definition(format), log(logfile), totals(counters), pass(runpass) {
     std::string path = GetTGDataPath(config->tgconfig) + "FAREAS.DAT";
+    if (std::string fault = writes() ? FareasAppendFault(path) : ""; !fault.empty()) {
+        stop(fault);
+        return;
+    }
     // A dry run creates nothing: it only tells whether the file could be made.
     usable = writes() ? fareas.open(path.c_str(), "ab") : !dos_host_path_for_create(path.c_str()).empty();
     if (!usable) LogError(log, "Unable To Open " + path);
     // Opened after the append, which makes a missing file, so that the
     // records this run adds are read back as well.
     if (CurrentImportMode().skipimported) indexrecords(path);
+}
+
+void AreaFlow::stop(const std::string& reason) {
+    usable = false;
+    LogError(log, reason);
+    log.stopped = reason;
 }
 
 farearec& AreaFlow::begin() {
@@ -115,12 +128,25 @@ void AreaFlow::finish(filereader read) {
 void AreaFlow::import() {
     AreaTotals before = totals;
     FilePass writing;
-    if (reader(config, area, definition, totals.files, totals.bytes, log, writing) == 0) {
+    int16_t result = reader(config, area, definition, totals.files, totals.bytes, log, writing);
+    // A signal waits from here till the record names the area's files, or
+    // they are put back: it then finds nothing to undo.
+    SignalHold held;
+    if (result == 0) {
+        undo_on_signal_clear();
+        // The reader stopped the import (a write that failed).
+        if (!log.stopped.empty()) usable = false;
         report(AreaOutcome::dropped, before);
         return;
     }
     long offset = 0;
-    if (append(offset)) {
+    bool appended = append(offset);
+    // Without its record the area's files would belong to no area.
+    if (appended)
+        undo_on_signal_clear();
+    else
+        undo_on_signal_now();
+    if (appended) {
         ++totals.areas;
         if (CurrentImportMode().skipimported) known.emplace(DirectoryKey(area), knownplace{offset});
         report(AreaOutcome::imported, before);
@@ -211,8 +237,9 @@ void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
 bool AreaFlow::append(long& offset) {
     offset = fareas.length();
     if (fareas.write(&area, sizeof area) && fareas.flush()) return true;
+    std::string reason = fareas.failure();
     fareas.truncate(offset);
-    LogError(log, "Unable To Write " + fareas.name());
+    stop("Unable To Write " + fareas.name() + (reason.empty() ? "" : ": " + reason));
     return false;
 }
 

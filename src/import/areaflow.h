@@ -62,6 +62,9 @@ private:
     };
 
     bool writes() const { return pass == ImportPass::write; }
+    // Ends the import: no more areas are read, and the reason is the
+    // run's result.
+    void stop(const std::string& reason);
     bool append(long& offset);
     void import();
     listedarea list();

@@ -22,6 +22,7 @@
 #include "import/nitearea.h"
 #include "import/recusiv.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/durable.h"
 #include "platform/dos/runlock.h"
 #include "platform/terminal/video.h"
 #include "ui/banner.h"
@@ -88,8 +89,23 @@ std::string CutMiddle(const std::string& path, std::size_t room) {
     return path.substr(0, head) + std::string(cut) + path.substr(path.size() - (kept - head));
 }
 
+// What the import wrote is on disk before the indexer reads it and before
+// the sysop is told it is done: a power cut after "done" must not take
+// the areas. One sync for each file system written.
+void SyncWritten(Logfile& log) {
+    if (log.isopen != 0) dos_note_written(log.logpath);
+    std::string failure = dos_sync_written();
+    if (!failure.empty()) log.error(("Unable To Sync What Was Written: " + failure).c_str());
+}
+
 void ShowImportResult(Logfile& log) {
+    // A run that ended early says why, in place of totals that would look
+    // like a whole CD's; a log that lost lines says so, as nothing else
+    // would tell the sysop.
     std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    if (!log.lost.empty()) text = std::string("The log ") + log.logpath + " cannot be written: " + log.lost;
+    if (!log.stopped.empty()) text = log.stopped;
+    text = text.substr(0, screencolumns);
     clrstatusline(lightgrey, black);
     prtclrstr(text.c_str(), 0, 24, 0, lightgrey, black);
 }
@@ -132,6 +148,7 @@ void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log, pass);
     LogDriveProblem(drive, log);
+    if (pass == ImportPass::write) SyncWritten(log);
     saved.restore();
 }
 

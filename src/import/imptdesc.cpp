@@ -13,6 +13,7 @@
 #include "import/outputdesc.h"
 #include "import/stattotals.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/undoonsignal.h"
 #include "platform/terminal/video.h"
 #include "platform/text/dosname.h"
 #include "platform/text/utf8to437.h"
@@ -91,6 +92,9 @@ private:
     DosFile fa, fad;
     std::optional<DosFolderFiles> areafolder;
     long fastart = 0, fadstart = 0;
+    // Whether this area made its .FA and .FAD: such a file goes again when
+    // the area is abandoned, one that was there is cut back to fastart.
+    bool facreated = false, fadcreated = false;
     bool filesopen = false, pending = false, linesread = false;
     // The file line names a file that is not entered from the list.
     bool skipping = false;
@@ -145,10 +149,18 @@ char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& l
 
 bool FileListImport::openfiles() {
     if (!writes()) return true;
+    uint32_t size = 0;
+    int32_t mtime = 0;
+    facreated = !dos_file_info(AreaFilePath(area, ".FA").c_str(), &size, &mtime);
+    fadcreated = !dos_file_info(AreaFilePath(area, ".FAD").c_str(), &size, &mtime);
     if (OpenTGFiles(area, fa, fad, log) == 0) return false;
     filesopen = true;
     fastart = fa.length();
     fadstart = fad.length();
+    // A run ended by a signal before the area is in FAREAS.DAT leaves its
+    // files as they were before it (AreaFlow clears this).
+    undo_on_signal(fa.name().c_str(), fastart, facreated);
+    undo_on_signal(fad.name().c_str(), fadstart, fadcreated);
     return true;
 }
 
@@ -295,10 +307,17 @@ bool FileListImport::closefiles() {
     return written && closed;
 }
 
+// A write that failed (a full disk) fails for every area after it: the
+// import stops here, and the area leaves nothing behind.
 void FileListImport::abandon() {
-    log.error("Unable To Write Telegard FA/FAD Files");
+    std::string reason = !fa.failure().empty() ? fa.failure() : fad.failure();
+    std::string message = "Unable To Write Telegard FA/FAD Files" + (reason.empty() ? "" : ": " + reason);
+    log.error(message.c_str());
     log.error(fa.name().c_str());
     log.error(fad.name().c_str());
+    if (facreated) dos_remove(fa.name().c_str());
+    if (fadcreated) dos_remove(fad.name().c_str());
+    log.stopped = message;
     cdfiles -= areafiles;
     cdbytes -= areabytes;
 }

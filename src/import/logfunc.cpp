@@ -1,5 +1,6 @@
 #include "import/logfunc.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -28,10 +29,14 @@ void Logfile::open(genconfigstruct* config) {
     // is written untranslated. A log that cannot be made leaves the stream
     // failed and its lines are lost, as nothing should stop an import.
     std::string host = dos_host_path_for_create(logpath);
-    if (host.empty())
+    lost.clear();
+    if (host.empty()) {
         setstate(std::ios::failbit);
-    else
+        loglost("its folder does not exist");
+    } else {
         std::ofstream::open(host, std::ios::binary | std::ios::app);
+        if (!std::ofstream::is_open()) loglost(std::strerror(errno));
+    }
     isopen = -1;
     lines({"", std::string("* PELMO Version ") + pelmoversion + " " + currentdate()});
 }
@@ -56,8 +61,18 @@ std::string Printable(std::string text) {
 void Logfile::line(const std::string& text) { lines({text}); }
 
 void Logfile::lines(std::initializer_list<std::string> texts) {
+    bool writing = good();
+    errno = 0;
     for (const std::string& text : texts) *this << Printable(text) << "\r\n";
     flush();
+    if (writing && !good()) loglost(errno != 0 ? std::strerror(errno) : "a write failed");
+}
+
+// Said once: every line after it is lost the same way.
+void Logfile::loglost(const std::string& reason) {
+    if (!lost.empty()) return;
+    lost = reason;
+    if (echo != nullptr) echo(Printable("* The log " + std::string(logpath) + " cannot be written: " + reason));
 }
 
 void Logfile::error(const char* message) {
@@ -78,6 +93,7 @@ void Logfile::note(const char* message) {
 
 void Logfile::cdinfo(char drive, int format) {
     cd = CdOutcome{};
+    stopped.clear();
     if (loggeneral == 0 || isopen == 0) return;
     lines({std::string("* CD Drive: ") + drive + ":", std::string("* CD Format: ") + cdformatname(format)});
 }

@@ -57,11 +57,18 @@ public:
     int32_t errors = 0;
     // The CD since the last cdinfo: the totals of its summary and its errors.
     CdOutcome cd;
+    // Why the CD's import ended before the CD did, "" when it read the CD
+    // whole; cleared with cd.
+    std::string stopped;
+    // Why the log file cannot be written, "" while it can: said once
+    // through echo when it happens.
+    std::string lost;
     // Where a run without a screen also shows errors and notes (stderr in
     // batch use); each line is given whole, with its mark, without CR LF.
     std::function<void(const std::string& line)> echo;
 
 private:
+    void loglost(const std::string& reason);
     // Writes one line with its CR LF and flushes it.
     void line(const std::string& text);
     // Writes lines that belong together (a summary) and flushes them at

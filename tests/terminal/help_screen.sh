@@ -16,13 +16,13 @@ Syntax:
    /B     Import A CD Without A Screen: /B DRIVE FORMAT [/A] [/N]
           /A also imports areas already there, /N only shows what it would do
    /L     List The File Areas
-   /V     Check The File Base
+   /V     Check The File Base: /V [/F [/Y]], /F deletes files no area names
    /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]
    /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS
    -h     Syntax Help, as /? (also -?)
 
 Exit status:
-   0 done (also when nothing was new)      5 the import ran, with errors
+   0 done (also when nothing was new)      5 the import, /R or /V /F had errors
    1 CONFIG.TG needed and not found        6 /R matched nothing
    2 needs a terminal and has none         7 /V found errors
    3 /C could not save                     8 the current folder cannot be used

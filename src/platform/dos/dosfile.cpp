@@ -12,6 +12,7 @@
 #include "platform/dos/dosfilehint.h"
 #include "platform/dos/doslocate.h"
 #include "platform/dos/dospath.h"
+#include "platform/dos/durable.h"
 #include "platform/volume/foldercache.h"
 
 using namespace doslayer;
@@ -41,6 +42,7 @@ bool find_in_hinted_folder(const char* path, found_entry* found) {
 
 bool DosFile::open(const char* dospath, const char* mode) {
     close();
+    writeerror = 0;
     std::string_view how(mode);
     bool writing = how == "wb" || how == "ab";
     bool opened = how == "rb" ? open_reading(dospath) : writing && open_writing(dospath, how == "ab");
@@ -86,6 +88,7 @@ bool DosFile::open_writing(const char* dospath, bool append) {
         descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
     }
     if (descriptor < 0) return false;
+    dos_note_written(dospath);
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
     writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);
@@ -130,6 +133,7 @@ bool DosFile::write_out(const void* data, std::size_t count) {
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             writefailed = true;
+            if (writeerror == 0) writeerror = done < 0 ? errno : ENOSPC;
             return false;
         }
         from += done;
@@ -180,6 +184,8 @@ bool DosFile::truncate(long size) {
     writefailed = false;  // what failed before the cut is gone with it
     return ::lseek(descriptor, size, SEEK_SET) == size;
 }
+
+std::string DosFile::failure() const { return writeerror != 0 ? std::strerror(writeerror) : ""; }
 
 bool DosFile::close() {
     bool fine = true;

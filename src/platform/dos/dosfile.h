@@ -41,6 +41,9 @@ public:
     bool truncate(long size);
     // Closes; false when buffered data could not be written.
     bool close();
+    // The system's reason why a write failed since the file was opened
+    // ("No space left on device"), "" when none did.
+    std::string failure() const;
 
 private:
     bool open_reading(const char* dospath);
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<char[]> writebuffer;
     std::size_t buffered = 0;
     bool writefailed = false;  // since it was opened or last cut back
+    int writeerror = 0;        // the errno of the first failed write since it was opened
     std::string path;
     long end = 0;  // where the next write lands, buffered bytes counted
 };

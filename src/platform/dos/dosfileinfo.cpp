@@ -1,8 +1,11 @@
 #include "platform/dos/dosfileinfo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos/dosfilehint.h"
 #include "platform/dos/doslocate.h"
@@ -82,6 +85,43 @@ bool dos_file_readable(const char* path) {
     std::string host = entry.where->host_path(entry.inner);
     if (!host.empty()) return ::access(host.c_str(), R_OK) == 0;
     return entry.where->open_read(entry.inner) != nullptr;
+}
+
+bool dos_file_marked_read_only(const char* path) {
+    found_entry entry;
+    if (!find_file(path, &entry)) return false;
+    std::string host = entry.where->host_path(entry.inner);
+    struct stat status {};
+    if (host.empty() || ::stat(host.c_str(), &status) != 0) return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void dos_remove_all(const std::vector<std::string>& paths,
+                    const std::function<void(std::size_t index, dos_removal outcome)>& done) {
+    // A file not found has no host path; one on a disc has an empty one.
+    std::vector<std::optional<std::string>> hosts;
+    hosts.reserve(paths.size());
+    for (const std::string& path : paths) {
+        found_entry entry;
+        if (find_file(path.c_str(), &entry))
+            hosts.emplace_back(entry.where->host_path(entry.inner));
+        else
+            hosts.emplace_back();
+    }
+    for (std::size_t index = 0; index < hosts.size(); ++index) {
+        const std::string host = hosts[index].value_or("");
+        dos_removal outcome = dos_removal::removed;
+        if (!hosts[index])
+            outcome = dos_removal::missing;
+        else if (host.empty())
+            outcome = dos_removal::failed;
+        else if (::unlink(host.c_str()) != 0)
+            outcome = errno == ENOENT ? dos_removal::missing : dos_removal::failed;
+        // The files still to go were found already: a folder forgotten now
+        // is read again only by whoever asks next.
+        if (outcome == dos_removal::removed) host_folders().forget(host_folder_of(host));
+        done(index, outcome);
+    }
 }
 
 bool dos_remove(const char* path) {

@@ -9,10 +9,13 @@
 #error "include platform/dos/dosfs.h"
 #endif
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Size and modification time (seconds since 1970) of an existing file.
 bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime);
@@ -39,4 +42,15 @@ private:
 
 // Whether the file can be opened for reading; nothing is created.
 bool dos_file_readable(const char* path);
+// Whether the file exists and its owner made it read-only: no write bit
+// in its mode, however the process itself could write it (root can).
+bool dos_file_marked_read_only(const char* path);
 bool dos_remove(const char* path);
+// What became of one file of dos_remove_all.
+enum class dos_removal { removed, missing, failed };
+// Removes every file of `paths`, each found as dos_remove finds it, but all
+// found before the first goes: a folder is read once for all its files,
+// not again after every removal. `done` hears of each file, in order, as
+// soon as it is dealt with.
+void dos_remove_all(const std::vector<std::string>& paths,
+                    const std::function<void(std::size_t index, dos_removal outcome)>& done);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/dos/doslocate.h"
 #include "platform/dos/dospath.h"
@@ -57,7 +59,36 @@ bool CopySynced(const std::string& from, const std::string& to) {
     return out >= 0 && FinishSynced(out, copied);
 }
 
+// One open folder on each file system written, by its device: syncfs
+// needs a descriptor, and a folder kept open cannot be taken away under it.
+std::unordered_map<dev_t, int>& WrittenFileSystems() {
+    static std::unordered_map<dev_t, int> written;
+    return written;
+}
+
+void NoteWrittenHost(const std::string& hostfolder) {
+    struct stat status {};
+    if (::stat(hostfolder.c_str(), &status) != 0 || WrittenFileSystems().contains(status.st_dev)) return;
+    int fd = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) WrittenFileSystems().emplace(status.st_dev, fd);
+}
+
 }  // namespace
+
+void dos_note_written(const char* path) {
+    std::string host = HostName(path);
+    if (!host.empty()) NoteWrittenHost(doslayer::host_folder_of(host));
+}
+
+std::string dos_sync_written() {
+    std::string failure;
+    for (auto& [device, fd] : WrittenFileSystems()) {
+        if (::syncfs(fd) != 0 && failure.empty()) failure = std::strerror(errno);
+        ::close(fd);
+    }
+    WrittenFileSystems().clear();
+    return failure;
+}
 
 bool dos_write_synced(const char* path, const std::string& bytes, const char* like) {
     std::string host = HostName(path);

@@ -22,3 +22,12 @@ bool dos_rename_over(const char* from, const char* to);
 
 // Makes the entries of the folder (a rename, a new name) reach the disk.
 bool dos_sync_folder(const char* folder);
+
+// The file systems written since the last dos_sync_written: every file
+// opened for writing through the DOS services notes its own, and others
+// (the log, written as a stream) are noted by their DOS path.
+void dos_note_written(const char* path);
+// Makes everything written to the noted file systems reach the disk, one
+// syncfs each, and forgets them. Empty when all were synced, else the
+// system's reason for the first that was not.
+std::string dos_sync_written();
