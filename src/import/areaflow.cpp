@@ -163,10 +163,14 @@ void AreaFlow::dryimport(const listedarea& listed) {
         report(AreaOutcome::alreadythere, totals);
         return;
     }
-    // The errors the import would log, where a dry run shows them.
-    constexpr std::string_view errormark = "! Error: ";
-    for (const std::string& line : listed.errors)
-        log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
+    // The errors and notes the import would log, where a dry run shows them.
+    constexpr std::string_view errormark = "! Error: ", notemark = "* ";
+    for (const std::string& line : listed.errors) {
+        if (line.rfind(notemark, 0) == 0)
+            log.note(line.substr(notemark.size()).c_str());
+        else
+            log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
+    }
     AreaTotals before = totals;
     if (listed.result == 0) {
         report(AreaOutcome::dropped, before);

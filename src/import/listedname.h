@@ -1,0 +1,28 @@
+// The name at the start of a description list's file line, and what it
+// names as far as the line itself tells: a file, a folder, or a name that
+// no record may hold. Whether an unmarked name is a folder on the CD is
+// for the import to ask.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+enum class ListedKind {
+    file,
+    folder,         // ends in "\" or "/", or its next word is <DIR>
+    unclosedquote,  // a quoted name with no closing quote
+    device,         // a DOS device (AUX, NUL.ZIP, COM1 ...): DOS would open the device
+    path,           // holds a drive, "..", or a separator before its end
+};
+
+struct ListedName {
+    ListedKind kind = ListedKind::file;
+    std::string_view name;  // as listed, without its quotes and closing separator
+    std::size_t end = 0;    // the place after the name (and its closing quote) in the line
+    bool quoted = false;    // a long name in double quotes, blanks and all
+};
+
+// `line` holds `length` characters; `namelength` is where its blanks end
+// the first word. A line that starts with a double quote names what lies
+// up to the closing quote.
+ListedName ReadListedName(const char* line, std::size_t length, std::size_t namelength);
