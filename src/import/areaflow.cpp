@@ -50,6 +50,18 @@ std::string LongNamed(const char* path) {
     return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
 }
 
+// A folder named like a DOS device (E:\AUX\) is not reached under DOS:
+// the device is opened in its place.
+bool HoldsDeviceName(std::string_view path) {
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (dos_device_name(path.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string_view Field(const unsigned char* field, std::size_t size) {
     return {reinterpret_cast<const char*>(field), size};
 }
@@ -110,6 +122,27 @@ void AreaFlow::finish(filereader read) {
     } else {
         import();
     }
+}
+
+// Why the area's line comes to nothing on this CD; "" when it may not.
+std::string AreaFlow::whypassedover() {
+    if (!dos_is_folder(pstringtext(area.dlpath).c_str())) return "folder not on the CD";
+    char listpath[80];
+    ConstructFilename(area, definition, listpath);
+    if (fileexist(listpath) == 0) return std::string("no ") + definition.descfile + " there";
+    return "";
+}
+
+void AreaFlow::finish(const listline& line) {
+    std::string why = area.dlpath[0] != 0 ? whypassedover() : "";
+    if (!why.empty()) {
+        log.note(("Area Line Passed Over: " + std::string(line.list) + " line " + std::to_string(line.number) + ", " +
+                  pstringtext(area.dlpath) + ": " + why)
+                     .c_str());
+        ++log.cd.passedover;
+        area.dlpath[0] = 0;
+    }
+    finish();
 }
 
 void AreaFlow::import() {
@@ -230,6 +263,10 @@ bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpat
     // character as a "?".
     if (HoldsControls(path)) {
         LogError(log, std::string("Control Character In Download Path: ") + path);
+        return false;
+    }
+    if (HoldsDeviceName(path)) {
+        LogError(log, std::string("Device Name In Download Path: ") + path);
         return false;
     }
     // A cut path would point Telegard at another folder.

@@ -51,6 +51,18 @@ public:
                                    int64_t& bytes, Logfile& log, FilePass& pass);
     void finish(filereader read);
     void finish() { finish(importfiles); }
+    // Where an area list names the area: the list's name as the definition
+    // gives it, and the line, counted from 1.
+    struct listline {
+        const char* list;
+        int64_t number;
+    };
+    // finish() for an area of an area list. A line whose folder is not on
+    // the CD, or holds no description list, is passed over with a "* "
+    // note that names the line, and counted in the CD's outcome: a list
+    // over a partial copy of its CD tells which of its lines came to
+    // nothing.
+    void finish(const listline& line);
 
 private:
     struct listedarea {
@@ -62,6 +74,7 @@ private:
     };
 
     bool writes() const { return pass == ImportPass::write; }
+    std::string whypassedover();
     bool append(long& offset);
     void import();
     listedarea list();
