@@ -1,6 +1,7 @@
 #include "import/listedname.h"
 
 #include <cstring>
+#include <string>
 
 #include "import/descshape.h"
 #include "platform/text/dosname.h"
@@ -57,4 +58,17 @@ ListedName ReadListedName(const char* line, std::size_t length, std::size_t name
     else if (closingseparator || NextWordIsDir(line, length, listed.end))
         listed.kind = ListedKind::folder;
     return listed;
+}
+
+bool RecordNameWritten(const fbnamefield& name) {
+    if (name[0] > fbnamefieldlength) return false;
+    std::string held(reinterpret_cast<const char*>(name.data()) + 1, name[0]);
+    std::string plain;
+    for (char c : held)
+        if (c != ' ') plain += c;
+    if (plain.size() > fbnamefieldlength || !dos_name_written(plain)) return false;
+    char formed[fbnamefieldlength + 1] = {};
+    std::memcpy(formed, plain.data(), plain.size());
+    VerifyLength(formed);
+    return held == formed;
 }

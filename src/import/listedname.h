@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "import/fbrecord.h"
+
 enum class ListedKind {
     file,
     folder,         // ends in "\" or "/", or its next word is <DIR>
@@ -26,3 +28,9 @@ struct ListedName {
 // the first word. A line that starts with a double quote names what lies
 // up to the closing quote.
 ListedName ReadListedName(const char* line, std::size_t length, std::size_t namelength);
+
+// Whether an import of today writes this name into a record: the
+// 12-character form of a name PELMO's DOS name rules give (no device).
+// Older imports wrote some that no DOS program opens (PATTERNS/, a quote
+// and a long name), or that open a device.
+bool RecordNameWritten(const fbnamefield& name);
