@@ -70,7 +70,8 @@ TEST(DirsTxt, ImportsEveryListedAreaInBothFormats) {
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/DOCS.FA")));
         // DOCS has no list: its line comes to nothing, and the log says so.
         std::vector<std::string> expected = Summary(c.name);
-        expected.insert(expected.begin() + 8, "* Area Line Passed Over: DIRS.TXT line 4, E:\\DOCS\\: no FILES.BBS there");
+        expected.insert(expected.begin() + 8,
+                        "* Area Line Passed Over: DIRS.TXT line 4, E:\\DOCS\\: no FILES.BBS there");
         EXPECT_EQ(rig.loglines(), expected);
     }
 }

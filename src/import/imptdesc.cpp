@@ -425,13 +425,13 @@ int16_t FileListImport::readlist() {
             column = plain ? definition.extdescpos : DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
-            ListedName listed =
-                ReadListedName(line, length, plain ? PlainNameLength(line, length) : NameLength(line));
+            ListedName listed = ReadListedName(line, length, plain ? PlainNameLength(line, length) : NameLength(line));
             if (!startfile(listed)) continue;
             // The name stays the bytes it is; what follows it is description.
             std::size_t name = listed.end;
             if (utf8) line[length = name + utf8_to_cp437(line + name, length - name)] = 0;
-            column = plain ? FileLineColumn(definition, name) : DescColumn(line, name, FileLineColumn(definition, name));
+            column =
+                plain ? FileLineColumn(definition, name) : DescColumn(line, name, FileLineColumn(definition, name));
         }
         if (skipping) continue;
         AddDescPart(line, length, column, &description, gathered);
