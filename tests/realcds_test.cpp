@@ -20,6 +20,7 @@
 #include "core/records.h"
 #include "import/fbrecord.h"
 #include "platform/dos/dosfs.h"
+#include "support/archives.h"
 #include "support/program.h"
 #include "support/sample.h"
 
@@ -39,6 +40,21 @@ struct definition {
 // after every name (DESCRIPT.ION), and area lists in both formats.
 constexpr definition columns = {"Columns", 1, "DIRS.TXT", "FILES.BBS", 14, 31};
 constexpr definition oneblank = {"One Blank", 0, "AREAS.TXT", "DESCRIPT.ION", 0, 0};
+constexpr definition archives = {"Archives", 5, "", "", 0, 0};
+
+// An LZH archive whose FILE_ID.DIZ names the method LHarc 1 packed with.
+std::string OldLzh(const std::string& diz) {
+    archivemember member{"FILE_ID.DIZ", diz};
+    member.lzhmethod = "-lh1-";
+    return LzhArchive({{"GAME.EXE", "MZ...."}, member});
+}
+
+// A sound LZH archive with a header whose checksum is wrong after it.
+std::string DamagedLzh() {
+    std::string bytes = LzhArchive({{"A.TXT", "a"}, {"FILE_ID.DIZ", "damaged"}});
+    bytes[2 + 22 + 5 + 1 + 1] ^= 0x55;
+    return bytes;
+}
 
 void AddDefinition(const definition& wanted) {
     genconfigstruct config{};
@@ -122,6 +138,9 @@ struct cdcase {
     std::vector<area> expected;
     std::vector<std::string> lines;  // the "* " and "! " lines, in order
     int status;
+    // A dry run keeps no description: it opens no archive, and so has
+    // nothing to say of them.
+    bool dryopensarchives = true;
 };
 
 const std::string game(100, 'g');
@@ -226,6 +245,29 @@ const std::vector<cdcase> cases = {
      {"* Area Line Passed Over: DIRS.TXT line 4, J:\\GONE\\: folder not on the CD",
       "* Area Line Passed Over: DIRS.TXT line 5, J:\\EMPTY\\: no FILES.BBS there"},
      0},
+    {"an old archive alone is no error",
+     archives,
+     {{"OLD/GAME.LZH", OldLzh("Old game")}},
+     {{"OLD", "J:\\OLD\\", {{"GAME.LZH", "<No Description Available>"}}}},
+     {"* Archive Descriptions Not Unpacked: 1 (first J:\\OLD\\GAME.LZH: Unsupported lzh compression method -lh1-)"},
+     0,
+     false},
+    {"old archives beside a damaged one",
+     archives,
+     {{"OLD/GAME.LZH", OldLzh("Old game")},
+      {"OLD/TOOL.LZH", OldLzh("Old tool")},
+      {"OLD/BROKEN.LZH", DamagedLzh()},
+      {"OLD/NEW.LZH", LzhArchive({{"FILE_ID.DIZ", "New game"}})}},
+     {{"OLD",
+       "J:\\OLD\\",
+       {{"BROKEN.LZH", "<No Description Available>"},
+        {"GAME.LZH", "<No Description Available>"},
+        {"NEW.LZH", "New game"},
+        {"TOOL.LZH", "<No Description Available>"}}}},
+     {"! Error: J:\\OLD\\BROKEN.LZH: LHa header sum error",
+      "* Archive Descriptions Not Unpacked: 2 (first J:\\OLD\\GAME.LZH: Unsupported lzh compression method -lh1-)"},
+     5,
+     false},
 };
 
 class RealCds : public ::testing::Test {
@@ -233,6 +275,7 @@ protected:
     void SetUp() override {
         AddDefinition(columns);
         AddDefinition(oneblank);
+        AddDefinition(archives);
     }
     void TearDown() override { MapDrive('J', ""); }
 
@@ -260,12 +303,14 @@ protected:
 TEST_F(RealCds, EveryLayoutImportsAsItsSysopExpects) {
     for (const cdcase& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case starts from an empty file base.
         fs::remove(fareas());
+        for (const fs::directory_entry& entry : fs::directory_iterator(sample.tg() / "FA")) fs::remove(entry.path());
         MakeCd(c);
         // The dry run tells the same notes and errors, and writes nothing.
         ProgramResult dry = RunPelmo({"/B", "J:", c.layout.name, "/N"});
-        EXPECT_EQ(dry.status, c.status) << dry.err;
-        EXPECT_EQ(Marked(dry.err), c.lines);
+        EXPECT_EQ(dry.status, c.dryopensarchives ? c.status : 0) << dry.err;
+        EXPECT_EQ(Marked(dry.err), c.dryopensarchives ? c.lines : std::vector<std::string>{});
         EXPECT_FALSE(fs::exists(fareas()));
 
         ProgramResult run = RunPelmo({"/B", "J:", c.layout.name, "/A"});

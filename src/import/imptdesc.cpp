@@ -98,6 +98,7 @@ private:
     char listpath[80] = "";
     int64_t linenumber = 0;   // of the line read last, counted from 1
     int64_t folderlines = 0;  // lines that name a folder, passed over
+    UnpackableArchives unpackable;
     std::optional<DosFolderFiles> areafolder;
     long fastart = 0, fadstart = 0;
     bool filesopen = false, pending = false, linesread = false;
@@ -324,7 +325,7 @@ bool FileListImport::finishfile() {
     // A file that the list names without describing it is described as
     // the files it does not name.
     if (description != nullptr) description[picturelength] = 0;
-    AddArchiveDescription(folderpath(*current).c_str(), &description, log);
+    AddArchiveDescription(folderpath(*current).c_str(), &description, log, &unpackable);
     return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
@@ -364,7 +365,7 @@ bool FileListImport::enterunlisted() {
             continue;
         }
         if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
-        AddArchiveDescription(path.c_str(), &description, log);
+        AddArchiveDescription(path.c_str(), &description, log, &unpackable);
         if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
     }
     return true;
@@ -449,6 +450,7 @@ int16_t FileListImport::readlist() {
     }
     if (!linesread) return 0;
     notefolders();
+    unpackable.note(log);
     log.areasum(area.name, areafiles, areabytes);
     return -1;
 }
