@@ -5,6 +5,7 @@
 // hold.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -363,6 +364,57 @@ TEST_F(RealCds, VerifyReportsRecordsNoImportWrites) {
                   "file 2 \"\"_CONFIG.YML\" is not a DOS name PELMO writes: no DOS program opens it by this name",
                   "file 3 \"AUX     .ZIP\" is a DOS device name: a download opens the device, not a file"}))
         << verified.out;
+}
+
+// A record of the .FA with another name in its 12 places.
+std::string Renamed(const std::string& record, const std::string& name) {
+    std::string renamed = record;
+    renamed.replace(offsetof(fbrec, fbname) + 1, 12, name);
+    return renamed;
+}
+
+// An area an older PELMO imported holds records no import writes now
+// (folders, quoted junk): /B finds it there all the same, and its line
+// names the way to clean it up. A record of a file the list no longer
+// names makes it another area, as before.
+TEST_F(RealCds, AnAreaOfRecordsNoLongerWrittenIsImportedOnce) {
+    cdcase cd = {"an area of an older import",
+                 columns,
+                 {{"DIRS.TXT", "GAMES Games\r\n"},
+                  {"GAMES/FILES.BBS", "DOOM.ZIP     Doom\r\nBASIC        <DIR>\r\n386.doc      text\r\n"
+                                      "\"Read Me.txt\" About\r\nQUAKE.ZIP    Quake\r\n"},
+                  {"GAMES/DOOM.ZIP", game},
+                  {"GAMES/BASIC/", ""},
+                  {"GAMES/386.doc/", ""},
+                  {"GAMES/Read Me.txt", game},
+                  {"GAMES/QUAKE.ZIP", game}},
+                 {},
+                 {},
+                 0};
+    MakeCd(cd);
+    ASSERT_EQ(RunPelmo({"/B", "J:", columns.name}).status, 0);
+    fs::path fa = sample.tg() / "FA" / "GAMES.FA";
+    std::string today = ReadWhole(fa);
+    ASSERT_EQ(today.size(), 3 * sizeof(fbrec));
+    std::string doom = today.substr(0, sizeof(fbrec)), quake = today.substr(2 * sizeof(fbrec));
+    std::string older =
+        doom + Renamed(doom, "BASIC       ") + Renamed(doom, "386     .DOC") + Renamed(doom, "\"READ       ") + quake;
+    std::ofstream(fa, std::ios::binary) << older;
+    std::string fareasbefore = ReadWhole(fareas());
+
+    ProgramResult again = RunPelmo({"/B", "J:", columns.name});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("already imported; 3 records PELMO no longer writes: pelmo /R J:\\GAMES\\ /Y, then /B"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(ReadWhole(fareas()), fareasbefore);
+    EXPECT_EQ(ReadWhole(fa), older);
+
+    std::ofstream(fa, std::ios::binary) << older + Renamed(doom, "OTHER   .ZIP");
+    ProgramResult changed = RunPelmo({"/B", "J:", columns.name});
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.out.find("already imported"), std::string::npos) << changed.out;
+    EXPECT_EQ(ReadWhole(fareas()).size(), 2 * sizeof(farearec));
 }
 
 }  // namespace

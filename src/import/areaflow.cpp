@@ -10,6 +10,7 @@
 #include "core/pasfunc.h"
 #include "core/tgfunc.h"
 #include "import/imptdesc.h"
+#include "import/listedname.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
@@ -222,8 +223,11 @@ void AreaFlow::dryimport(const listedarea& listed) {
 }
 
 // Imported before: FAREAS.DAT holds an area of the same download path and
-// CD label whose .FA names the files this import would enter, in its order.
+// CD label whose .FA names the files this import would enter, in its order,
+// but for records an older import wrote and no import writes now (which
+// the area's line then names): such a CD is not imported a second time.
 bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
+    stale = 0;
     auto [first, last] = known.equal_range(DirectoryKey(area));
     for (auto found = first; found != last; ++found) {
         const knownplace& place = found->second;
@@ -233,13 +237,16 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
             continue;
         }
         farearec other{};
-        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names) return true;
+        if (readrecord(place.offset, other) && SameDirectory(other, area) &&
+            SameButStale(AreaFileNames(other), names, pstringtext(area.dlpath), stale))
+            return true;
     }
     return false;
 }
 
 void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
     ImportWatcher* watcher = CurrentImportMode().watcher;
+    if (watcher != nullptr && outcome == AreaOutcome::alreadythere && stale > 0) watcher->areaholdsstale(area, stale);
     if (watcher != nullptr) watcher->areadone(area, outcome, totals.files - before.files, totals.bytes - before.bytes);
 }
 

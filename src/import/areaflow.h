@@ -112,6 +112,8 @@ private:
         std::vector<fbnamefield> names;
     };
     std::vector<dryarea> dryareas;
+    // The records of the area found there before that no import writes now.
+    int64_t stale = 0;
 };
 
 // The longest directory path that the dlpath field holds.

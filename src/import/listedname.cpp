@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/descshape.h"
+#include "platform/dos/dosfs.h"
 #include "platform/text/dosname.h"
 
 namespace {
@@ -71,4 +72,38 @@ bool RecordNameWritten(const fbnamefield& name) {
     std::memcpy(formed, plain.data(), plain.size());
     VerifyLength(formed);
     return held == formed;
+}
+
+namespace {
+
+bool NoLongerWritten(const fbnamefield& name, const std::string& dlpath) {
+    if (!RecordNameWritten(name)) return true;
+    std::string plain;
+    for (std::size_t i = 1; i <= name[0]; ++i)
+        if (name[i] != ' ') plain += static_cast<char>(name[i]);
+    return dos_is_folder((dlpath + plain).c_str());
+}
+
+}  // namespace
+
+bool SameButStale(const std::vector<fbnamefield>& held, const std::vector<fbnamefield>& names,
+                  const std::string& dlpath, int64_t& stale) {
+    stale = 0;
+    std::size_t next = 0;  // in names
+    // The stale records since the last file matched: each may stand where
+    // today's reading has a file of its own.
+    std::size_t gap = 0;
+    for (const fbnamefield& name : held) {
+        std::size_t skip = 0;
+        while (next + skip < names.size() && skip < gap && names[next + skip] != name) ++skip;
+        if (next + skip < names.size() && names[next + skip] == name) {
+            next += skip + 1;
+            gap = 0;
+            continue;
+        }
+        if (!NoLongerWritten(name, dlpath)) return false;
+        ++stale;
+        ++gap;
+    }
+    return names.size() - next <= gap;
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/fbrecord.h"
 
@@ -34,3 +37,11 @@ ListedName ReadListedName(const char* line, std::size_t length, std::size_t name
 // Older imports wrote some that no DOS program opens (PATTERNS/, a quote
 // and a long name), or that open a device.
 bool RecordNameWritten(const fbnamefield& name);
+
+// Whether the names an area's .FA holds (`held`) are today's reading of
+// its list (`names`) but for records no import writes now: names
+// RecordNameWritten refuses, and folders of the area's folder `dlpath`
+// (each left out, or standing where today's reading has its file, as a
+// quoted long name now reaches its file by the alias). `stale` counts them.
+bool SameButStale(const std::vector<fbnamefield>& held, const std::vector<fbnamefield>& names,
+                  const std::string& dlpath, int64_t& stale);
