@@ -185,10 +185,11 @@ void FileListImport::passover() {
 }
 
 // A name no record may hold: DOS would open a device, another folder or
-// nothing at all by it.
+// nothing at all by it. The name is quoted, as it may hold blanks.
 void FileListImport::refuse(const char* why, std::string_view name) {
-    log.error((std::string(why) + ": " + listpath + " line " + std::to_string(linenumber) + ": " + std::string(name))
-                  .c_str());
+    log.error(
+        (std::string(why) + ": " + listpath + " line " + std::to_string(linenumber) + ": \"" + std::string(name) + "\"")
+            .c_str());
 }
 
 // The name the record is to hold, "" when the line enters no file. A name

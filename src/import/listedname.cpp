@@ -52,7 +52,8 @@ ListedName ReadListedName(const char* line, std::size_t length, std::size_t name
     }
     bool closingseparator = !listed.name.empty() && IsPathSeparator(listed.name.back());
     if (closingseparator) listed.name.remove_suffix(1);
-    if (LeadsElsewhere(listed.name) || (closingseparator && listed.name.empty()))
+    // Nothing left of the name ("" or a lone "/") names the folder itself.
+    if (LeadsElsewhere(listed.name) || listed.name.empty())
         listed.kind = ListedKind::path;
     else if (dos_device_name(listed.name))
         listed.kind = ListedKind::device;
