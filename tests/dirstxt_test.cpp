@@ -114,11 +114,13 @@ TEST(DirsTxt, LinesThatGiveNoUsableAreaAreDropped) {
     rig.run(0);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Fits", "FFFFFFFF", "E:\\" + fits + "\\"}));
     std::vector<std::string> log = rig.loglines();
-    ASSERT_EQ(log.size(), 12u);
-    EXPECT_EQ(log[2], "! Error: Download Path Too Long: E:\\" + toolong + "\\");
-    EXPECT_EQ(log[3], "* Area Line Passed Over: DIRS.TXT line 4, E:\\A/../../X\\: folder not on the CD");
-    EXPECT_EQ(log[4], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
-    EXPECT_EQ(log[8], "* Area Line Passed Over: DIRS.TXT line 6, E:\\LAST\\: folder not on the CD");
+    ASSERT_EQ(log.size(), 13u);
+    EXPECT_EQ(log[2], "* Area Line Passed Over: DIRS.TXT line 2, " + std::string(39, 'T') +
+                          ": directory too long for a download path");
+    EXPECT_EQ(log[3], "! Error: Download Path Too Long: E:\\" + toolong + "\\");
+    EXPECT_EQ(log[4], "* Area Line Passed Over: DIRS.TXT line 4, E:\\A/../../X\\: folder not on the CD");
+    EXPECT_EQ(log[5], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
+    EXPECT_EQ(log[9], "* Area Line Passed Over: DIRS.TXT line 6, E:\\LAST\\: folder not on the CD");
     EXPECT_FALSE(std::filesystem::exists(rig.bbspath("X.FA")));
     EXPECT_TRUE(std::filesystem::exists(rig.bbspath("FA/FFFFFFFF.FA")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.bbspath("FA")), {}), 2);

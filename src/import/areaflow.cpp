@@ -137,13 +137,17 @@ std::string AreaFlow::whypassedover() {
 void AreaFlow::finish(const listline& line) {
     std::string why = area.dlpath[0] != 0 ? whypassedover() : "";
     if (!why.empty()) {
-        log.note(("Area Line Passed Over: " + std::string(line.list) + " line " + std::to_string(line.number) + ", " +
-                  pstringtext(area.dlpath) + ": " + why)
-                     .c_str());
-        ++log.cd.passedover;
+        passover(line, pstringtext(area.dlpath), why);
         area.dlpath[0] = 0;
     }
     finish();
+}
+
+void AreaFlow::passover(const listline& line, const std::string& path, const std::string& why) {
+    log.note(("Area Line Passed Over: " + std::string(line.list) + " line " + std::to_string(line.number) + ", " +
+              path + ": " + why)
+                 .c_str());
+    ++log.cd.passedover;
 }
 
 void AreaFlow::import() {

@@ -63,6 +63,8 @@ public:
     // over a partial copy of its CD tells which of its lines came to
     // nothing.
     void finish(const listline& line);
+    // The "* " note of an area list's line that comes to nothing, counted.
+    void passover(const listline& line, const std::string& path, const std::string& why);
 
 private:
     struct listedarea {

@@ -42,7 +42,11 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
         while (flow.isopen() && getline(list, line)) {
             DosStep area;
             GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log, utf8);
-            flow.finish(AreaFlow::listline{definition->areafile, ++number});
+            AreaFlow::listline where{definition->areafile, ++number};
+            // The token ends at the separator, which the split made a NUL.
+            const char* token = line + std::strspn(line, std::string(1, separator).c_str());
+            if (std::strlen(token) > maxtoken) flow.passover(where, token, "directory too long for a download path");
+            flow.finish(where);
         }
     }
     log.cdsum(totals.areas, totals.files, totals.bytes);
