@@ -108,7 +108,6 @@ TEST(ArchiveDescription, BrokenArchivesFailWithTheLibrarysWords) {
     } cases[] = {
         {"truncated", cut},
         {"damaged data", damaged},
-        {"encrypted", Written({{"FILE_ID.DIZ", diz}}, false, "secret")},
     };
     for (const auto& c : cases) {
         archive_description found = Read(c.bytes);
@@ -149,3 +148,33 @@ TEST(ArchiveDescription, ReadsAFileOnADrive) {
 }
 
 }  // namespace
+
+// A sound archive whose member cannot be unpacked (an old method, a
+// password) is no broken archive: the library's words come with it.
+TEST(ArchiveDescription, AMemberOutOfReachInASoundArchiveIsUnsupported) {
+    archivemember old{"FILE_ID.DIZ", "Old game"};
+    old.lzhmethod = "-lh1-";
+    archivemember after{"README.TXT", "read me"};
+    after.lzhmethod = "-lh1-";
+    struct {
+        const char* what;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"LHarc's -lh1-", LzhArchive({{"GAME.EXE", "MZ...."}, old, after}), "Unsupported lzh compression method -lh1-"},
+        {"encrypted", Written({{"FILE_ID.DIZ", diz}}, false, "secret"), ""},
+    };
+    for (const auto& c : cases) {
+        archive_description found = Read(c.bytes);
+        EXPECT_EQ(found.outcome, archive_description::unsupported) << c.what << ": " << found.error;
+        EXPECT_EQ(found.text, "") << c.what;
+        EXPECT_FALSE(found.error.empty()) << c.what;
+        if (*c.said != 0) {
+            EXPECT_EQ(found.error, c.said);
+        }
+    }
+    // An old member behind a broken header is a broken archive.
+    std::string broken = LzhArchive({old, {"B.TXT", "b"}});
+    broken[old.name.size() + old.data.size() + 24 + 1] ^= 0x55;  // the second header's checksum
+    EXPECT_EQ(Read(broken).outcome, archive_description::failed);
+}

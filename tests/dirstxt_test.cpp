@@ -68,7 +68,11 @@ TEST(DirsTxt, ImportsEveryListedAreaInBothFormats) {
         EXPECT_EQ(rig.bbs("FA/ARCHIVE.FA"), FaRecord("PKZ204G .EXE", 0, 11, 300));
         EXPECT_EQ(rig.bbs("FA/ARCHIVE.FAD"), FadRecord("PKZ204G .EXE", "PKZIP 2.04g"));
         EXPECT_FALSE(std::filesystem::exists(rig.bbspath("FA/DOCS.FA")));
-        EXPECT_EQ(rig.loglines(), Summary(c.name));
+        // DOCS has no list: its line comes to nothing, and the log says so.
+        std::vector<std::string> expected = Summary(c.name);
+        expected.insert(expected.begin() + 8,
+                        "* Area Line Passed Over: DIRS.TXT line 4, E:\\DOCS\\: no FILES.BBS there");
+        EXPECT_EQ(rig.loglines(), expected);
     }
 }
 
@@ -110,9 +114,13 @@ TEST(DirsTxt, LinesThatGiveNoUsableAreaAreDropped) {
     rig.run(0);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), AreaRecord({"Fits", "FFFFFFFF", "E:\\" + fits + "\\"}));
     std::vector<std::string> log = rig.loglines();
-    ASSERT_EQ(log.size(), 10u);
-    EXPECT_EQ(log[2], "! Error: Download Path Too Long: E:\\" + toolong + "\\");
-    EXPECT_EQ(log[3], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
+    ASSERT_EQ(log.size(), 13u);
+    EXPECT_EQ(log[2], "* Area Line Passed Over: DIRS.TXT line 2, " + std::string(39, 'T') +
+                          ": directory too long for a download path");
+    EXPECT_EQ(log[3], "! Error: Download Path Too Long: E:\\" + toolong + "\\");
+    EXPECT_EQ(log[4], "* Area Line Passed Over: DIRS.TXT line 4, E:\\A/../../X\\: folder not on the CD");
+    EXPECT_EQ(log[5], "! Error: File Not Found: E:\\" + fits + "\\A.ZIP");
+    EXPECT_EQ(log[9], "* Area Line Passed Over: DIRS.TXT line 6, E:\\LAST\\: folder not on the CD");
     EXPECT_FALSE(std::filesystem::exists(rig.bbspath("X.FA")));
     EXPECT_TRUE(std::filesystem::exists(rig.bbspath("FA/FFFFFFFF.FA")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.bbspath("FA")), {}), 2);

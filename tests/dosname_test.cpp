@@ -67,6 +67,28 @@ TEST(DosName, WhichNamesNeedAnAliasAndWhichDosOpens) {
     }
 }
 
+TEST(DosName, TellsDeviceNamesAndTheNamesPelmoWrites) {
+    struct Case {
+        const char* name;
+        bool device, written;
+    };
+    const Case cases[] = {
+        {"CON", true, false},          {"prn", true, false},
+        {"Aux.Zip", true, false},      {"NUL.ZIP", true, false},
+        {"CLOCK$", true, false},       {"com1", true, false},
+        {"COM9.TXT", true, false},     {"LPT1.TXT", true, false},
+        {"COM0", false, true},         {"COM10", false, true},
+        {"LPT", false, true},          {"CONFIG.SYS", false, true},
+        {"AUXFILE.ZIP", false, true},  {"README~1.TXT", false, true},
+        {"PATTERNS/", false, false},   {"\"_CONFIG.YML", false, false},
+        {"READ ME.TXT", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_device_name(c.name), c.device) << c.name;
+        EXPECT_EQ(dos_name_written(c.name), c.written) << c.name;
+    }
+}
+
 TEST(DosName, CutsAsDosDoesBeforeItLooks) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"WIN95_UTILITIES", "WIN95_UT"},

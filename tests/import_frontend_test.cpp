@@ -315,6 +315,13 @@ TEST(ImportResult, CountsErrorsAndWhereToReadThem) {
         {{12, 3456, 7890123, 12},
          longpath,
          "Imported 12 areas, 3,456 files, 7,890,123 bytes; 12 errors, see C:\\B...PELMO.LOG"},
+        // Area lines that came to nothing are counted, errors or not.
+        {{3, 5, 1234, 0, 46},
+         "C:\\PELMO.LOG",
+         "Imported 3 areas, 5 files, 1,234 bytes; 0 errors, 46 lines passed over"},
+        {{1, 1, 1, 1, 1},
+         "C:\\PELMO.LOG",
+         "Imported 1 area, 1 file, 1 byte; 1 error, 1 line passed over, see C:\\PELMO.LOG"},
         // Numbers that leave no room: the line is cut at the screen's edge.
         {{2147483647, 2147483647, 9223372036854775807, 2147483647},
          nullptr,

@@ -146,6 +146,16 @@ const damagecase damagecases[] = {
      0,
      "area 1 GAMES: warning: file 2 TETRIX.ZIP is not on the CD SHAREWARE95 in E:\n"
      "5 areas checked: 0 errors, 1 warning\n"},
+    {"a file that is a folder on the CD in its drive",
+     [](TwoCdBbs& bbs) {
+         fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));
+         fs::create_directory(bbs.host("iso/GAMES/TETRIX.ZIP"));
+         ASSERT_TRUE(MakeIso(bbs.host("iso"), bbs.host("shareware.iso"), "SHAREWARE95"));
+         dos_reset();
+     },
+     7,
+     "area 1 GAMES: error: file 2 E:\\GAMES\\TETRIX.ZIP is a folder on the CD, not a file users can download\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
     {"another CD in the drive",
      [](TwoCdBbs& bbs) {
          fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));

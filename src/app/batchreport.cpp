@@ -60,7 +60,7 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t ar
     std::string start = Column(AreaName(area), namewidth) + Column(pstringtext(area.dlpath), pathwidth);
     if (outcome == AreaOutcome::alreadythere) {
         ++skipped;
-        line("= " + start + "already imported");
+        line("= " + start + "already imported" + staleremark);
     } else if (outcome == AreaOutcome::imported) {
         ++areas;
         files += areafiles;
@@ -70,6 +70,15 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t ar
         line("+ " + start + counts + (dryrun ? "  as " + pstringtext(area.filename) : ""));
     }
     current.clear();
+    staleremark.clear();
+}
+
+// The sysop learns how to clean the area up: its records go with /R, and
+// the next /B imports it as today's PELMO reads it.
+void BatchReport::areaholdsstale(const farearec& area, int64_t records) {
+    std::string path = pstringtext(area.dlpath);
+    staleremark =
+        "; " + Counted(records, "record", "records") + " PELMO no longer writes: pelmo /R " + path + " /Y, then /B";
 }
 
 void BatchReport::filecounted(int64_t counted, int64_t) {

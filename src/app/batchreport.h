@@ -22,6 +22,7 @@ public:
     void areastarted(const farearec& area) override;
     void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) override;
     void filecounted(int64_t cdfiles, int64_t cdbytes) override;
+    void areaholdsstale(const farearec& area, int64_t records) override;
 
     // A line on standard output / standard error, in the locale's
     // character set.
@@ -43,6 +44,7 @@ private:
     int64_t bytes = 0;
     int64_t cdfiles = 0;
     std::string current;
+    std::string staleremark;  // for the next "= " line
     std::size_t shownwidth = 0;
     std::chrono::steady_clock::time_point lastdrawn{};
 };

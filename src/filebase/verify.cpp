@@ -12,6 +12,7 @@
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "filebase/orphanmend.h"
+#include "filebase/verifynames.h"
 #include "filebase/verifyorphans.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
@@ -89,7 +90,9 @@ void Checker::area(std::size_t number, const farearec& record) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;
     }
-    cdfiles(record, filebase(record));
+    std::vector<fbrec> files = filebase(record);
+    for (const std::string& unwritten : UnwrittenRecordNames(files)) error(unwritten);
+    cdfiles(record, files);
 }
 
 void Checker::torn(std::size_t number, std::size_t bytes) {
@@ -200,7 +203,10 @@ void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
         std::string name = RecordFileName(files[index]);
         uint32_t size = 0;
         int32_t mtime = 0;
-        if (!dos_file_info((path + name).c_str(), &size, &mtime))
+        if (dos_file_info((path + name).c_str(), &size, &mtime)) continue;
+        if (std::string folder = FolderRecord(index + 1, path + name); !folder.empty())
+            error(folder);
+        else
             warning("file " + std::to_string(index + 1) + " " + name + " is not on the CD " + label + " in " +
                     std::string(1, letter) + ":");
     }

@@ -11,6 +11,7 @@
 #include "core/tgfunc.h"
 #include "import/fareasguard.h"
 #include "import/imptdesc.h"
+#include "import/listedname.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/undoonsignal.h"
@@ -51,6 +52,18 @@ std::string LongNamed(const char* path) {
     if (!named.empty() && named.back() == '\\') named.pop_back();
     std::size_t cut = named.find_last_of("\\:");
     return named.substr(0, cut == std::string::npos ? 0 : cut + 1) + dos_upper(real) + "\\";
+}
+
+// A folder named like a DOS device (E:\AUX\) is not reached under DOS:
+// the device is opened in its place.
+bool HoldsDeviceName(std::string_view path) {
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (dos_device_name(path.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string_view Field(const unsigned char* field, std::size_t size) {
@@ -125,6 +138,31 @@ void AreaFlow::finish(filereader read) {
     }
 }
 
+// Why the area's line comes to nothing on this CD; "" when it may not.
+std::string AreaFlow::whypassedover() {
+    if (!dos_is_folder(pstringtext(area.dlpath).c_str())) return "folder not on the CD";
+    char listpath[80];
+    ConstructFilename(area, definition, listpath);
+    if (fileexist(listpath) == 0) return std::string("no ") + definition.descfile + " there";
+    return "";
+}
+
+void AreaFlow::finish(const listline& line) {
+    std::string why = area.dlpath[0] != 0 ? whypassedover() : "";
+    if (!why.empty()) {
+        passover(line, pstringtext(area.dlpath), why);
+        area.dlpath[0] = 0;
+    }
+    finish();
+}
+
+void AreaFlow::passover(const listline& line, const std::string& path, const std::string& why) {
+    log.note(("Area Line Passed Over: " + std::string(line.list) + " line " + std::to_string(line.number) + ", " +
+              path + ": " + why)
+                 .c_str());
+    ++log.cd.passedover;
+}
+
 void AreaFlow::import() {
     AreaTotals before = totals;
     FilePass writing;
@@ -189,10 +227,14 @@ void AreaFlow::dryimport(const listedarea& listed) {
         report(AreaOutcome::alreadythere, totals);
         return;
     }
-    // The errors the import would log, where a dry run shows them.
-    constexpr std::string_view errormark = "! Error: ";
-    for (const std::string& line : listed.errors)
-        log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
+    // The errors and notes the import would log, where a dry run shows them.
+    constexpr std::string_view errormark = "! Error: ", notemark = "* ";
+    for (const std::string& line : listed.errors) {
+        if (line.rfind(notemark, 0) == 0)
+            log.note(line.substr(notemark.size()).c_str());
+        else
+            log.error(line.substr(line.rfind(errormark, 0) == 0 ? errormark.size() : 0).c_str());
+    }
     AreaTotals before = totals;
     if (listed.result == 0) {
         report(AreaOutcome::dropped, before);
@@ -211,8 +253,11 @@ void AreaFlow::dryimport(const listedarea& listed) {
 }
 
 // Imported before: FAREAS.DAT holds an area of the same download path and
-// CD label whose .FA names the files this import would enter, in its order.
+// CD label whose .FA names the files this import would enter, in its order,
+// but for records an older import wrote and no import writes now (which
+// the area's line then names): such a CD is not imported a second time.
 bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
+    stale = 0;
     auto [first, last] = known.equal_range(DirectoryKey(area));
     for (auto found = first; found != last; ++found) {
         const knownplace& place = found->second;
@@ -222,13 +267,16 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
             continue;
         }
         farearec other{};
-        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names) return true;
+        if (readrecord(place.offset, other) && SameDirectory(other, area) &&
+            SameButStale(AreaFileNames(other), names, pstringtext(area.dlpath), stale))
+            return true;
     }
     return false;
 }
 
 void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
     ImportWatcher* watcher = CurrentImportMode().watcher;
+    if (watcher != nullptr && outcome == AreaOutcome::alreadythere && stale > 0) watcher->areaholdsstale(area, stale);
     if (watcher != nullptr) watcher->areadone(area, outcome, totals.files - before.files, totals.bytes - before.bytes);
 }
 
@@ -253,6 +301,10 @@ bool SetAreaDirectory(farearec& area, const char* namepath, const char* givenpat
     // character as a "?".
     if (HoldsControls(path)) {
         LogError(log, std::string("Control Character In Download Path: ") + path);
+        return false;
+    }
+    if (HoldsDeviceName(path)) {
+        LogError(log, std::string("Device Name In Download Path: ") + path);
         return false;
     }
     // A cut path would point Telegard at another folder.

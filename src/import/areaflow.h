@@ -51,6 +51,20 @@ public:
                                    int64_t& bytes, Logfile& log, FilePass& pass);
     void finish(filereader read);
     void finish() { finish(importfiles); }
+    // Where an area list names the area: the list's name as the definition
+    // gives it, and the line, counted from 1.
+    struct listline {
+        const char* list;
+        int64_t number;
+    };
+    // finish() for an area of an area list. A line whose folder is not on
+    // the CD, or holds no description list, is passed over with a "* "
+    // note that names the line, and counted in the CD's outcome: a list
+    // over a partial copy of its CD tells which of its lines came to
+    // nothing.
+    void finish(const listline& line);
+    // The "* " note of an area list's line that comes to nothing, counted.
+    void passover(const listline& line, const std::string& path, const std::string& why);
 
 private:
     struct listedarea {
@@ -65,6 +79,7 @@ private:
     // Ends the import: no more areas are read, and the reason is the
     // run's result.
     void stop(const std::string& reason);
+    std::string whypassedover();
     bool append(long& offset);
     void import();
     listedarea list();
@@ -102,6 +117,8 @@ private:
         std::vector<fbnamefield> names;
     };
     std::vector<dryarea> dryareas;
+    // The records of the area found there before that no import writes now.
+    int64_t stale = 0;
 };
 
 // The longest directory path that the dlpath field holds.

@@ -19,6 +19,7 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
     {
         AreaFlow flow(drive, config, *definition, log, totals, pass);
         char nameline[80], pathline[80];
+        int64_t number = 0;
         while (flow.isopen()) {
             DosStep area;
             // Both lines are read each time, so that the pairs stay matched.
@@ -27,7 +28,7 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
             if (!named || !pathed) break;
             if (utf8) utf8_to_cp437(nameline);
             GetDirNameAreaInfo(nameline, pathline, drive, flow.begin(), config, log);
-            flow.finish();
+            flow.finish(AreaFlow::listline{"DIRPATH.TXT", ++number});
         }
     }
     log.cdsum(totals.areas, totals.files, totals.bytes);

@@ -14,6 +14,18 @@ namespace {
 // A longer token cannot make a path that fits dlpath.
 constexpr std::size_t maxtoken = 38;
 
+// Lists that give folders a middle column (docs <DIR> Documentation) name
+// the area after it.
+const char* AfterDirColumn(const char* description) {
+    const char* word = description + std::strspn(description, " ");
+    constexpr char mark[] = "<DIR>";
+    constexpr std::size_t marklength = sizeof mark - 1;
+    for (std::size_t i = 0; i < marklength; ++i)
+        if (dos_upcase(word[i]) != mark[i]) return description;
+    char after = word[marklength];
+    return after == 0 || after == ' ' ? word + marklength : description;
+}
+
 }  // namespace
 
 void dirstxt(char drive, genconfigstruct* config, char separator, node*& definition, Logfile& log, ImportPass pass) {
@@ -25,11 +37,16 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
     {
         AreaFlow flow(drive, config, *definition, log, totals, pass);
         char line[80];
-        for (int16_t skip = 0; skip < definition->arealineskip; ++skip) getline(list, line);
+        int64_t number = 0;
+        for (int16_t skip = 0; skip < definition->arealineskip; ++skip, ++number) getline(list, line);
         while (flow.isopen() && getline(list, line)) {
             DosStep area;
             GetDirsTxtAreaInfo(line, drive, separator, flow.begin(), config, log, utf8);
-            flow.finish();
+            AreaFlow::listline where{definition->areafile, ++number};
+            // The token ends at the separator, which the split made a NUL.
+            const char* token = line + std::strspn(line, std::string(1, separator).c_str());
+            if (std::strlen(token) > maxtoken) flow.passover(where, token, "directory too long for a download path");
+            flow.finish(where);
         }
     }
     log.cdsum(totals.areas, totals.files, totals.bytes);
@@ -55,7 +72,7 @@ void GetDirsTxtAreaInfo(char* line, char drive, char separator, farearec& area, 
     }
 
     char text[80];
-    std::snprintf(text, sizeof text, "%s", description);
+    std::snprintf(text, sizeof text, "%s", AfterDirColumn(description));
     if (utf8) utf8_to_cp437(text);
     trimstr(text);
     std::size_t textlength = std::strlen(text);

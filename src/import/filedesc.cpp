@@ -125,10 +125,19 @@ std::string ShapeArchiveText(std::string text) {
     return shaped;
 }
 
-void AddArchiveDescription(const char* path, char** description, Logfile& log) {
+void UnpackableArchives::note(Logfile& log) const {
+    if (count == 0) return;
+    log.note(("Archive Descriptions Not Unpacked: " + std::to_string(count) + " (first " + first + ")").c_str());
+}
+
+void AddArchiveDescription(const char* path, char** description, Logfile& log, UnpackableArchives* unpackable) {
     archive_description found = read_archive_description(path, maxdesclength);
     if (found.outcome == archive_description::failed) {
         log.error((std::string(path) + ": " + Printable(found.error)).c_str());
+        return;
+    }
+    if (found.outcome == archive_description::unsupported && unpackable != nullptr) {
+        if (unpackable->count++ == 0) unpackable->first = std::string(path) + ": " + Printable(found.error);
         return;
     }
     if (found.outcome != archive_description::found) return;

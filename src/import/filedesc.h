@@ -41,12 +41,25 @@ private:
     std::unordered_map<std::string, std::size_t> byname;
 };
 
+// An area's archives whose description is out of reach (packed by an old
+// method such as LHarc's -lh1-, or encrypted): sound archives, entered
+// without a description and told once for the area, not as errors.
+struct UnpackableArchives {
+    int64_t count = 0;
+    std::string first;  // the first one's path and what the library said
+    // One "* " line when there were any.
+    void note(Logfile& log) const;
+};
+
 // Adds to the description the file's own: its archive's FILE_ID.DIZ,
 // shaped line by line (ShapeArchiveText), after a line break when the
 // description holds text already (a picture's dimensions). A broken
 // archive adds nothing and gets an error line in the log; a file that is
-// no archive, or holds no such member, adds nothing.
-void AddArchiveDescription(const char* path, char** description, Logfile& log);
+// no archive, or holds no such member, adds nothing; an archive whose
+// member is out of reach adds nothing and is counted in `unpackable`
+// (when given).
+void AddArchiveDescription(const char* path, char** description, Logfile& log,
+                           UnpackableArchives* unpackable = nullptr);
 
 // The lines of a FILE_ID.DIZ as a description: each line of the text one
 // line (lines apart by a carriage return), trailing blanks cut, tabs as

@@ -116,6 +116,8 @@ std::string ImportResult(const CdOutcome& outcome, const char* logpath) {
     std::string text = "Imported " + Counted(outcome.areas, "area", "areas") + ", " +
                        Counted(outcome.files, "file", "files") + ", " + Counted(outcome.bytes, "byte", "bytes") + "; " +
                        Counted(outcome.errors, "error", "errors");
+    // Noted lines are no errors, but the sysop learns that there are some.
+    if (outcome.passedover > 0) text += ", " + Counted(outcome.passedover, "line", "lines") + " passed over";
     if (outcome.errors > 0) {
         if (logpath == nullptr) {
             text += "; no log: set a Log Path in /C";

@@ -29,6 +29,12 @@ public:
     // files and bytes: the area's own, as imported (or as a dry run would).
     virtual void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) = 0;
     virtual void filecounted(int64_t cdfiles, int64_t cdbytes) = 0;
+    // Before areadone for an area already there: its .FA holds `records`
+    // that an older import wrote and no import writes now.
+    virtual void areaholdsstale(const farearec& area, int64_t records) {
+        (void)area;
+        (void)records;
+    }
 };
 
 struct ImportMode {

@@ -9,6 +9,7 @@
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
 #include "import/descshape.h"
+#include "import/listedname.h"
 #include "import/miscfunc.h"
 #include "import/outputdesc.h"
 #include "import/stattotals.h"
@@ -60,7 +61,12 @@ private:
     int16_t readlist();
     char* readline(DosTextInput& list, char** buffer, std::size_t& length, bool& plain);
     bool openfiles();
-    void startfile(const char* line, std::size_t namelength);
+    bool startfile(const ListedName& listed);
+    std::string recordname(const ListedName& listed);
+    bool isfolder(std::string_view name) const;
+    void passover();
+    void refuse(const char* why, std::string_view name);
+    void notefolders();
     bool finishfile();
     bool listgavetext() const;
     bool enterdry();
@@ -90,6 +96,10 @@ private:
     const folderfile* current = nullptr;
 
     DosFile fa, fad;
+    char listpath[80] = "";
+    int64_t linenumber = 0;   // of the line read last, counted from 1
+    int64_t folderlines = 0;  // lines that name a folder, passed over
+    UnpackableArchives unpackable;
     std::optional<DosFolderFiles> areafolder;
     long fastart = 0, fadstart = 0;
     // Whether this area made its .FA and .FAD: such a file goes again when
@@ -137,11 +147,21 @@ int16_t DescColumn(const char* line, std::size_t from, int16_t column) {
     return static_cast<int16_t>(end + 1);
 }
 
+// The column of a file line's description. A column of 0 or 1 stands for
+// the text after the name and its blanks, wherever the name ends: the
+// layout of 4DOS's DESCRIPT.ION, one blank after every name. (A
+// continuation line has no name: there 0 and 1 take the whole line.)
+int16_t FileLineColumn(const node& definition, std::size_t nameend) {
+    if (definition.descpos > 1) return definition.descpos;
+    return static_cast<int16_t>(nameend + 1);
+}
+
 // The next line that holds anything, its length, and whether it is plain
 // (dynline); null at the end of the list.
 char* FileListImport::readline(DosTextInput& list, char** buffer, std::size_t& length, bool& plain) {
     for (;;) {
         char* line = dynline(list, buffer, &length, &plain);
+        if (line != nullptr) ++linenumber;
         // An empty line names no file and continues no description.
         if (line == nullptr || length > 0) return line;
     }
@@ -164,34 +184,93 @@ bool FileListImport::openfiles() {
     return true;
 }
 
-void FileListImport::startfile(const char* line, std::size_t namelength) {
+bool FileListImport::isfolder(std::string_view name) const {
+    return dos_is_folder((pstringtext(area.dlpath) + std::string(name)).c_str());
+}
+
+// The line and what it continues enter nothing.
+void FileListImport::passover() {
+    pending = false;
+    skipping = true;
+    dyn_free(&description);
+    gathered = {};
+}
+
+// A name no record may hold: DOS would open a device, another folder or
+// nothing at all by it. The name is quoted, as it may hold blanks.
+void FileListImport::refuse(const char* why, std::string_view name) {
+    log.error(
+        (std::string(why) + ": " + listpath + " line " + std::to_string(linenumber) + ": \"" + std::string(name) + "\"")
+            .c_str());
+}
+
+// The name the record is to hold, "" when the line enters no file. A name
+// that DOS cannot open is the CD's long name of a file: the record holds
+// the alias by which DOS opens it. A quoted long name must be on the CD,
+// as no other name would reach it.
+std::string FileListImport::recordname(const ListedName& listed) {
+    switch (listed.kind) {
+    case ListedKind::folder:
+        ++folderlines;
+        return "";
+    case ListedKind::unclosedquote:
+        refuse("No Closing Quote", listed.name);
+        return "";
+    case ListedKind::device:
+        refuse("Device Name Listed", listed.name);
+        return "";
+    case ListedKind::path:
+        refuse("Path Listed As A File", listed.name);
+        return "";
+    case ListedKind::file:
+        break;
+    }
+    std::string name(listed.name);
+    if (!listed.quoted && dos_name_opens(name)) return name;
+    if (listed.quoted && isfolder(name)) {
+        ++folderlines;
+        return "";
+    }
+    std::string alias = AliasOnCD(area, name);
+    if (alias.empty() && listed.quoted) refuse("Quoted Name Not Found", name);
+    return alias.empty() && !listed.quoted ? name : alias;
+}
+
+bool FileListImport::startfile(const ListedName& listed) {
+    std::string given = recordname(listed);
+    if (given.empty()) {
+        passover();
+        return false;
+    }
     pending = true;
     record = blank;
     StampFileRec(record);
 
-    // A name that DOS cannot open is the CD's long name of a file: the
-    // record holds the alias by which DOS opens it. Only the 12 characters
-    // of fbname are kept of a longer name.
-    std::string alias;
-    if (!dos_name_opens(std::string_view(line, namelength))) alias = AliasOnCD(area, std::string(line, namelength));
-    const char* given = alias.empty() ? line : alias.c_str();
+    // Only the 12 characters of fbname are kept of a longer name.
     char name[fbnamelength + 1];
-    std::size_t length = std::min(alias.empty() ? namelength : alias.size(), fbnamelength);
-    std::memcpy(name, given, length);
+    std::size_t length = std::min(given.size(), fbnamelength);
+    std::memcpy(name, given.data(), length);
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
     const folderfile* known = nullptr;
     if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
         // The folder does not hold it, or it is entered already.
-        pending = false;
-        skipping = true;
-        dyn_free(&description);
-        gathered = {};
-        return;
+        passover();
+        return false;
     }
     skipping = false;
-    if (!looks()) return;
+    // A name that is a folder on the CD is no file, whether or not the
+    // line says so; a pass that looks at the files finds out when the
+    // file is not found.
+    if (!looks()) {
+        if (!listed.quoted && isfolder(listed.name)) {
+            ++folderlines;
+            passover();
+            return false;
+        }
+        return true;
+    }
 
     // The download path and the name without its filling spaces, on the
     // stack: a string on the heap for every file cost more than joining.
@@ -212,6 +291,10 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     } else if (listedfiles().info(std::string_view(path + area.dlpath[0], end), &size, &date)) {
         record.filesize = static_cast<int32_t>(size);
         record.filedate = date;
+    } else if (!listed.quoted && isfolder(listed.name)) {
+        ++folderlines;
+        passover();
+        return false;
     } else {
         log.error((std::string("File Not Found: ") + path).c_str());
     }
@@ -222,6 +305,13 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
         gathered = {description != nullptr ? std::strlen(description) : 0};
     }
     picturelength = gathered.length;
+    return true;
+}
+
+// One line for the area, however many folders its list names.
+void FileListImport::notefolders() {
+    if (folderlines == 0) return;
+    log.note(("Folder Lines Passed Over: " + std::to_string(folderlines) + " (" + listpath + ")").c_str());
 }
 
 bool FileListImport::listgavetext() const {
@@ -248,7 +338,7 @@ bool FileListImport::finishfile() {
     // A file that the list names without describing it is described as
     // the files it does not name.
     if (description != nullptr) description[picturelength] = 0;
-    AddArchiveDescription(folderpath(*current).c_str(), &description, log);
+    AddArchiveDescription(folderpath(*current).c_str(), &description, log, &unpackable);
     return OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes);
 }
 
@@ -288,7 +378,7 @@ bool FileListImport::enterunlisted() {
             continue;
         }
         if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
-        AddArchiveDescription(path.c_str(), &description, log);
+        AddArchiveDescription(path.c_str(), &description, log, &unpackable);
         if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
     }
     return true;
@@ -323,7 +413,6 @@ void FileListImport::abandon() {
 }
 
 int16_t FileListImport::readlist() {
-    char listpath[80];
     ConstructFilename(area, definition, listpath);
     // A definition of the archive search may name no list at all.
     bool haslist = folder == nullptr || definition.descfile[0] != 0;
@@ -334,7 +423,7 @@ int16_t FileListImport::readlist() {
     if (list.is_open() && folder == nullptr && looks()) listedfiles();
     bool utf8 = haslist && list.starts_in_utf8();
     char* linebuffer = nullptr;
-    for (int16_t skip = 0; skip < definition.desclineskip; ++skip) dyngetline(list, &linebuffer);
+    for (int16_t skip = 0; skip < definition.desclineskip; ++skip, ++linenumber) dyngetline(list, &linebuffer);
 
     bool written = true;
     std::size_t length = 0;
@@ -357,11 +446,13 @@ int16_t FileListImport::readlist() {
             column = plain ? definition.extdescpos : DescColumn(line, 0, definition.extdescpos);
         } else {
             if (pending && !(written = finishfile())) break;
-            std::size_t name = plain ? PlainNameLength(line, length) : NameLength(line);
-            startfile(line, name);
+            ListedName listed = ReadListedName(line, length, plain ? PlainNameLength(line, length) : NameLength(line));
+            if (!startfile(listed)) continue;
             // The name stays the bytes it is; what follows it is description.
+            std::size_t name = listed.end;
             if (utf8) line[length = name + utf8_to_cp437(line + name, length - name)] = 0;
-            column = plain ? definition.descpos : DescColumn(line, name, definition.descpos);
+            column =
+                plain ? FileLineColumn(definition, name) : DescColumn(line, name, FileLineColumn(definition, name));
         }
         if (skipping) continue;
         AddDescPart(line, length, column, &description, gathered);
@@ -378,6 +469,8 @@ int16_t FileListImport::readlist() {
         return 0;
     }
     if (!linesread) return 0;
+    notefolders();
+    unpackable.note(log);
     log.areasum(area.name, areafiles, areabytes);
     return -1;
 }

@@ -18,6 +18,7 @@ struct CdOutcome {
     int64_t files = 0;
     int64_t bytes = 0;
     int32_t errors = 0;
+    int64_t passedover = 0;  // area lines that came to nothing, each noted
 };
 
 class Logfile : public std::ofstream {

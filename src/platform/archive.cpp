@@ -201,6 +201,7 @@ public:
 private:
     bool readmember(std::string& text);
     bool passover();
+    bool outofreach(archive_entry* entry) const;
 
     archive* reader;
     source& from;
@@ -208,20 +209,27 @@ private:
     std::size_t inflated = 0;  // member bytes unpacked, ours and passed over
     std::array<char, blocksize> scratch;
     archive_description result;
+    std::string unpackable;  // what libarchive said of a member out of reach
 };
 
 archive_description search::run() {
     archive_entry* entry = nullptr;
     for (;;) {
         int status = archive_read_next_header(reader, &entry);
-        if (status == ARCHIVE_EOF) return result;
+        if (status == ARCHIVE_EOF) break;
         if (status < ARCHIVE_WARN) return failure();
         member kind = KindOf(entry);
         // FILE_ID.DIZ wins over a DESC.SDI before it; the search goes on
         // after a DESC.SDI in case a FILE_ID.DIZ follows.
         if (kind == member::diz || (kind == member::sdi && result.outcome == archive_description::none)) {
             std::string text;
-            if (!readmember(text)) return failure();
+            if (!readmember(text)) {
+                if (!outofreach(entry)) return failure();
+                // The rest must list: an archive broken further on is broken.
+                const char* said = archive_error_string(reader);
+                if (unpackable.empty()) unpackable = said != nullptr && *said != 0 ? said : "member cannot be unpacked";
+                continue;
+            }
             result.outcome = archive_description::found;
             result.text = std::move(text);
             if (kind == member::diz) return result;
@@ -229,6 +237,19 @@ archive_description search::run() {
             return failure();
         }
     }
+    if (result.outcome == archive_description::none && !unpackable.empty()) {
+        result.outcome = archive_description::unsupported;
+        result.error = unpackable;
+    }
+    return result;
+}
+
+// An encrypted member, or one of a method the library does not unpack
+// (in its own words): the archive is not broken for that.
+bool search::outofreach(archive_entry* entry) const {
+    if (archive_entry_is_encrypted(entry)) return true;
+    const char* said = archive_error_string(reader);
+    return said != nullptr && strcasestr(said, "unsupported") != nullptr;
 }
 
 bool search::readmember(std::string& text) {

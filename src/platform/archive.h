@@ -12,10 +12,13 @@
 inline constexpr std::size_t archivereadlimit = 1 << 20;
 
 struct archive_description {
-    enum { none, found, failed } outcome = none;
+    // unsupported: every entry lists, but the member is packed by a method
+    // libarchive does not unpack (LHarc's -lh1-) or encrypted: the archive
+    // is sound, its description out of reach.
+    enum { none, found, failed, unsupported } outcome = none;
     // The member's bytes as stored (found), at most `limit` of them.
     std::string text;
-    // What libarchive said (failed).
+    // What libarchive said (failed, unsupported).
     std::string error;
 };
 
@@ -23,7 +26,8 @@ struct archive_description {
 // archive's root named FILE_ID.DIZ (in any case), else for DESC.SDI, and
 // reads at most `limit` bytes of it. A file that is no archive libarchive
 // knows, or whose member is not found within the read limit, gives none; an
-// archive that is broken, encrypted or truncated on the way gives failed.
+// archive that is broken or truncated on the way gives failed; a member
+// that cannot be unpacked in a sound archive gives unsupported.
 // The file is opened once.
 archive_description read_archive_description(const char* path, std::size_t limit);
 

@@ -62,7 +62,7 @@ std::string ZipArchive(const std::vector<archivemember>& members) {
 std::string LzhArchive(const std::vector<archivemember>& members) {
     std::string out;
     for (const archivemember& member : members) {
-        std::string header = "-lh0-";
+        std::string header = member.lzhmethod;
         Little(header, static_cast<uint32_t>(member.data.size()), 4);  // packed size
         Little(header, static_cast<uint32_t>(member.data.size()), 4);  // original size
         Little(header, 0x1F6E0000, 4);                                 // DOS time and date

@@ -1,6 +1,7 @@
 // Real archives for tests, samples and benchmarks: zips written with
 // libarchive, and LZH archives of stored members (LHA's level-0 header
-// with the method -lh0-), which no Debian tool outside Java writes.
+// with the method -lh0-, or another one named), which no Debian tool
+// outside Java writes.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@ struct archivemember {
     std::string name;
     std::string data;
     bool deflated = true;  // zip only: deflated or stored
+    // LZH only: the method its header names; the data is stored as it is
+    // whatever it names, so an old method's member cannot be unpacked.
+    std::string lzhmethod = "-lh0-";
 };
 
 std::string ZipArchive(const std::vector<archivemember>& members);

@@ -79,6 +79,11 @@ bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime)
     return answer(info, size, mtime);
 }
 
+bool dos_is_folder(const char* path) {
+    found_entry entry;
+    return find_path(path, &entry) && entry.folder;
+}
+
 bool dos_file_readable(const char* path) {
     found_entry entry;
     if (!find_file(path, &entry)) return false;

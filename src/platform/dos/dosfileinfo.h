@@ -40,6 +40,10 @@ private:
     std::unique_ptr<folder> found;
 };
 
+// Whether the path names a folder on its drive (found as DOS finds it:
+// exact name, case folded, alias or 8.3 cut).
+bool dos_is_folder(const char* path);
+
 // Whether the file can be opened for reading; nothing is created.
 bool dos_file_readable(const char* path);
 // Whether the file exists and its owner made it read-only: no write bit

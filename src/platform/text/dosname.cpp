@@ -70,6 +70,17 @@ bool dos_name_opens(std::string_view name) {
     return dot > 0 && dot <= 8 && (dot == name.size() || (extension > 0 && extension <= 3));
 }
 
+bool dos_device_name(std::string_view name) {
+    std::string base = dos_upper(std::string(name.substr(0, name.find('.'))));
+    static constexpr std::string_view plain[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    for (std::string_view device : plain)
+        if (base == device) return true;
+    bool numbered = base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0);
+    return numbered && base[3] >= '1' && base[3] <= '9';
+}
+
+bool dos_name_written(std::string_view name) { return dos_name_opens(name) && !dos_device_name(name); }
+
 bool dos_name_needs_alias(std::string_view hostname) {
     if (hostname.find(' ') != std::string_view::npos) return true;
     std::size_t dot = hostname.find('.');

@@ -44,6 +44,17 @@ bool dos_valid_name_character(char c);
 // (a second dot, a space, , ; = [ ] " and bytes from 128 up).
 bool dos_name_opens(std::string_view name);
 
+// Whether the name is one of DOS's devices, whatever its case and with or
+// without an extension: CON, PRN, AUX, NUL, CLOCK$, COM1 to COM9, LPT1 to
+// LPT9. DOS opens the device, not a file, for such a name (AUX.ZIP opens
+// the serial port).
+bool dos_device_name(std::string_view name);
+
+// Whether PELMO's name rules would write this name into a file record: a
+// name DOS opens (dos_name_opens) that is no device. The rule is that of
+// the emulator the BBS runs in: DOSBox 0.74's today.
+bool dos_name_written(std::string_view name);
+
 // Whether DOSBox shows a host name by a short alias: the name holds a
 // space, its part before the first dot is longer than 8 or its part after
 // the first dot is longer than 3.
