@@ -99,8 +99,8 @@ bool BatchRun::parse(int count, char** arguments) {
     int positional = 0;
     for (int i = 0; i < count; ++i) {
         std::string argument = arguments[i];
-        if (positional == 2 && argument.size() == 2 && argument[0] == '/') {
-            char option = dos_upcase(argument[1]);
+        if (positional == 2) {
+            char option = dos_switch_letter(argument);
             if (option == 'A') {
                 request.again = true;
                 continue;

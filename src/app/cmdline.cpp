@@ -57,6 +57,14 @@ int16_t ParseCommandLine() {
     if (savedargc < 2) return commandhelp;
     char* argument = savedargv[1];
     dos_upcase(argument);
+    // The words of Linux tools: a cron line written that way must not
+    // quietly show the help and "succeed".
+    if (std::strncmp(argument, "--", 2) == 0) {
+        if (std::strcmp(argument, "--HELP") == 0) return commandhelp;
+        if (std::strcmp(argument, "--VERSION") == 0) return commandversion;
+        return commandbadword;
+    }
+    if (argument[0] == '-') argument[0] = '/';
     for (const switchname& entry : switches)
         if (std::strcmp(argument, entry.text) == 0) return entry.code;
     return commandunknown;

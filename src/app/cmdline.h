@@ -13,6 +13,8 @@ enum : int16_t {
     commandlist = 5,
     commandverify = 6,
     commandremove = 7,
+    commandversion = 8,  // --version
+    commandbadword = 9,  // a --word that is neither --help nor --version
 };
 
 // The process's argument vector, saved by main for ParseCommandLine and
@@ -20,7 +22,8 @@ enum : int16_t {
 void SaveArguments(int argc, char** argv);
 int SavedArgumentCount();
 char** SavedArguments();
-// The command code of the first argument (upper-cased in place).
+// The command code of the first argument (upper-cased in place, a leading
+// "-" standing for "/").
 int16_t ParseCommandLine();
 // The syntax help and the exit statuses under the banner; the hardware
 // cursor is left on the row below them.

@@ -1,4 +1,5 @@
 // PELMO: a CD importer for the Telegard BBS system.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/cmdline.h"
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
+#include "core/init.h"
 #include "filebase/arealist.h"
 #include "filebase/remove.h"
 #include "filebase/verify.h"
@@ -38,6 +40,16 @@ int RunHelp() {
     terminal_exit(exitdone);
 }
 
+int RunVersion() {
+    std::printf("pelmo %s\n", pelmoversion);
+    return exitdone;
+}
+
+int RunBadWord() {
+    std::fprintf(stderr, "pelmo: unknown option %s; pelmo --help lists the switches\n", SavedArguments()[1]);
+    return exitbadarguments;
+}
+
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunList() { return ListAreas(stdout, stderr); }
 int RunVerify() { return VerifyAreas(stdout, stderr); }
@@ -56,10 +68,16 @@ struct switchentry {
     int (*run)();
 };
 constexpr switchentry switchtable[] = {
-    {commandconfig, "/C", true, true, true, RunConfig},   {commandimport, "/I", true, true, true, RunImport},
-    {commandbatch, "/B", false, true, false, RunBatch},   {commandlist, "/L", false, true, false, RunList},
-    {commandverify, "/V", false, true, false, RunVerify}, {commandremove, "/R", false, true, false, RunRemove},
-    {commandhelp, "/?", false, false, true, RunHelp},     {commandunknown, "", false, false, true, RunHelp},
+    {commandconfig, "/C", true, true, true, RunConfig},
+    {commandimport, "/I", true, true, true, RunImport},
+    {commandbatch, "/B", false, true, false, RunBatch},
+    {commandlist, "/L", false, true, false, RunList},
+    {commandverify, "/V", false, true, false, RunVerify},
+    {commandremove, "/R", false, true, false, RunRemove},
+    {commandhelp, "/?", false, false, true, RunHelp},
+    {commandversion, "--version", false, false, false, RunVersion},
+    {commandbadword, "--", false, false, false, RunBadWord},
+    {commandunknown, "", false, false, true, RunHelp},
 };
 
 const switchentry& Lookup(int16_t code) {
@@ -71,6 +89,10 @@ const switchentry& Lookup(int16_t code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Output that can no longer be written (a pipe into head that has
+    // ended) must not stop an import half-way: the import, its log and the
+    // indexer finish, and only the lines shown are lost.
+    std::signal(SIGPIPE, SIG_IGN);
     SaveArguments(argc, argv);
     const switchentry& chosen = Lookup(ParseCommandLine());
     // Without its folder a switch would read and write its settings files

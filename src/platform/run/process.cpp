@@ -51,13 +51,26 @@ void OnNullDevice(posix_spawn_file_actions_t* files) {
                                          descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
 }
 
+// PELMO ignores SIGPIPE so that a closed pipe does not end an import; a
+// program it starts gets the signal back as every program expects it.
+void DefaultSigpipe(posix_spawnattr_t* attributes) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(attributes, &signals);
+}
+
 bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
-    if (!discardoutput) return ::posix_spawn(child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    DefaultSigpipe(&attributes);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    OnNullDevice(&files);
-    bool started = ::posix_spawn(child, path.c_str(), &files, nullptr, argv, environ) == 0;
+    if (discardoutput) OnNullDevice(&files);
+    bool started = ::posix_spawn(child, path.c_str(), &files, &attributes, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
     return started;
 }
 
@@ -130,8 +143,9 @@ process_outcome process_run_bounded(const std::string& program, const std::vecto
     posix_spawn_file_actions_init(&files);
     OnNullDevice(&files);
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
+    DefaultSigpipe(&attributes);
     pid_t child = 0;
     outcome.started = ::posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&files);
