@@ -14,6 +14,7 @@
 #include "filebase/remove.h"
 #include "filebase/verify.h"
 #include "import/import.h"
+#include "platform/dos/dosboxconf.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminalexit.h"
@@ -31,8 +32,8 @@ int RunConfig() {
 }
 
 int RunImport() {
-    ImportProgram();
-    terminal_exit(exitdone);
+    // Without its settings files nothing was imported: not a success.
+    terminal_exit(ImportProgram() ? exitdone : exitbadarguments);
 }
 
 int RunHelp() {
@@ -101,11 +102,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmo: the current folder cannot be used (it was deleted or cannot be read)\n");
         return exitnocurrentdir;
     }
+    // Drives guessed without the BBS's own DOSBox configuration would send
+    // every later message after the wrong cause: the mistake is named, and
+    // nothing is written.
+    std::string dosboxproblem = chosen.readsfolder ? dosbox_config_problem() : "";
+    if (!dosboxproblem.empty()) {
+        std::fprintf(stderr, "%s\n", dosboxproblem.c_str());
+        return exitbadarguments;
+    }
     // The front ends are full-screen dialogues: without a terminal they
     // could only hang or draw garbage, so they refuse at once.
     if (chosen.needsterminal && !terminal_start()) {
-        std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
-                     chosen.name);
+        std::string problem = terminal_start_problem();
+        if (problem.empty())
+            std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
+                         chosen.name);
+        else
+            std::fprintf(stderr, "pelmo: %s cannot use this terminal: %s\n", chosen.name, problem.c_str());
         return exitnoterminal;
     }
     if (chosen.banner) DisplayInfo();

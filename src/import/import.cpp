@@ -265,7 +265,7 @@ void SelectFormat(node** head, node** format) {
     *format = definition;
 }
 
-void ImportProgram() {
+bool ImportProgram() {
     Logfile log;
     t_nocursor();
     genconfigstruct config{};
@@ -279,7 +279,7 @@ void ImportProgram() {
     InitImportMenu(menu);
     if (!ConfigFilesPresent()) {
         DestroyList(&definitions);
-        return;
+        return false;
     }
     DrawImportWindows();
 
@@ -320,4 +320,5 @@ void ImportProgram() {
         t_gotoxy(0, 3);
     }
     log.close();
+    return true;
 }

@@ -89,7 +89,8 @@ expect_eq "prompt below the banner after Esc" '$' "$(tmux_row 3)"
 mkdir -p "$TEST_DIR/empty"
 tmux_start_program "cd $TEST_DIR/empty && env $drives $pelmo /I"
 tmux_wait_for_end
-expect_eq "exit status without settings" 0 "$RUN_STATUS"
+# Nothing could be imported: not a success.
+expect_eq "exit status without settings" 4 "$RUN_STATUS"
 tmux_wait_for_prompt
 expect_eq "missing-files screen" 'PELMO Version: 1.00
 Programed By: the PELMO team

@@ -440,8 +440,28 @@ void EndWait() {
 
 }  // namespace
 
+namespace {
+
+std::string startproblem;
+
+// What is wrong with TERM once curses could not use it.
+std::string TermProblem(bool known) {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') return "TERM is not set";
+    std::string name = type;
+    if (!known)
+        return "the terminal type " + name +
+               " is not known here: install its terminfo entry or set TERM=xterm-256color";
+    return "the terminal type " + name + " cannot place the cursor: set TERM=xterm-256color";
+}
+
+}  // namespace
+
+std::string terminal_start_problem() { return startproblem; }
+
 bool terminal_start() {
     if (active) return true;
+    startproblem.clear();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     if (tcgetattr(STDIN_FILENO, &shellmodes) != 0) return false;
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
@@ -449,7 +469,9 @@ bool terminal_start() {
     // Our handlers go in first: curses then leaves these signals to us.
     InstallSignalHandlers();
     terminal = newterm(nullptr, stdout, stdin);
+    startproblem = terminal == nullptr ? TermProblem(false) : "";
     if (terminal != nullptr && !HasCapability("cup")) {  // it cannot place the cursor
+        startproblem = TermProblem(true);
         endwin();
         delscreen(terminal);
         terminal = nullptr;
