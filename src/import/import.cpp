@@ -20,6 +20,7 @@
 #include "import/indexer.h"
 #include "import/miscfunc.h"
 #include "import/nitearea.h"
+#include "import/noarea.h"
 #include "import/recusiv.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/runlock.h"
@@ -38,6 +39,9 @@ namespace {
 
 // The rectangle under the status window: columns 0 to 78, rows 4 to 21.
 constexpr int16_t savedx = 0, savedy = 4, savedwidth = 79, savedheight = 18;
+
+// The error line of the last run when it found no area, "" otherwise.
+std::string noareafound;
 
 void Divider(int16_t row) {
     textcell* cursor = SetCursor(9, row, Screen);
@@ -89,7 +93,11 @@ std::string CutMiddle(const std::string& path, std::size_t room) {
 }
 
 void ShowImportResult(Logfile& log) {
-    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    // A run that found no area says what it looked for, where the sysop
+    // looks first.
+    std::string text =
+        noareafound.empty() ? ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr) : noareafound;
+    text.resize(std::min<std::size_t>(text.size(), screencolumns));
     clrstatusline(lightgrey, black);
     prtclrstr(text.c_str(), 0, 24, 0, lightgrey, black);
 }
@@ -125,13 +133,20 @@ void PrintStatusWindow() {
 
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode,
             ImportPass pass) {
-    ImportModeScope scope(mode);
+    AreaFinder finder(mode.watcher);
+    ImportMode counted = mode;
+    counted.watcher = &finder;
+    ImportModeScope scope(counted);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, lightcyan, black, yellow, blue);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log, pass);
     LogDriveProblem(drive, log);
+    // A run whose errors named the cause already is not told again.
+    bool noarea = !finder.foundany() && log.cd.errors == 0;
+    noareafound = noarea ? "No Area Found: " + NoAreaFound(*definition, drive) : "";
+    if (!noareafound.empty()) log.error(noareafound.c_str());
     saved.restore();
 }
 
