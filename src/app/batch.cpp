@@ -191,8 +191,9 @@ int BatchRun::run(int count, char** arguments) {
     if (!parse(count, arguments) || !prepare()) return exitbadarguments;
     // CONFIG.TG is looked for before anything is written, and the message
     // goes where a script reads it.
-    if (fileexist(config.tgconfig) == 0) {
-        std::fprintf(err, "pelmo: File Not Found: %s\n", config.tgconfig);
+    std::string problem = TGConfigProblem(config.tgconfig);
+    if (!problem.empty()) {
+        std::fprintf(err, "pelmo: %s\n", problem.c_str());
         return exitnoconfigtg;
     }
     return import();

@@ -74,3 +74,9 @@ bool GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filel
     *filelimit = LimitAt(data, filelimitoffset);
     return length >= otherlimitoffset + 2;
 }
+
+std::string TGConfigProblem(const char* configpath) {
+    if (configpath[0] == '\0') return "the Telegard path in /C is empty: set CONFIG.TG's place there";
+    if (!OrdinaryFileExists(configpath)) return std::string("File Not Found: ") + configpath;
+    return "";
+}

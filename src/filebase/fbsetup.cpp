@@ -29,6 +29,12 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     CreateList(&definitions);
     LoadConfig(&setup.config, &definitions);
     DestroyList(&definitions);
+    // Said where a script reads it, with the path that was looked for.
+    std::string problem = TGConfigProblem(setup.config.tgconfig);
+    if (!problem.empty()) {
+        std::fprintf(err, "pelmo: %s\n", console_text(problem).c_str());
+        return exitnoconfigtg;
+    }
     setup.datapath = GetTGDataPath(setup.config.tgconfig);
     setup.fareas = setup.datapath + fareasname;
     waitingnote = err;

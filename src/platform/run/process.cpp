@@ -23,6 +23,15 @@ extern char** environ;
 
 namespace {
 
+// Why a program at `path` cannot be started, "" when it can be.
+std::string UnstartableBecause(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return "not found";
+    if (!S_ISREG(status.st_mode)) return "not a file";
+    if (::access(path.c_str(), X_OK) != 0) return "not executable";
+    return "";
+}
+
 bool IsExecutableFile(const std::string& path) {
     struct stat status {};
     return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -60,7 +69,8 @@ void DefaultSigpipe(posix_spawnattr_t* attributes) {
     posix_spawnattr_setsigdefault(attributes, &signals);
 }
 
-bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
+// 0 when started, else the system's error number.
+int Spawn(pid_t* child, const std::string& path, char* const* argv) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -68,10 +78,10 @@ bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (discardoutput) OnNullDevice(&files);
-    bool started = ::posix_spawn(child, path.c_str(), &files, &attributes, argv, environ) == 0;
+    int failed = ::posix_spawn(child, path.c_str(), &files, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
-    return started;
+    return failed;
 }
 
 int WaitFor(pid_t child) {
@@ -117,7 +127,8 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
 process_outcome process_run(const char* program, const std::vector<std::string>& arguments) {
     process_outcome outcome;
     std::string path = dos_host_path(program);
-    if (!IsExecutableFile(path) || arguments.empty()) return outcome;
+    outcome.unstarted = UnstartableBecause(path);
+    if (!outcome.unstarted.empty() || arguments.empty()) return outcome;
 
     std::vector<char*> argv = Pointers(arguments);
 
@@ -126,7 +137,9 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
     // program's own output shows as it would on the DOS console.
     if (terminal_active()) terminal_shutdown();
     pid_t child = 0;
-    outcome.started = Spawn(&child, path, argv.data());
+    int failed = Spawn(&child, path, argv.data());
+    outcome.started = failed == 0;
+    if (!outcome.started) outcome.unstarted = std::strerror(failed);
     if (outcome.started) Describe(WaitFor(child), outcome);
     return outcome;
 }
@@ -134,7 +147,8 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
 process_outcome process_run_bounded(const std::string& program, const std::vector<std::string>& arguments,
                                     const std::vector<std::pair<std::string, std::string>>& defaults, int seconds) {
     process_outcome outcome;
-    if (!IsExecutableFile(program) || arguments.empty()) return outcome;
+    outcome.unstarted = UnstartableBecause(program);
+    if (!outcome.unstarted.empty() || arguments.empty()) return outcome;
     std::vector<std::string> environment = EnvironmentWith(defaults);
     std::vector<char*> argv = Pointers(arguments), envp = Pointers(environment);
 
@@ -172,7 +186,7 @@ std::string find_program(const std::string& name) {
 }
 
 std::string outcome_text(const process_outcome& outcome, int seconds) {
-    if (!outcome.started) return "could not be started";
+    if (!outcome.started) return "could not be started" + (outcome.unstarted.empty() ? "" : ": " + outcome.unstarted);
     if (outcome.timedout) return "was stopped after " + std::to_string(seconds) + " seconds";
     if (outcome.signal != 0)
         return "was ended by signal " + std::to_string(outcome.signal) + " (" + strsignal(outcome.signal) + ")";
