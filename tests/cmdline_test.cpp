@@ -29,13 +29,15 @@ TEST(CommandLine, SwitchTable) {
         {{"pelmo", "/c"}, commandconfig},
         {{"pelmo", "/I"}, commandimport},
         {{"pelmo", "/i"}, commandimport},
-        {{"pelmo", "/X"}, commandunknown},
+        {{"pelmo", "/X"}, commandindexer},
+        {{"pelmo", "-x"}, commandindexer},
+        {{"pelmo", "/Q"}, commandunknown},
         {{"pelmo", "/CI"}, commandunknown},
         {{"pelmo", "C"}, commandunknown},
         // "-" stands for "/", as DOS programs commonly took both.
         {{"pelmo", "-I"}, commandimport},
         {{"pelmo", "-b", "E:", "1"}, commandbatch},
-        {{"pelmo", "-X"}, commandunknown},
+        {{"pelmo", "-Q"}, commandunknown},
         {{"pelmo", "-"}, commandunknown},
         {{"pelmo", "--help"}, commandhelp},
         {{"pelmo", "--HELP"}, commandhelp},
@@ -86,20 +88,23 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(9), "   /L     List The File Areas");
     EXPECT_EQ(row(10), "   /V     Check The File Base");
     EXPECT_EQ(row(11), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
-    EXPECT_EQ(row(12), "");
-    EXPECT_EQ(row(13), "Exit status:");
+    EXPECT_EQ(row(12), "   /X     Run Telegard's Indexer Alone");
+    EXPECT_EQ(row(13), "          - may stand for / in every switch (-B, -A); also --help, --version");
+    EXPECT_EQ(row(14), "");
+    EXPECT_EQ(row(15), "Exit status:");
     std::string statuses;
-    for (int y = 14; y <= 18; ++y) statuses += row(y) + "\n";
+    for (int y = 16; y <= 22; ++y) statuses += row(y) + "\n";
     for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
-                               "5 the import ran, with errors", "6 /R matched nothing", "7 /V found errors",
-                               "8 the current folder cannot be used"})
+                               "a --word", "/I without PELMO.CFG or CDDEFS.CFG", "PELMO_DOSBOX_CONF",
+                               "5 the import or /X ran, with errors", "the import found no area",
+                               "6 /R matched nothing", "7 /V found errors", "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
-    EXPECT_EQ(row(19), "");
+    EXPECT_EQ(row(23), "");
     for (int y = 0; y < screenrows; ++y) EXPECT_LE(row(y).size(), 80u) << y;
     EXPECT_EQ(AttrAt(0, 0), 7);
     EXPECT_EQ(AttrAt(3, 4), 7);
     EXPECT_EQ(video_cursor_x(), 0);
-    EXPECT_EQ(video_cursor_y(), 20);
+    EXPECT_EQ(video_cursor_y(), 24);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct switchname {
 };
 constexpr switchname switches[] = {
     {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},   {"/B", commandbatch},
-    {"/L", commandlist},   {"/V", commandverify}, {"/R", commandremove},
+    {"/L", commandlist},   {"/V", commandverify}, {"/R", commandremove}, {"/X", commandindexer},
 };
 
 // From row 3 down; the first four rows are those of the DOS program and
@@ -33,13 +33,17 @@ constexpr const char* helprows[] = {
     "   /L     List The File Areas",
     "   /V     Check The File Base",
     "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]",
+    "   /X     Run Telegard's Indexer Alone",
+    "          - may stand for / in every switch (-B, -A); also --help, --version",
     "",
     "Exit status:",
-    "   0 done (also when nothing was new)      5 the import ran, with errors",
-    "   1 CONFIG.TG needed and not found        6 /R matched nothing",
-    "   2 needs a terminal and has none         7 /V found errors",
-    "   3 /C could not save                     8 the current folder cannot be used",
-    "   4 bad arguments to a switch, or a file it needs is missing",
+    "   0 done (also when nothing was new)      5 the import or /X ran, with errors,",
+    "   1 CONFIG.TG needed and not found          or the import found no area",
+    "   2 needs a terminal and has none         6 /R matched nothing",
+    "   3 /C could not save                     7 /V found errors",
+    "   4 bad arguments to a switch (a --word), 8 the current folder cannot be used",
+    "     a file it needs is missing (/I without PELMO.CFG or CDDEFS.CFG), or the",
+    "     DOSBox configuration PELMO_DOSBOX_CONF names cannot be read",
 };
 constexpr int16_t firsthelprow = 3;
 

@@ -13,8 +13,9 @@ enum : int16_t {
     commandlist = 5,
     commandverify = 6,
     commandremove = 7,
-    commandversion = 8,  // --version
-    commandbadword = 9,  // a --word that is neither --help nor --version
+    commandversion = 8,   // --version
+    commandbadword = 9,   // a --word that is neither --help nor --version
+    commandindexer = 10,  // /X: Telegard's indexer alone
 };
 
 // The process's argument vector, saved by main for ParseCommandLine and

@@ -7,6 +7,7 @@
 
 #include "app/batch.h"
 #include "app/cmdline.h"
+#include "app/indexrun.h"
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
 #include "core/init.h"
@@ -51,6 +52,7 @@ int RunBadWord() {
     return exitbadarguments;
 }
 
+int RunIndexer() { return IndexerProgram(stderr); }
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunList() { return ListAreas(stdout, stderr); }
 int RunVerify() { return VerifyAreas(stdout, stderr); }
@@ -75,6 +77,7 @@ constexpr switchentry switchtable[] = {
     {commandlist, "/L", false, true, false, RunList},
     {commandverify, "/V", false, true, false, RunVerify},
     {commandremove, "/R", false, true, false, RunRemove},
+    {commandindexer, "/X", false, true, false, RunIndexer},
     {commandhelp, "/?", false, false, true, RunHelp},
     {commandversion, "--version", false, false, false, RunVersion},
     {commandbadword, "--", false, false, false, RunBadWord},

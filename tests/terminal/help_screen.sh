@@ -1,7 +1,7 @@
 # pelmo without a usable switch, run from a shell in an 80 by 25 terminal:
 # the banner on rows 0 and 1, the syntax help on rows 3 to 6 with the batch
 # and file-base switches below it and the exit statuses under that, the
-# shell's prompt on row 20, exit status 0, nothing but plain text on the screen. The same text
+# shell's prompt on row 24, exit status 0, nothing but plain text on the screen. The same text
 # when the output goes through a pipe.
 source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
@@ -18,25 +18,29 @@ Syntax:
    /L     List The File Areas
    /V     Check The File Base
    /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]
+   /X     Run Telegard'"'"'s Indexer Alone
+          - may stand for / in every switch (-B, -A); also --help, --version
 
 Exit status:
-   0 done (also when nothing was new)      5 the import ran, with errors
-   1 CONFIG.TG needed and not found        6 /R matched nothing
-   2 needs a terminal and has none         7 /V found errors
-   3 /C could not save                     8 the current folder cannot be used
-   4 bad arguments to a switch, or a file it needs is missing
+   0 done (also when nothing was new)      5 the import or /X ran, with errors,
+   1 CONFIG.TG needed and not found          or the import found no area
+   2 needs a terminal and has none         6 /R matched nothing
+   3 /C could not save                     7 /V found errors
+   4 bad arguments to a switch (a --word), 8 the current folder cannot be used
+     a file it needs is missing (/I without PELMO.CFG or CDDEFS.CFG), or the
+     DOSBox configuration PELMO_DOSBOX_CONF names cannot be read
 '
 
-# The whole pane: the help, the prompt on row 20, rows 21 to 24 blank.
+# The whole pane: the help, a blank row, the prompt on row 24.
 expected_screen="$help_rows
-\$$(printf '\n%.0s' {21..24})"
+\$"
 
 tmux_start
-for command in "$pelmo" "$pelmo /?" "$pelmo /x" "$pelmo /X" "$pelmo /? | cat"; do
+for command in "$pelmo" "$pelmo /?" "$pelmo /q" "$pelmo -Q" "$pelmo --help" "$pelmo /? | cat"; do
   tmux_run "$command"
   expect_eq "exit status of: $command" 0 "$RUN_STATUS"
   expect_eq "screen after: $command" "$expected_screen" "$(tmux_screen)"
-  expect_eq "cursor row after: $command" 20 "$(tmux_cursor_y)"
+  expect_eq "cursor row after: $command" 24 "$(tmux_cursor_y)"
   # Colours, attributes or any other control sequence would show here.
   expect_eq "plain text only after: $command" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
 done
