@@ -202,11 +202,15 @@ void read_imgmount(const command_words& words, const path_base& base, autoexec_l
         take_path(words, base, mount_kind::image, "image", result);
 }
 
+// The first misspelt option or type of a line is noted: one is enough to
+// point at the line, and a line of thousands would otherwise fill the log.
 void note_misspelt_options(const command_words& words, std::string& notes) {
     for (const auto& [name, value] : words.options) {
-        note_likely(notes, "-" + name, dosbox_likely_option(name).empty() ? "" : "-" + dosbox_likely_option(name),
-                    "the option ");
-        if (name == "t") note_likely(notes, value, dosbox_likely_type(value), "the type ");
+        std::string option = dosbox_likely_option(name);
+        std::string type = name == "t" ? dosbox_likely_type(value) : "";
+        if (!option.empty()) note_likely(notes, "-" + name, "-" + option, "the option ");
+        if (!type.empty()) note_likely(notes, value, type, "the type ");
+        if (!option.empty() || !type.empty()) return;
     }
 }
 
