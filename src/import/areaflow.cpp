@@ -184,6 +184,14 @@ void AreaFlow::dryimport(const listedarea& listed) {
     report(AreaOutcome::imported, before);
 }
 
+// An area imported before is told by the names it has, not by those this
+// run would have given it (GAMES, not GAMES~1).
+bool AreaFlow::takenames(const farearec& imported) {
+    std::memcpy(area.name, imported.name, sizeof area.name);
+    std::memcpy(area.filename, imported.filename, sizeof area.filename);
+    return true;
+}
+
 // Imported before: FAREAS.DAT holds an area of the same download path and
 // CD label whose .FA names the files this import would enter, in its order.
 bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
@@ -192,11 +200,12 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
         const knownplace& place = found->second;
         if (place.offset < 0) {
             const dryarea& other = dryareas[place.dry];
-            if (SameDirectory(other.record, area) && other.names == names) return true;
+            if (SameDirectory(other.record, area) && other.names == names) return takenames(other.record);
             continue;
         }
         farearec other{};
-        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names) return true;
+        if (readrecord(place.offset, other) && SameDirectory(other, area) && AreaFileNames(other) == names)
+            return takenames(other);
     }
     return false;
 }
