@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pasfunc.h"
+#include "core/records.h"
 #include "core/tgfunc.h"
 #include "support/program.h"
 #include "support/recorder.h"
@@ -88,6 +90,57 @@ TEST_F(Mistakes, ImportsThatFindNothingOrLoseTheirOutputSayWhatHappened) {
     EXPECT_NE(log().find("- Total Number of Bytes Imported: 0\r\n! Error: No Area Found: no DIRS.TXT in E:\\\r\n"),
               std::string::npos)
         << log();
+}
+
+// PELMO.CFG's FA Location, written in place (41 bytes at offset 372).
+void SetFaLocation(const fs::path& pelmocfg, const std::string& location) {
+    std::fstream file(pelmocfg, std::ios::in | std::ios::out | std::ios::binary);
+    std::string field(41, '\0');
+    field.replace(0, location.size(), location);
+    file.seekp(372);
+    file.write(field.data(), static_cast<std::streamsize>(field.size()));
+}
+
+std::string FaLocationOf(const fs::path& fareas, std::size_t index) {
+    std::ifstream in(fareas, std::ios::binary);
+    farearec area{};
+    in.seekg(static_cast<std::streamoff>(index * sizeof area));
+    in.read(reinterpret_cast<char*>(&area), sizeof area);
+    return pstringtext(area.falocation);
+}
+
+// An FA Location without its closing backslash made files beside the
+// folder; one that is no folder is refused before anything is written.
+TEST_F(Mistakes, AnFaLocationIsAFolderOrTheImportIsRefused) {
+    SetFaLocation(sample.pelmo() / "PELMO.CFG", "C:\\TG\\NOFA\\");
+    TreeSnapshot before = everything();
+    ProgramResult refused = RunPelmo({"/B", "E:", "1"});
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_EQ(refused.err.rfind("pelmo: /B: the FA Location C:\\TG\\NOFA\\ is not a folder on a mapped drive\n", 0), 0u)
+        << refused.err;
+    EXPECT_EQ(everything(), before);
+
+    SetFaLocation(sample.pelmo() / "PELMO.CFG", "C:\\TG\\FA");
+    ProgramResult imported = RunPelmo({"/B", "E:", "1"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    ASSERT_EQ(areas(), 3u);
+    for (std::size_t index = 0; index < 3; ++index) EXPECT_EQ(FaLocationOf(fareas(), index), "C:\\TG\\FA\\");
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample.tg()))
+        EXPECT_NE(entry.path().extension(), ".FA") << entry.path();
+    EXPECT_FALSE(fs::is_empty(sample.tg() / "FA"));
+
+    // /V names an area whose files lie beside the folder.
+    std::fstream base(fareas(), std::ios::in | std::ios::out | std::ios::binary);
+    farearec area{};
+    base.read(reinterpret_cast<char*>(&area), sizeof area);
+    area.falocation[0] = static_cast<unsigned char>(area.falocation[0] - 1);  // the backslash cut off
+    base.seekp(0);
+    base.write(reinterpret_cast<const char*>(&area), sizeof area);
+    base.close();
+    ProgramResult verified = RunPelmo({"/V"});
+    EXPECT_EQ(verified.status, 7);
+    EXPECT_NE(verified.out.find("error: its FA location C:\\TG\\FA has no closing backslash"), std::string::npos)
+        << verified.out;
 }
 
 // A pipe whose reader has gone stops nothing: the import, its log and the

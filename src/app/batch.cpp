@@ -8,6 +8,7 @@
 #include "app/batchreport.h"
 #include "core/cdformats.h"
 #include "core/exitstatus.h"
+#include "core/falocation.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/tgfunc.h"
@@ -133,6 +134,9 @@ bool BatchRun::prepare() {
         return refuse(std::string(!configfile ? configfilename : definitionsfilename) +
                       " not found in the current folder: run pelmo /C");
     LoadConfig(&config, &definitions);
+    // Records whose files lie beside their folder would reach no one.
+    std::string falocation = SettleFaLocation(config.falocation, sizeof config.falocation - 1);
+    if (!falocation.empty()) return refuse(falocation);
     int drive = request.drive - 'A';
     std::string problem = drive_problem(drive);
     if (!problem.empty()) return refuse(std::string("drive ") + request.drive + ": cannot be used: " + problem);

@@ -10,6 +10,7 @@
 #include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "filebase/verifyfa.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
@@ -71,6 +72,7 @@ void Checker::area(std::size_t number, const farearec& record) {
     fields(record);
     sharedname(number, record);
     downloadpath(record);
+    for (const verifyfinding& found : FaLocationFindings(record)) found.error ? error(found.what) : warning(found.what);
     if (!PlainDosBaseName(BaseName(record))) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;

@@ -10,6 +10,7 @@
 #include "config/menuinit.h"
 #include "core/cdformats.h"
 #include "core/counts.h"
+#include "core/falocation.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/tgfunc.h"
@@ -193,6 +194,19 @@ bool ConfigFilesPresent() {
     return false;
 }
 
+// An FA Location that is no folder would put every area's files where
+// Telegard does not look: the sysop is sent to the configuration program.
+bool FaLocationUsable(genconfigstruct* config) {
+    std::string problem = SettleFaLocation(config->falocation, sizeof config->falocation - 1);
+    if (problem.empty()) return true;
+    DisplayInfo();
+    prtclrstr(("- " + problem).substr(0, screencolumns - 2).c_str(), 2, 4, 0, lightgrey, black);
+    prtclrstr("- Run Configuration Program", 2, 5, 0, lightgrey, black);
+    t_normalcursor();
+    t_gotoxy(0, 7);
+    return false;
+}
+
 // Another PELMO run writes this file base: the sysop learns why nothing
 // happens yet.
 void ShowWaiting() {
@@ -292,7 +306,7 @@ bool ImportProgram() {
     ConfigImportBackground();
     menustruct menu[importmenuitems];
     InitImportMenu(menu);
-    if (!ConfigFilesPresent()) {
+    if (!ConfigFilesPresent() || !FaLocationUsable(&config)) {
         DestroyList(&definitions);
         return false;
     }

@@ -27,8 +27,8 @@ Exit status:
    2 needs a terminal and has none         6 /R matched nothing
    3 /C could not save                     7 /V found errors
    4 bad arguments to a switch (a --word), 8 the current folder cannot be used
-     a file it needs is missing (/I without PELMO.CFG or CDDEFS.CFG), or the
-     DOSBox configuration PELMO_DOSBOX_CONF names cannot be read
+     a file it needs is missing (/I without PELMO.CFG or CDDEFS.CFG), the
+     DOSBox configuration cannot be read, or the FA Location is no folder
 '
 
 # The whole pane: the help, a blank row, the prompt on row 24.
