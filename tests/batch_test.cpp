@@ -131,7 +131,8 @@ keys ImportKeys(int index) {
     for (int i = 0; i <= index; ++i) script.insert(script.end(), down.begin(), down.end());
     script.insert(script.end(), {13, 0, 80, 13});
     for (int i = 0; i < index; ++i) script.insert(script.end(), down.begin(), down.end());
-    script.insert(script.end(), {13, 0, 80, 13, 0, 80, 13});
+    // Import!, a key to clear its result line, then Quit.
+    script.insert(script.end(), {13, 0, 80, 13, ' ', 0, 80, 13});
     return script;
 }
 

@@ -331,7 +331,10 @@ bool ImportProgram() {
                 LockedImport(format, drive, &config, log);
                 imported = true;
                 ShowImportResult(log);
-                wait_for_key();  // the result stays on the status line till then
+                // The result stays on the status line till a key clears it;
+                // that key does nothing else (one Enter too many would
+                // import the CD again).
+                if (get_character() == 0) get_character();  // an extended key is two codes
             }
         } else {
             quit = true;

@@ -85,7 +85,8 @@ until [ "$(fareas_size)" = $((before + 3 * 411)) ]; do
   [ $tries -gt 200 ] && { fail "/I did not import after the lock was released"; break; }
   sleep 0.05
 done
-tmux_keys Down Enter
+# A key clears the result line; then Quit.
+tmux_keys Space Down Enter
 tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status of /I" 0 "$RUN_STATUS"
 
