@@ -173,8 +173,11 @@ TEST_F(ImportFrontEnd, ImportWithoutADriveOrAFormatDoesNothing) {
     }
 }
 
+// The second import of the same CD asks once whether to import its areas
+// again; Yes (one Up from No) imports them as /B /A does.
 TEST_F(ImportFrontEnd, TwoImportsThenQuitRunTheIndexerOnce) {
-    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, clearresult, enter, clearresult, down, enter}));
+    RunToTheEnd(
+        Keys({chooseE, chooseFirstFormat, down, enter, clearresult, enter, up, enter, clearresult, down, enter}));
     constexpr uintmax_t areasOnTheCd = 3;
     EXPECT_EQ(FareasSize(), 2 * areasOnTheCd * sizeof(farearec));
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
@@ -265,10 +268,12 @@ TEST_F(ImportFrontEnd, TheResultStaysOnTheStatusLineUntilTheNextKey) {
     EXPECT_EQ(AttrAt(79, 24), 0x07);
     EXPECT_EQ(Trimmed(19, 22, 53), firstformat);  // the selections are shown again
 
+    fs::remove(sample.tg() / "DATA" / "FAREAS.DAT");  // each run a first import
     RunUntilWaiting(Keys({toImport, enter}));
     EXPECT_EQ(Trimmed(24), "Start Importing CD");  // the result cleared, the bar still on Import!
     EXPECT_EQ(AttrAt(32, 13), 0x71);
-    EXPECT_EQ(FareasSize(), 2 * 3 * sizeof(farearec));  // each of the two runs imported once
+    EXPECT_EQ(FareasSize(), 3 * sizeof(farearec));  // imported once
+    fs::remove(sample.tg() / "DATA" / "FAREAS.DAT");
     RunUntilWaiting(Keys({toImport, down, down}));
     EXPECT_EQ(Trimmed(24), "Quit this program");
     EXPECT_EQ(AttrAt(32, 14), 0x71);  // only the next key moved the bar
@@ -401,6 +406,25 @@ TEST_F(ImportFrontEnd, AnUnusableDriveIsListedAndItsReasonLogged) {
     EXPECT_TRUE(has("* Drive D: (PELMO_DRIVE_D=" + missing + ") cannot be used: " + missing + " does not exist"));
     EXPECT_TRUE(has("* CD Drive: D:"));
     EXPECT_TRUE(has("! Error: D: cannot be used: " + missing + " does not exist"));
+}
+
+// Import! imports a CD once, as /B does: at the first area already there it
+// asks once, in a window of its own; No, the default, passes over them
+// with a "= " line each in the log.
+TEST_F(ImportFrontEnd, ACdImportedBeforeIsAskedAboutOnceAndPassedOverByDefault) {
+    constexpr uintmax_t areasOnTheCd = 3;
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, clearresult, enter, enter, clearresult, down, enter}));
+    EXPECT_EQ(FareasSize(), areasOnTheCd * sizeof(farearec));  // the first import only
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("= Games for DOS E:\\GAMES\\ already imported\r\n"), std::string::npos) << text;
+    std::size_t asked = 0;
+    for (std::size_t at = 0; (at = text.find("already imported", at)) != std::string::npos; ++at) ++asked;
+    EXPECT_EQ(asked, areasOnTheCd);  // by the second import
+
+    RunUntilWaiting(Keys({chooseE, chooseFirstFormat, down, enter}));
+    EXPECT_NE(WholeScreenText().find("Some areas of this CD are already imported. Import them again?"),
+              std::string::npos);
 }
 
 // The log stays open through the indexer's run: its failure is logged.

@@ -105,11 +105,20 @@ void AreaFlow::finish(filereader read) {
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
     if (!writes()) {
         dryimport(list());
-    } else if (mode.skipimported && importedbefore()) {
-        report(AreaOutcome::alreadythere, totals);
-    } else {
-        import();
+        return;
     }
+    // Told apart, the area carries the names it has in the file base; an
+    // area imported again takes names of its own.
+    farearec fresh = area;
+    if (mode.skipimported && importedbefore()) {
+        if (!mode.importagain || !mode.importagain()) {
+            log.alreadythere(area.name, area.dlpath);
+            report(AreaOutcome::alreadythere, totals);
+            return;
+        }
+        area = fresh;
+    }
+    import();
 }
 
 void AreaFlow::import() {

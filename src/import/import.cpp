@@ -34,6 +34,7 @@
 #include "ui/menusys.h"
 #include "ui/picklist.h"
 #include "ui/prtclrst.h"
+#include "ui/question.h"
 #include "ui/tslice.h"
 
 namespace {
@@ -222,7 +223,16 @@ void LockedImport(node*& format, char drive, genconfigstruct* config, Logfile& l
     RunLock lock;
     lock.take(GetTGDataPath(config->tgconfig).c_str(), RunLock::exclusive, ShowWaiting);
     clrstatusline(lightgrey, black);
-    Import(format, drive, config, log);
+    // Import! imports a CD once, as /B does: at the first area already
+    // there the sysop is asked once whether to import such areas again.
+    ImportMode mode;
+    mode.skipimported = true;
+    int answer = -1;  // not asked yet
+    mode.importagain = [&answer] {
+        if (answer < 0) answer = AskYesNo("Some areas of this CD are already imported. Import them again?") ? 1 : 0;
+        return answer == 1;
+    };
+    Import(format, drive, config, log, mode);
 }
 
 void DrawImportWindows() {

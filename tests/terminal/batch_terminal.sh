@@ -79,6 +79,9 @@ tmux_keys Down Enter
 tmux_wait_for_text "Waiting For Another PELMO Run To Finish..."
 expect_eq "nothing written while /I waits" "$before" "$(fareas_size)"
 release_lock
+# The CD is there already: Import! asks once; Yes imports it again.
+tmux_wait_for_text "Some areas of this CD are already imported. Import them again?"
+tmux_keys Up Enter
 tries=0
 until [ "$(fareas_size)" = $((before + 3 * 411)) ]; do
   tries=$((tries + 1))
