@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/quietthread.h"
 #include "platform/terminal/screentext.h"
@@ -455,6 +457,39 @@ std::string TermProblem(bool known) {
     return "the terminal type " + name + " cannot place the cursor: set TERM=xterm-256color";
 }
 
+// Whether the terminfo entry of `type` is in one of the places curses looks
+// in. Asked before curses is: curses keeps memory it never gives back for
+// a type it cannot find.
+bool TerminfoKnown(const std::string& type) {
+    std::vector<std::string> folders;
+    auto add = [&folders](const char* list) {
+        std::string text = list != nullptr ? list : "";
+        for (std::size_t from = 0; from <= text.size();) {
+            std::size_t end = std::min(text.find(':', from), text.size());
+            if (end > from) folders.push_back(text.substr(from, end - from));
+            from = end + 1;
+        }
+    };
+    add(std::getenv("TERMINFO"));
+    if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.terminfo");
+    add(std::getenv("TERMINFO_DIRS"));
+    add("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/local/share/terminfo");
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(type[0]));
+    for (const std::string& folder : folders)
+        for (const std::string& first : {std::string(1, type[0]), std::string(hex)})
+            if (::access((folder + "/" + first + "/" + type).c_str(), R_OK) == 0) return true;
+    return false;
+}
+
+// Why curses cannot be started on this TERM, "" when it may be tried.
+std::string TermUnusable() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') return TermProblem(false);
+    if (std::strchr(type, '/') != nullptr || !TerminfoKnown(type)) return TermProblem(false);
+    return "";
+}
+
 }  // namespace
 
 std::string terminal_start_problem() { return startproblem; }
@@ -463,6 +498,8 @@ bool terminal_start() {
     if (active) return true;
     startproblem.clear();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    startproblem = TermUnusable();
+    if (!startproblem.empty()) return false;
     if (tcgetattr(STDIN_FILENO, &shellmodes) != 0) return false;
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     UseUtf8();
