@@ -300,13 +300,36 @@ void FollowResize() {
     clearok(curscr, TRUE);
 }
 
+// The words of `text` from row `row` on, each line as wide as the terminal
+// and broken between words; the row after the last one is returned.
+int WriteWrapped(const std::string& text, int row) {
+    std::size_t width = COLS > 0 ? static_cast<std::size_t>(COLS) : 1;
+    std::string line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = std::min(text.find(' ', from), text.size());
+        std::string word = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            mvaddnstr(row++, 0, line.c_str(), static_cast<int>(width));
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) mvaddnstr(row++, 0, line.c_str(), static_cast<int>(width));
+    return row;
+}
+
 void ShowTooSmall() {
     erase();
     curs_set(0);
     shownshape = 0;
-    mvprintw(0, 0, "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
-             screencolumns, screenrows, COLS, LINES);
-    mvaddstr(3, 0, "Please make the window larger.");
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
+                  screencolumns, screenrows, COLS, LINES);
+    int row = WriteWrapped(text, 0);
+    WriteWrapped("Please make the window larger.", row + 2);
     refresh();
 }
 
