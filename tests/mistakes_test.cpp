@@ -143,6 +143,22 @@ TEST_F(Mistakes, AnFaLocationIsAFolderOrTheImportIsRefused) {
         << verified.out;
 }
 
+// Telegard's data folder reached through a symbolic link that leads out of
+// drive C: lies outside every drive: the message says so.
+TEST_F(Mistakes, ADataFolderOutsideEveryDriveIsNamedSo) {
+    fs::rename(sample.tg() / "DATA", sample.root() / "outside-data");
+    fs::create_directory_symlink(sample.root() / "outside-data", sample.tg() / "DATA");
+    TreeSnapshot before = SnapshotTree(sample.root() / "outside-data");
+    ProgramResult result = RunPelmo({"/B", "E:", "1"});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("! Error: Unable To Lock C:\\TG\\DATA\\PELMO.LCK: the data folder C:\\TG\\DATA\\ is "
+                              "not on drive C: (missing, or a symbolic link leads it out of the drive, outside every "
+                              "drive)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(SnapshotTree(sample.root() / "outside-data"), before);
+}
+
 // A pipe whose reader has gone stops nothing: the import, its log and the
 // indexer finish, and the status is the import's.
 TEST_F(Mistakes, AClosedPipeDoesNotStopTheImport) {

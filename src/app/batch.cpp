@@ -162,7 +162,8 @@ bool BatchRun::lock(RunLock& held, BatchReport& report) {
     waitingnote = err;
     std::string datapath = GetTGDataPath(config.tgconfig);
     if (held.take(datapath.c_str(), RunLock::exclusive, SayWaiting)) return true;
-    report.problem("! Error: Unable To Lock " + datapath + runlockname);
+    std::string why = DataFolderProblem(datapath);
+    report.problem("! Error: Unable To Lock " + datapath + runlockname + (why.empty() ? "" : ": " + why));
     report.summary(1);
     return false;
 }

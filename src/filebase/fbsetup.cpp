@@ -39,8 +39,9 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     setup.fareas = setup.datapath + fareasname;
     waitingnote = err;
     if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
-    std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
-                 console_text(setup.datapath).c_str(), runlockname);
+    std::string why = DataFolderProblem(setup.datapath);
+    std::fprintf(err, "pelmo: cannot lock %s%s (%s)\n", console_text(setup.datapath).c_str(), runlockname,
+                 why.empty() ? "is the data folder writable?" : console_text(why).c_str());
     return exitbadarguments;
 }
 
