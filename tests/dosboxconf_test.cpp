@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -305,6 +306,22 @@ TEST_F(DosboxDrives, TakesTheDrivesOfTheConfiguration) {
 
 // The notes reach the log as "* " lines and, in batch use, its echo; they
 // are no errors.
+// Telegard runs in the BBS's DOSBox: a drive PELMO_DRIVE_x gives that this
+// DOSBox does not mount is one Telegard cannot reach.
+TEST_F(DosboxDrives, ADriveTheBbsDosboxDoesNotMountIsNoted) {
+    Configure("mount c \"" + At("bbs") + "\"\nmount f \"" + At("cd") + "\"\n");
+    setenv("PELMO_DRIVE_E", At("other").c_str(), 1);
+    setenv("PELMO_DRIVE_F", At("other").c_str(), 1);
+    dos_reset();
+    std::vector<std::string> notes = drive_map_notes();
+    unsetenv("PELMO_DRIVE_E");
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "Drive E: (PELMO_DRIVE_E) is not mounted by the BBS's DOSBox configuration: Telegard will not "
+                         "reach it"),
+              1);
+    for (const std::string& note : notes) EXPECT_EQ(note.find("Drive F: (PELMO_DRIVE_F)"), std::string::npos) << note;
+}
+
 TEST_F(DosboxDrives, SetUpNotesGoToTheLogAsNotes) {
     Configure("mount g \"" + At("gone") + "\"\n");
     static std::vector<std::string> echoed;
