@@ -94,10 +94,11 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(15), "Exit status:");
     std::string statuses;
     for (int y = 16; y <= 22; ++y) statuses += row(y) + "\n";
-    for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
-                               "a --word", "/I without PELMO.CFG or CDDEFS.CFG", "DOSBox configuration cannot be read", "FA Location is no folder",
-                               "5 the import or /X ran, with errors", "the import found no area",
-                               "6 /R matched nothing", "7 /V found errors", "8 the current folder cannot be used"})
+    for (const char* status :
+         {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments", "a --word",
+          "/I without PELMO.CFG or CDDEFS.CFG", "DOSBox configuration cannot be read", "FA Location is no folder",
+          "5 the import or /X ran, with errors", "the import found no area", "6 /R matched nothing",
+          "7 /V found errors", "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
     EXPECT_EQ(row(23), "");
     for (int y = 0; y < screenrows; ++y) EXPECT_LE(row(y).size(), 80u) << y;
