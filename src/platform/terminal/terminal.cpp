@@ -20,7 +20,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/quietthread.h"
 #include "platform/terminal/screentext.h"
@@ -31,6 +30,7 @@
 // curses defines macros with common names (border, clear, move, timeout):
 // it comes last and stays inside the presenter's files.
 #include "platform/terminal/termcolours.h"
+#include "platform/terminal/termtype.h"
 
 namespace {
 
@@ -463,55 +463,8 @@ void EndWait() {
     inwait = false;
 }
 
-}  // namespace
-
-namespace {
-
+// Why the last start failed, for terminal_start_problem.
 std::string startproblem;
-
-// What is wrong with TERM once curses could not use it.
-std::string TermProblem(bool known) {
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') return "TERM is not set";
-    std::string name = type;
-    if (!known)
-        return "the terminal type " + name +
-               " is not known here: install its terminfo entry or set TERM=xterm-256color";
-    return "the terminal type " + name + " cannot place the cursor: set TERM=xterm-256color";
-}
-
-// Whether the terminfo entry of `type` is in one of the places curses looks
-// in. Asked before curses is: curses keeps memory it never gives back for
-// a type it cannot find.
-bool TerminfoKnown(const std::string& type) {
-    std::vector<std::string> folders;
-    auto add = [&folders](const char* list) {
-        std::string text = list != nullptr ? list : "";
-        for (std::size_t from = 0; from <= text.size();) {
-            std::size_t end = std::min(text.find(':', from), text.size());
-            if (end > from) folders.push_back(text.substr(from, end - from));
-            from = end + 1;
-        }
-    };
-    add(std::getenv("TERMINFO"));
-    if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.terminfo");
-    add(std::getenv("TERMINFO_DIRS"));
-    add("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/local/share/terminfo");
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(type[0]));
-    for (const std::string& folder : folders)
-        for (const std::string& first : {std::string(1, type[0]), std::string(hex)})
-            if (::access((folder + "/" + first + "/" + type).c_str(), R_OK) == 0) return true;
-    return false;
-}
-
-// Why curses cannot be started on this TERM, "" when it may be tried.
-std::string TermUnusable() {
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') return TermProblem(false);
-    if (std::strchr(type, '/') != nullptr || !TerminfoKnown(type)) return TermProblem(false);
-    return "";
-}
 
 }  // namespace
 
@@ -521,7 +474,7 @@ bool terminal_start() {
     if (active) return true;
     startproblem.clear();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-    startproblem = TermUnusable();
+    startproblem = terminal_type_unusable();
     if (!startproblem.empty()) return false;
     if (tcgetattr(STDIN_FILENO, &shellmodes) != 0) return false;
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
@@ -529,9 +482,9 @@ bool terminal_start() {
     // Our handlers go in first: curses then leaves these signals to us.
     InstallSignalHandlers();
     terminal = newterm(nullptr, stdout, stdin);
-    startproblem = terminal == nullptr ? TermProblem(false) : "";
+    startproblem = terminal == nullptr ? terminal_type_problem(false) : "";
     if (terminal != nullptr && !HasCapability("cup")) {  // it cannot place the cursor
-        startproblem = TermProblem(true);
+        startproblem = terminal_type_problem(true);
         endwin();
         delscreen(terminal);
         terminal = nullptr;
