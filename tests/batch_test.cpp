@@ -131,7 +131,8 @@ keys ImportKeys(int index) {
     for (int i = 0; i <= index; ++i) script.insert(script.end(), down.begin(), down.end());
     script.insert(script.end(), {13, 0, 80, 13});
     for (int i = 0; i < index; ++i) script.insert(script.end(), down.begin(), down.end());
-    script.insert(script.end(), {13, 0, 80, 13, 0, 80, 13});
+    // Import!, a key to clear its result line, then Quit.
+    script.insert(script.end(), {13, 0, 80, 13, ' ', 0, 80, 13});
     return script;
 }
 
@@ -381,7 +382,9 @@ TEST(BatchOnce, AFolderListedTwiceInOneRunIsImportedOnce) {
         BatchResult result = Batch(c.arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(LinesMarked(result.out, '+').size(), 3u) << result.out;
-        const std::string again = "= Games once more                   E:\\GAMES\\            already imported";
+        // The area is named as the file base holds it, not as this line
+        // would have named it.
+        const std::string again = "= Games for DOS                     E:\\GAMES\\            already imported";
         EXPECT_EQ(LinesMarked(result.out, '='), std::vector<std::string>{again});
         StopRecording();
         unsetenv("PELMO_INDEXER");

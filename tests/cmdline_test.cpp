@@ -28,16 +28,27 @@ TEST(CommandLine, SwitchTable) {
         {{"pelmo", "-h"}, commandhelp},
         {{"pelmo", "-H"}, commandhelp},
         {{"pelmo", "-?"}, commandhelp},
-        {{"pelmo", "--h"}, commandunknown},
+        {{"pelmo", "--h"}, commandbadword},
         {{"pelmo", "/w", "drives"}, commandwords},
         {{"pelmo", "/C"}, commandconfig},
         {{"pelmo", "/c"}, commandconfig},
         {{"pelmo", "/I"}, commandimport},
         {{"pelmo", "/i"}, commandimport},
-        {{"pelmo", "/X"}, commandunknown},
+        {{"pelmo", "/X"}, commandindexer},
+        {{"pelmo", "-x"}, commandindexer},
+        {{"pelmo", "/Q"}, commandunknown},
         {{"pelmo", "/CI"}, commandunknown},
         {{"pelmo", "C"}, commandunknown},
-        {{"pelmo", "-I"}, commandunknown},
+        // "-" stands for "/", as DOS programs commonly took both.
+        {{"pelmo", "-I"}, commandimport},
+        {{"pelmo", "-b", "E:", "1"}, commandbatch},
+        {{"pelmo", "-Q"}, commandunknown},
+        {{"pelmo", "-"}, commandunknown},
+        {{"pelmo", "--help"}, commandhelp},
+        {{"pelmo", "--HELP"}, commandhelp},
+        {{"pelmo", "--version"}, commandversion},
+        {{"pelmo", "--verbose"}, commandbadword},
+        {{"pelmo", "--"}, commandbadword},
         {{"pelmo", "/C2"}, commandunknown},
         {{"pelmo", "/C "}, commandunknown},
         {{"pelmo", "/C", "/I"}, commandconfig},
@@ -83,21 +94,24 @@ TEST(CommandLine, BannerAndSyntaxHelp) {
     EXPECT_EQ(row(10), "   /V     Check The File Base: /V [/F [/Y]], /F deletes files no area names");
     EXPECT_EQ(row(11), "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]");
     EXPECT_EQ(row(12), "   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS");
-    EXPECT_EQ(row(13), "   -h     Syntax Help, as /? (also -?)");
-    EXPECT_EQ(row(14), "");
-    EXPECT_EQ(row(15), "Exit status:");
+    EXPECT_EQ(row(13), "   /X     Run Telegard's Indexer Alone");
+    EXPECT_EQ(row(14), "   -h     Syntax Help (also -?, --help); - may stand for / anywhere; --version");
+    EXPECT_EQ(row(15), "");
+    EXPECT_EQ(row(16), "Exit status:");
     std::string statuses;
-    for (int y = 16; y <= 20; ++y) statuses += row(y) + "\n";
-    for (const char* status : {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments",
-                               "5 the import, /R or /V /F had errors", "6 /R matched nothing", "7 /V found errors",
-                               "8 the current folder cannot be used"})
+    for (int y = 17; y <= 22; ++y) statuses += row(y) + "\n";
+    for (const char* status :
+         {"0 done", "1 CONFIG.TG", "2 needs a terminal", "3 /C could not save", "4 bad arguments", "a --word",
+          "a missing file it needs", "an unreadable DOSBox configuration", "no FA folder",
+          "5 the import, /R, /V /F or /X had", "errors, or the import found no area", "6 /R matched nothing",
+          "7 /V found errors", "8 the current folder cannot be used"})
         EXPECT_NE(statuses.find(status), std::string::npos) << status;
-    EXPECT_EQ(row(21), "");
+    EXPECT_EQ(row(23), "");
     for (int y = 0; y < screenrows; ++y) EXPECT_LE(row(y).size(), 80u) << y;
     EXPECT_EQ(AttrAt(0, 0), 7);
     EXPECT_EQ(AttrAt(3, 4), 7);
     EXPECT_EQ(video_cursor_x(), 0);
-    EXPECT_EQ(video_cursor_y(), 22);
+    EXPECT_EQ(video_cursor_y(), 24);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/linklist.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/keyboard.h"
+#include "support/drives.h"
 #include "support/scratch.h"
 #include "support/screen.h"
 #include "support/waiting.h"
@@ -470,6 +471,39 @@ TEST_F(CfgProgTest, FileSetupTextFields) {
     EXPECT_EQ(std::string(config.listacs), acs);
     EXPECT_STREQ(config.namesacs, "");
     EXPECT_STREQ(config.falocation, "D:\\FA");
+}
+
+// An FA Location that names a folder gets its closing backslash, so that
+// Telegard finds the areas' files inside it; a full field asks for room.
+TEST_F(CfgProgTest, TheFaLocationOfAFolderEndsWithItsBackslash) {
+    ScratchDrives drives;
+    drives.map('D', "bbs");
+    const std::string full = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/E";
+    std::filesystem::create_directories(drives.host("bbs/FA"));
+    std::filesystem::create_directories(drives.host("bbs/" + full));
+    dos_reset();
+    struct Case {
+        std::string typed, stored, status;  // the status line holds the message till a key is pressed
+    };
+    const Case cases[] = {
+        {"d:\\fa", "D:\\FA\\", ""},
+        {"d:\\fa\\", "D:\\FA\\", ""},
+        {"d:\\nofolder", "D:\\NOFOLDER", ""},
+        {"d:\\aaaaaaaa\\bbbbbbbb\\cccccccc\\dddddddd\\e", "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\E",
+         "The FA Location must end with a backslash: shorten it to make room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        genconfigstruct config = DefaultConfig();
+        std::string status;
+        ShowMidway(Times(down, 9) + enter + Text(c.typed) + enter, [&] { FileSetup(&config); });
+        status = RowText(24);
+        status = status.substr(0, status.find_last_not_of(' ') + 1);
+        EXPECT_EQ(status.find(c.status), 0u) << status;
+        RunWith(Times(down, 9) + enter + Text(c.typed) + enter + (c.status.empty() ? esc : esc + esc),
+                [&] { FileSetup(&config); });
+        EXPECT_EQ(std::string(config.falocation), c.stored);
+    }
 }
 
 TEST_F(CfgProgTest, FileSetupFlagsToggleOnTheirOwnRows) {

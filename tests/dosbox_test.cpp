@@ -147,17 +147,31 @@ TEST_F(IndexInDosbox, WhatKeepsIndexExeFromRunningIsLogged) {
     std::string dosbox = Script(sample.root() / "fakedosbox", "touch '" + started + "'\nexit 5");
     fs::create_directories(sample.root() / "with\"quote");
     struct Case {
-        std::string what, dosbox, quoted, index, error;
+        std::string what, dosbox, quoted, index;
+        std::vector<std::string> logged;
+        bool started;
     };
+    const std::string failing = "! Error: DOSBox ended with status 5 while running INDEX.EXE BUILD FILES";
     const std::vector<Case> cases = {
-        {"no INDEX.EXE", dosbox, "", "", "! Error: INDEX.EXE is not there: C:\\TG\\INDEX.EXE"},
-        {"no DOSBox", (sample.root() / "nodosbox").string(), "", "MZ",
-         "! Error: INDEX.EXE cannot run inside DOSBox: DOSBox cannot be found: install it or set PELMO_DOSBOX to its "
-         "path"},
-        {"a quote in a path", dosbox, (sample.root() / "with\"quote").string(), "MZ",
-         "! Error: INDEX.EXE cannot run inside DOSBox: the path \"" + fs::canonical(sample.root()).string() +
-             "/with\"quote\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)"},
-        {"DOSBox failing", dosbox, "", "MZ", "! Error: DOSBox ended with status 5 while running INDEX.EXE BUILD FILES"},
+        {"no INDEX.EXE", dosbox, "", "", {"! Error: INDEX.EXE is not there: C:\\TG\\INDEX.EXE"}, false},
+        {"no DOSBox",
+         (sample.root() / "nodosbox").string(),
+         "",
+         "MZ",
+         {"! Error: INDEX.EXE cannot run inside DOSBox: DOSBox cannot be found: install it or set PELMO_DOSBOX to "
+          "its path"},
+         false},
+        // Only the drive that cannot be handed to DOSBox is left out: the
+        // indexer's own drive C: is fine, so DOSBox runs.
+        {"a quote in another drive's path",
+         dosbox,
+         (sample.root() / "with\"quote").string(),
+         "MZ",
+         {"* Drive J: is left out of DOSBox's mounts: its path cannot be handed to DOSBox whole (a double quote, a "
+          "percent sign or a control character)",
+          failing},
+         true},
+        {"DOSBox failing", dosbox, "", "MZ", {failing}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,9 +183,9 @@ TEST_F(IndexInDosbox, WhatKeepsIndexExeFromRunningIsLogged) {
         MapDrive('J', c.quoted);
         log.open(&config);
         IndexBuild(&config, log);
-        EXPECT_EQ(Logged(), std::vector<std::string>{c.error});
+        EXPECT_EQ(Logged(), c.logged);
         EXPECT_EQ(log.errors, 1);
-        EXPECT_EQ(fs::exists(started), c.what == "DOSBox failing");
+        EXPECT_EQ(fs::exists(started), c.started);
         MapDrive('J', "");
     }
 }
@@ -202,12 +216,27 @@ TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
     EXPECT_EQ(refused, "C:\\MY TG\\");
     job.dosfolder = "C:\\TG\\";
 
+    // A drive whose path cannot be handed over is left out, with a note;
+    // the job runs unless it is the job's own drive.
     for (const std::string& bad : {std::string("/srv/a\"b"), std::string("/srv/a\nb"), std::string("/srv/a\rb"),
                                    std::string("/srv/100%"), std::string("/srv/%PATH%")}) {
-        job.mounts[1].hostpath = bad;
-        EXPECT_FALSE(dosbox_commands(job, commands, refused)) << bad;
+        dosbox_job other = job;
+        other.mounts[1].hostpath = bad;
+        ASSERT_TRUE(dosbox_commands(other, commands, refused)) << bad;
+        EXPECT_EQ(commands[0], "MOUNT C \"/srv/bbs\"") << bad;
+        EXPECT_EQ(commands[1], "IMGMOUNT F \"/srv/cds/night owl.iso\" -t iso") << bad;
+        EXPECT_EQ(dosbox_left_out(other),
+                  (std::vector<std::string>{"Drive E: is left out of DOSBox's mounts: its path cannot be handed to "
+                                            "DOSBox whole (a double quote, a percent sign or a control character)"}));
+        other = job;
+        other.mounts[0].hostpath = bad;
+        EXPECT_FALSE(dosbox_commands(other, commands, refused)) << bad;
         EXPECT_EQ(refused, bad);
     }
+    // A label that cannot be handed over is dropped, the drive kept.
+    job.mounts[1].label = "100%";
+    ASSERT_TRUE(dosbox_commands(job, commands, refused));
+    EXPECT_EQ(commands[1], "MOUNT E \"/srv/my cds/share\" -t cdrom");
 }
 
 // The bounded run: no input, output nowhere, SDL's dummy drivers unless the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,32 @@ TEST(DosboxConfig, EachAutoexecLineGivesItsDriveOrANote) {
         {"cd \\tg", "", "", ""},
         {"mountain c /srv", "", "", ""},
         {"   ", "", "", ""},
+        // A word within two letters of a known one is likely misspelt.
+        {"mout c /srv/bbs", "", "", "the command \"mout\" is unknown to DOSBox; mount was likely meant"},
+        {"imgmont e /srv/cd.iso -t iso", "", "",
+         "the command \"imgmont\" is unknown to DOSBox; imgmount was likely meant"},
+        {"mount e /media/cdrom -t cdrom -lable SHARE95", "E", "cdfolder /media/cdrom",
+         "the option \"-lable\" is unknown to DOSBox; -label was likely meant"},
+        {"imgmount e /srv/cd.iso -t isp", "E", "unmounted",
+         "the type \"isp\" is unknown to DOSBox; iso was likely meant; E: is mounted as \"isp\", which PELMO does not "
+         "read"},
+        {"mount d /srv/x -t dri", "D", "unmounted",
+         "the type \"dri\" is unknown to DOSBox; dir was likely meant; D: is mounted as \"dri\", which PELMO does not "
+         "read"},
+        // The words of DOSBox 0.74, DOSBox Staging and DOSBox-X draw no note.
+        {"mount e /media/cdrom -t cdrom -ro -nocachedir", "E", "cdfolder /media/cdrom", ""},
+        {"imgmount e /srv/cd.iso -t iso -ro", "E", "image /srv/cd.iso", ""},
+        {"mount c /srv/bbs -pr", "C", "folder /srv/bbs", ""},
+        {"mousectl -list", "", "", ""},
+        {"imgmake c:\\hdd.img -t hd", "", "", ""},
+        {"mixer master 50", "", "", ""},
+        {"keyb gr", "", "", ""},
+        {"mode con cols=80", "", "", ""},
+        {"more readme.txt", "", "", ""},
+        {"bbs", "", "", ""},
+        // A label that cannot be handed to DOSBox or shown is not used.
+        {"mount e /media/cdrom -t cdrom -label \"SHARE\t95\"", "E", "cdfolder /media/cdrom",
+         "the -label of E: holds control characters and is not used"},
     };
     for (const LineCase& c : cases) {
         autoexec_line read = read_autoexec_line(c.line, base);
@@ -94,6 +121,78 @@ TEST(DosboxConfig, EachAutoexecLineGivesItsDriveOrANote) {
         else
             EXPECT_FALSE(read.mount) << c.line;
         EXPECT_EQ(read.note, c.note) << c.line;
+    }
+}
+
+// A section name within two letters of a known one is noted; the sections
+// of DOSBox 0.74, DOSBox Staging and DOSBox-X never are.
+TEST(DosboxConfig, AMisspeltSectionIsNotedAndKnownOnesAreNot) {
+    std::istringstream misspelt("[autoexce]\nmount e /srv/cd\n[cpu]\n[mixr]\n");
+    dosbox_drives drives;
+    read_dosbox_config(misspelt, "bbs.conf", base, drives);
+    EXPECT_FALSE(drives.drives[4]);
+    EXPECT_EQ(drives.notes,
+              (std::vector<std::string>{
+                  "bbs.conf line 1: the section \"[autoexce]\" is unknown to DOSBox; [autoexec] was likely meant",
+                  "bbs.conf line 4: the section \"[mixr]\" is unknown to DOSBox; [mixer] was likely meant"}));
+    std::string known;
+    for (const char* name : {"sdl",
+                             "dosbox",
+                             "render",
+                             "cpu",
+                             "mixer",
+                             "midi",
+                             "sblaster",
+                             "gus",
+                             "speaker",
+                             "joystick",
+                             "serial",
+                             "dos",
+                             "ipx",
+                             "autoexec",
+                             "composite",
+                             "voodoo",
+                             "capture",
+                             "mouse",
+                             "fluidsynth",
+                             "mt32",
+                             "imfc",
+                             "innovation",
+                             "reelmagic",
+                             "ethernet",
+                             "log",
+                             "video",
+                             "vsync",
+                             "pc98",
+                             "dosv",
+                             "keyboard",
+                             "ttf",
+                             "innova",
+                             "mapper",
+                             "parallel",
+                             "printer",
+                             "ne2000",
+                             "ethernet, pcap",
+                             "ethernet, slirp",
+                             "ide, primary",
+                             "ide, secondary",
+                             "fdc, primary",
+                             "4dos",
+                             "config"})
+        known += std::string("[") + name + "]\n";
+    std::istringstream all(known);
+    dosbox_drives none;
+    read_dosbox_config(all, "all.conf", base, none);
+    EXPECT_EQ(none.notes, std::vector<std::string>{});
+}
+
+// A note quotes no more than 80 characters of a line, however long it is.
+TEST(DosboxConfig, ANoteQuotesAtMostEightyCharactersOfALine) {
+    std::string huge(10'000'000, 'x');
+    for (const std::string& line : {"mount " + huge + " /srv", "mount e " + huge, "mount e /srv -t " + huge}) {
+        autoexec_line read = read_autoexec_line(line, base);
+        EXPECT_FALSE(read.note.empty());
+        EXPECT_LT(read.note.size(), 300u) << read.note.substr(0, 300);
     }
 }
 
@@ -186,7 +285,7 @@ TEST_F(DosboxDrives, TakesTheDrivesOfTheConfiguration) {
     std::string conf = At("dosbox.conf");
     EXPECT_EQ(drive_map_notes(),
               (std::vector<std::string>{
-                  "the DOSBox configuration /no/such.conf cannot be read",
+                  "the DOSBox configuration /no/such.conf cannot be read: No such file or directory",
                   conf + " line 7: I: is a floppy drive, which holds no CD",
                   "Drive G: (" + conf + " line 5) cannot be used: " + At("gone") + " does not exist",
                   "Drive H: (" + conf + " line 6) cannot be used: " + fs::canonical(At("notacd.iso")).string() +
@@ -207,6 +306,22 @@ TEST_F(DosboxDrives, TakesTheDrivesOfTheConfiguration) {
 
 // The notes reach the log as "* " lines and, in batch use, its echo; they
 // are no errors.
+// Telegard runs in the BBS's DOSBox: a drive PELMO_DRIVE_x gives that this
+// DOSBox does not mount is one Telegard cannot reach.
+TEST_F(DosboxDrives, ADriveTheBbsDosboxDoesNotMountIsNoted) {
+    Configure("mount c \"" + At("bbs") + "\"\nmount f \"" + At("cd") + "\"\n");
+    setenv("PELMO_DRIVE_E", At("other").c_str(), 1);
+    setenv("PELMO_DRIVE_F", At("other").c_str(), 1);
+    dos_reset();
+    std::vector<std::string> notes = drive_map_notes();
+    unsetenv("PELMO_DRIVE_E");
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "Drive E: (PELMO_DRIVE_E) is not mounted by the BBS's DOSBox configuration: Telegard will not "
+                         "reach it"),
+              1);
+    for (const std::string& note : notes) EXPECT_EQ(note.find("Drive F: (PELMO_DRIVE_F)"), std::string::npos) << note;
+}
+
 TEST_F(DosboxDrives, SetUpNotesGoToTheLogAsNotes) {
     Configure("mount g \"" + At("gone") + "\"\n");
     static std::vector<std::string> echoed;
@@ -215,9 +330,10 @@ TEST_F(DosboxDrives, SetUpNotesGoToTheLogAsNotes) {
     log.loggeneral = -1;
     log.echo = [](const std::string& line) { echoed.push_back(line); };
     LogDriveSetup(log);
-    EXPECT_EQ(echoed, (std::vector<std::string>{"* the DOSBox configuration /no/such.conf cannot be read",
-                                                "* Drive G: (" + At("dosbox.conf") +
-                                                    " line 2) cannot be used: " + At("gone") + " does not exist"}));
+    EXPECT_EQ(echoed,
+              (std::vector<std::string>{
+                  "* the DOSBox configuration /no/such.conf cannot be read: No such file or directory",
+                  "* Drive G: (" + At("dosbox.conf") + " line 2) cannot be used: " + At("gone") + " does not exist"}));
     EXPECT_EQ(log.errors, 0);
 }
 

@@ -28,6 +28,8 @@ namespace {
 
 using keys = std::vector<unsigned char>;
 const keys up{0, 72}, down{0, 80}, enter{13}, esc{27};
+// Any key clears the result line after an import, and does nothing else.
+const keys clearresult{' '};
 
 keys Keys(std::initializer_list<keys> parts) {
     keys all;
@@ -171,8 +173,11 @@ TEST_F(ImportFrontEnd, ImportWithoutADriveOrAFormatDoesNothing) {
     }
 }
 
+// The second import of the same CD asks once whether to import its areas
+// again; Yes (one Up from No) imports them as /B /A does.
 TEST_F(ImportFrontEnd, TwoImportsThenQuitRunTheIndexerOnce) {
-    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, enter, down, enter}));
+    RunToTheEnd(
+        Keys({chooseE, chooseFirstFormat, down, enter, clearresult, enter, up, enter, clearresult, down, enter}));
     constexpr uintmax_t areasOnTheCd = 3;
     EXPECT_EQ(FareasSize(), 2 * areasOnTheCd * sizeof(farearec));
     EXPECT_EQ(RecordedRuns(record), std::vector<std::string>{"INDEX.EXE BUILD FILES|" + sample.tg().string()});
@@ -201,7 +206,7 @@ TEST_F(ImportFrontEnd, EverySampleCdImportsWithItsDefinition) {
         keys drive = enter, format = Keys({down, enter});
         for (int i = 0; i <= cd; ++i) drive.insert(drive.end(), down.begin(), down.end());
         for (int i = 0; i < cd; ++i) format.insert(format.end(), down.begin(), down.end());
-        script = Keys({script, drive, enter, format, enter, down, enter, up, up});
+        script = Keys({script, drive, enter, format, enter, down, enter, clearresult, up, up});
     }
     script.push_back(27);
     RunToTheEnd(script);
@@ -242,14 +247,15 @@ TEST_F(ImportFrontEnd, LeavingWithoutAnImportShowsTheBannerAndRunsNoIndexer) {
 
 TEST_F(ImportFrontEnd, NoIndexerWhenTheSettingIsOff) {
     ChangeConfig([](genconfigstruct& config) { config.runindex = 0; });
-    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, clearresult, down, enter}));
     EXPECT_GT(FareasSize(), 0u);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(Trimmed(0), "PELMO Version: 1.00");
 }
 
 // After an import the status line tells what it came to until the next
-// key, which then acts in the menu as always.
+// key, which does nothing else: one Enter too many must not import the CD
+// again.
 TEST_F(ImportFrontEnd, TheResultStaysOnTheStatusLineUntilTheNextKey) {
     const keys toImport = Keys({chooseE, chooseFirstFormat, down, enter});
     uintmax_t bytes = 0;
@@ -262,9 +268,15 @@ TEST_F(ImportFrontEnd, TheResultStaysOnTheStatusLineUntilTheNextKey) {
     EXPECT_EQ(AttrAt(79, 24), 0x07);
     EXPECT_EQ(Trimmed(19, 22, 53), firstformat);  // the selections are shown again
 
-    RunUntilWaiting(Keys({toImport, down}));
+    fs::remove(sample.tg() / "DATA" / "FAREAS.DAT");  // each run a first import
+    RunUntilWaiting(Keys({toImport, enter}));
+    EXPECT_EQ(Trimmed(24), "Start Importing CD");  // the result cleared, the bar still on Import!
+    EXPECT_EQ(AttrAt(32, 13), 0x71);
+    EXPECT_EQ(FareasSize(), 3 * sizeof(farearec));  // imported once
+    fs::remove(sample.tg() / "DATA" / "FAREAS.DAT");
+    RunUntilWaiting(Keys({toImport, down, down}));
     EXPECT_EQ(Trimmed(24), "Quit this program");
-    EXPECT_EQ(AttrAt(32, 14), 0x71);  // the key moved the bar
+    EXPECT_EQ(AttrAt(32, 14), 0x71);  // only the next key moved the bar
 }
 
 // Errors send the sysop to the log, or to /C to set one up.
@@ -392,7 +404,7 @@ TEST_F(ImportFrontEnd, AnUnusableDriveIsListedAndItsReasonLogged) {
     RunUntilWaiting(enter);
     EXPECT_NE(WholeScreenText().find(" D: (Unavailable) "), std::string::npos);
 
-    RunToTheEnd(Keys({enter, down, enter, chooseFirstFormat, down, enter, down, enter}));
+    RunToTheEnd(Keys({enter, down, enter, chooseFirstFormat, down, enter, clearresult, down, enter}));
     MapDrive('D', "");
     std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
     std::vector<std::string> lines;
@@ -403,13 +415,32 @@ TEST_F(ImportFrontEnd, AnUnusableDriveIsListedAndItsReasonLogged) {
     EXPECT_TRUE(has("! Error: D: cannot be used: " + missing + " does not exist"));
 }
 
+// Import! imports a CD once, as /B does: at the first area already there it
+// asks once, in a window of its own; No, the default, passes over them
+// with a "= " line each in the log.
+TEST_F(ImportFrontEnd, ACdImportedBeforeIsAskedAboutOnceAndPassedOverByDefault) {
+    constexpr uintmax_t areasOnTheCd = 3;
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, clearresult, enter, enter, clearresult, down, enter}));
+    EXPECT_EQ(FareasSize(), areasOnTheCd * sizeof(farearec));  // the first import only
+    std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("= Games for DOS E:\\GAMES\\ already imported\r\n"), std::string::npos) << text;
+    std::size_t asked = 0;
+    for (std::size_t at = 0; (at = text.find("already imported", at)) != std::string::npos; ++at) ++asked;
+    EXPECT_EQ(asked, areasOnTheCd);  // by the second import
+
+    RunUntilWaiting(Keys({chooseE, chooseFirstFormat, down, enter}));
+    EXPECT_NE(WholeScreenText().find("Some areas of this CD are already imported. Import them again?"),
+              std::string::npos);
+}
+
 // The log stays open through the indexer's run: its failure is logged.
 TEST_F(ImportFrontEnd, TheIndexersFailureReachesTheLog) {
     fs::path script = sample.root() / "failing-indexer";
     std::ofstream(script) << "#!/bin/sh\nexit 2\n";
     fs::permissions(script, fs::perms::owner_all);
     setenv("PELMO_INDEXER", script.c_str(), 1);
-    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, down, enter}));
+    RunToTheEnd(Keys({chooseE, chooseFirstFormat, down, enter, clearresult, down, enter}));
     std::ifstream log(sample.pelmo() / "PELMO.LOG", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(text.find("! Error: " + script.string() + " BUILD FILES ended with status 2\r\n"), std::string::npos)

@@ -67,7 +67,10 @@ TEST(Import, AnUnknownFormatReadsNothing) {
     CdImport rig;
     OneAreaCd(rig);
     rig.run(7);
-    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{"* CD Drive: E:", "* CD Format: "}));
+    // Nothing is read, and a run that finds no area is an error.
+    EXPECT_EQ(rig.loglines(), (std::vector<std::string>{
+                                  "* CD Drive: E:", "* CD Format: ",
+                                  "! Error: No Area Found: the definition Test CD has no CD format PELMO knows"}));
     EXPECT_FALSE(std::filesystem::exists(rig.bbspath("DATA/FAREAS.DAT")));
 }
 

@@ -137,9 +137,18 @@ TEST_F(IndexerTest, AnIndexerThatCannotBeStartedIsLogged) {
     IndexBuild(&config, log);
     EXPECT_TRUE(RecordedRuns(record).empty());
     EXPECT_EQ(CurrentDir(), "C:\\PELMO");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"! Error: C:\\TG\\INDEX.EXE LIMITS 200 61 could not be started",
-                                                    "! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              "! Error: C:\\TG\\INDEX.EXE LIMITS 200 61 could not be started: not executable",
+                              "! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started: not executable"}));
     EXPECT_EQ(log.errors, 2);
+}
+
+TEST_F(IndexerTest, AMissingIndexerIsNamedAsNotFound) {
+    unsetenv("PELMO_INDEXER");
+    WriteAreas(1);
+    IndexBuild(&config, log);
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"! Error: C:\\TG\\INDEX.EXE BUILD FILES could not be started: not found"}));
 }
 
 // PELMO_INDEXER names the one program started: when it names nothing that

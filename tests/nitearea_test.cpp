@@ -48,7 +48,10 @@ TEST(NightOwl, ATextFolderWithOneFileHasNoAreas) {
     rig.cd("text/dir1", "Only\r\na b c ONLY\r\n");
     rig.run(2);
     EXPECT_EQ(rig.bbs("DATA/FAREAS.DAT"), "");
-    EXPECT_EQ(rig.loglines().back(), "- Total Number of Bytes Imported: 0");
+    std::vector<std::string> log = rig.loglines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "- Total Number of Bytes Imported: 0");
+    EXPECT_EQ(log.back(), "! Error: No Area Found: no area file in E:\\TEXT\\ that could be imported");
 }
 
 TEST(NightOwl, TextFileNamesCountOnPastThreeDigits) {

@@ -8,6 +8,7 @@
 #include "app/batchreport.h"
 #include "core/cdformats.h"
 #include "core/exitstatus.h"
+#include "core/falocation.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/tgfunc.h"
@@ -99,8 +100,8 @@ bool BatchRun::parse(int count, char** arguments) {
     int positional = 0;
     for (int i = 0; i < count; ++i) {
         std::string argument = arguments[i];
-        if (positional == 2 && argument.size() == 2 && argument[0] == '/') {
-            char option = dos_upcase(argument[1]);
+        if (positional == 2) {
+            char option = dos_switch_letter(argument);
             if (option == 'A') {
                 request.again = true;
                 continue;
@@ -133,6 +134,9 @@ bool BatchRun::prepare() {
         return refuse(std::string(!configfile ? configfilename : definitionsfilename) +
                       " not found in the current folder: run pelmo /C");
     LoadConfig(&config, &definitions);
+    // Records whose files lie beside their folder would reach no one.
+    std::string falocation = SettleFaLocation(config.falocation, sizeof config.falocation - 1);
+    if (!falocation.empty()) return refuse(falocation);
     int drive = request.drive - 'A';
     std::string problem = drive_problem(drive);
     if (!problem.empty()) return refuse(std::string("drive ") + request.drive + ": cannot be used: " + problem);
@@ -158,7 +162,8 @@ bool BatchRun::lock(RunLock& held, BatchReport& report) {
     waitingnote = err;
     std::string datapath = GetTGDataPath(config.tgconfig);
     if (held.take(datapath.c_str(), RunLock::exclusive, SayWaiting)) return true;
-    report.problem("! Error: Unable To Lock " + datapath + runlockname);
+    std::string why = DataFolderProblem(datapath);
+    report.problem("! Error: Unable To Lock " + datapath + runlockname + (why.empty() ? "" : ": " + why));
     report.summary(1);
     return false;
 }
@@ -191,8 +196,9 @@ int BatchRun::run(int count, char** arguments) {
     if (!parse(count, arguments) || !prepare()) return exitbadarguments;
     // CONFIG.TG is looked for before anything is written, and the message
     // goes where a script reads it.
-    if (fileexist(config.tgconfig) == 0) {
-        std::fprintf(err, "pelmo: File Not Found: %s\n", config.tgconfig);
+    std::string problem = TGConfigProblem(config.tgconfig);
+    if (!problem.empty()) {
+        std::fprintf(err, "pelmo: %s\n", problem.c_str());
         return exitnoconfigtg;
     }
     return import();

@@ -19,8 +19,9 @@ struct switchname {
 // -h and -? give the help without a glob: an unquoted /? is a pattern to
 // the shell.
 constexpr switchname switches[] = {
-    {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},  {"/B", commandbatch}, {"/L", commandlist},
-    {"/V", commandverify}, {"/R", commandremove}, {"/W", commandwords}, {"-H", commandhelp},  {"-?", commandhelp},
+    {"/C", commandconfig}, {"/I", commandimport}, {"/?", commandhelp},   {"/B", commandbatch},
+    {"/L", commandlist},   {"/V", commandverify}, {"/R", commandremove}, {"/W", commandwords},
+    {"/X", commandindexer}, {"/H", commandhelp},
 };
 
 // From row 3 down; the first four rows are those of the DOS program and
@@ -36,14 +37,16 @@ constexpr const char* helprows[] = {
     "   /V     Check The File Base: /V [/F [/Y]], /F deletes files no area names",
     "   /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]",
     "   /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS",
-    "   -h     Syntax Help, as /? (also -?)",
+    "   /X     Run Telegard's Indexer Alone",
+    "   -h     Syntax Help (also -?, --help); - may stand for / anywhere; --version",
     "",
     "Exit status:",
-    "   0 done (also when nothing was new)      5 the import, /R or /V /F had errors",
-    "   1 CONFIG.TG needed and not found        6 /R matched nothing",
-    "   2 needs a terminal and has none         7 /V found errors",
-    "   3 /C could not save                     8 the current folder cannot be used",
-    "   4 bad arguments to a switch, or a file it needs is missing",
+    "   0 done (also when nothing was new)      5 the import, /R, /V /F or /X had",
+    "   1 CONFIG.TG needed and not found          errors, or the import found no area",
+    "   2 needs a terminal and has none         6 /R matched nothing",
+    "   3 /C could not save                     7 /V found errors",
+    "   4 bad arguments to a switch (a --word), 8 the current folder cannot be used",
+    "     a missing file it needs, an unreadable DOSBox configuration, no FA folder",
 };
 constexpr int16_t firsthelprow = 3;
 
@@ -61,6 +64,14 @@ int16_t ParseCommandLine() {
     if (savedargc < 2) return commandhelp;
     char* argument = savedargv[1];
     dos_upcase(argument);
+    // The words of Linux tools: a cron line written that way must not
+    // quietly show the help and "succeed".
+    if (std::strncmp(argument, "--", 2) == 0) {
+        if (std::strcmp(argument, "--HELP") == 0) return commandhelp;
+        if (std::strcmp(argument, "--VERSION") == 0) return commandversion;
+        return commandbadword;
+    }
+    if (argument[0] == '-') argument[0] = '/';
     for (const switchname& entry : switches)
         if (std::strcmp(argument, entry.text) == 0) return entry.code;
     return commandunknown;

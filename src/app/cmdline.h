@@ -14,6 +14,9 @@ enum : int16_t {
     commandverify = 6,
     commandremove = 7,
     commandwords = 8,
+    commandversion = 9,   // --version
+    commandbadword = 10,  // a --word that is neither --help nor --version
+    commandindexer = 11,  // /X: Telegard's indexer alone
 };
 
 // The process's argument vector, saved by main for ParseCommandLine and
@@ -21,7 +24,8 @@ enum : int16_t {
 void SaveArguments(int argc, char** argv);
 int SavedArgumentCount();
 char** SavedArguments();
-// The command code of the first argument (upper-cased in place).
+// The command code of the first argument (upper-cased in place, a leading
+// "-" standing for "/").
 int16_t ParseCommandLine();
 // The syntax help and the exit statuses under the banner; the hardware
 // cursor is left on the row below them.

@@ -1,4 +1,5 @@
 // PELMO: a CD importer for the Telegard BBS system.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -6,13 +7,16 @@
 
 #include "app/batch.h"
 #include "app/cmdline.h"
+#include "app/indexrun.h"
 #include "config/cfgprog.h"
 #include "core/exitstatus.h"
+#include "core/init.h"
 #include "filebase/arealist.h"
 #include "filebase/remove.h"
 #include "filebase/shellwords.h"
 #include "filebase/verify.h"
 #include "import/import.h"
+#include "platform/dos/dosboxconf.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminalexit.h"
@@ -30,8 +34,8 @@ int RunConfig() {
 }
 
 int RunImport() {
-    ImportProgram();
-    terminal_exit(exitdone);
+    // Without its settings files nothing was imported: not a success.
+    terminal_exit(ImportProgram() ? exitdone : exitbadarguments);
 }
 
 int RunHelp() {
@@ -39,6 +43,17 @@ int RunHelp() {
     terminal_exit(exitdone);
 }
 
+int RunVersion() {
+    std::printf("pelmo %s\n", pelmoversion);
+    return exitdone;
+}
+
+int RunBadWord() {
+    std::fprintf(stderr, "pelmo: unknown option %s; pelmo --help lists the switches\n", SavedArguments()[1]);
+    return exitbadarguments;
+}
+
+int RunIndexer() { return IndexerProgram(stderr); }
 int RunBatch() { return BatchProgram(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
 int RunList() { return ListAreas(stdout, stderr); }
 int RunVerify() { return VerifyOrMend(SavedArgumentCount() - 2, SavedArguments() + 2, stdout, stderr); }
@@ -58,10 +73,17 @@ struct switchentry {
     int (*run)();
 };
 constexpr switchentry switchtable[] = {
-    {commandconfig, "/C", true, true, true, RunConfig},   {commandimport, "/I", true, true, true, RunImport},
-    {commandbatch, "/B", false, true, false, RunBatch},   {commandlist, "/L", false, true, false, RunList},
-    {commandverify, "/V", false, true, false, RunVerify}, {commandremove, "/R", false, true, false, RunRemove},
-    {commandwords, "/W", false, true, false, RunWords},   {commandhelp, "/?", false, false, true, RunHelp},
+    {commandconfig, "/C", true, true, true, RunConfig},
+    {commandimport, "/I", true, true, true, RunImport},
+    {commandbatch, "/B", false, true, false, RunBatch},
+    {commandlist, "/L", false, true, false, RunList},
+    {commandverify, "/V", false, true, false, RunVerify},
+    {commandremove, "/R", false, true, false, RunRemove},
+    {commandwords, "/W", false, true, false, RunWords},
+    {commandindexer, "/X", false, true, false, RunIndexer},
+    {commandhelp, "/?", false, false, true, RunHelp},
+    {commandversion, "--version", false, false, false, RunVersion},
+    {commandbadword, "--", false, false, false, RunBadWord},
     {commandunknown, "", false, false, true, RunHelp},
 };
 
@@ -74,6 +96,10 @@ const switchentry& Lookup(int16_t code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Output that can no longer be written (a pipe into head that has
+    // ended) must not stop an import half-way: the import, its log and the
+    // indexer finish, and only the lines shown are lost.
+    std::signal(SIGPIPE, SIG_IGN);
     SaveArguments(argc, argv);
     const switchentry& chosen = Lookup(ParseCommandLine());
     // Without its folder a switch would read and write its settings files
@@ -82,11 +108,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmo: the current folder cannot be used (it was deleted or cannot be read)\n");
         return exitnocurrentdir;
     }
+    // Drives guessed without the BBS's own DOSBox configuration would send
+    // every later message after the wrong cause: the mistake is named, and
+    // nothing is written.
+    std::string dosboxproblem = chosen.readsfolder ? dosbox_config_problem() : "";
+    if (!dosboxproblem.empty()) {
+        std::fprintf(stderr, "%s\n", dosboxproblem.c_str());
+        return exitbadarguments;
+    }
     // The front ends are full-screen dialogues: without a terminal they
     // could only hang or draw garbage, so they refuse at once.
     if (chosen.needsterminal && !terminal_start()) {
-        std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
-                     chosen.name);
+        std::string problem = terminal_start_problem();
+        if (problem.empty())
+            std::fprintf(stderr, "pelmo: %s needs a terminal; run it in an interactive terminal of at least 80x25\n",
+                         chosen.name);
+        else
+            std::fprintf(stderr, "pelmo: %s cannot use this terminal: %s\n", chosen.name, problem.c_str());
         return exitnoterminal;
     }
     if (chosen.banner) DisplayInfo();

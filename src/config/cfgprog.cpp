@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/menuinit.h"
+#include "core/falocation.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "platform/dos/dosfs.h"
@@ -41,6 +42,23 @@ int16_t RunMenu(menustruct* menu, int16_t count, int16_t current) {
 template <std::size_t N>
 void EditText(char (&text)[N], int16_t x, int16_t y, bool upcase) {
     inputfunction(text, x, y, static_cast<int16_t>(N - 1), upcase ? -1 : 0, cyan, black, blue, green);
+}
+
+// Telegard joins the FA Location and an area's base name with nothing
+// between them: a folder typed without its closing backslash gets it, and
+// when the field is full the sysop is asked to make room for it.
+template <std::size_t N>
+void CloseFaLocation(char (&location)[N], int16_t x, int16_t y) {
+    std::size_t length = std::strlen(location);
+    if (length == 0 || location[length - 1] == '\\' || !DosFolderExists(location)) return;
+    if (length + 1 < N) {
+        std::strcat(location, "\\");
+        prtclrstr(location, x, y, 0, cyan, black);
+        return;
+    }
+    // Shown till a key is pressed; that key does nothing else.
+    prtclrstr("The FA Location must end with a backslash: shorten it to make room", 0, 24, 0, lightgrey, black);
+    if (get_character() == 0) get_character();  // an extended key is two codes
 }
 
 // The records are packed, so their numbers cannot be bound to the editors'
@@ -279,6 +297,7 @@ void FileSetup(genconfigstruct* config) {
             break;
         case 9:
             EditText(config->falocation, x, y, true);
+            CloseFaLocation(config->falocation, x, y);
             break;
         case 10:
             config->primarysort = sortorders.Stepped(config->primarysort, x, y);

@@ -74,3 +74,16 @@ bool GetTGAreaLimits(const char* configpath, int16_t* otherlimit, int16_t* filel
     *filelimit = LimitAt(data, filelimitoffset);
     return length >= otherlimitoffset + 2;
 }
+
+std::string DataFolderProblem(const std::string& datapath) {
+    if (!dos_host_path(datapath.c_str()).empty()) return "";
+    std::string drive = datapath.size() >= 2 && datapath[1] == ':' ? "drive " + datapath.substr(0, 2) : "its drive";
+    return "the data folder " + datapath + " is not on " + drive +
+           " (missing, or a symbolic link leads it out of the drive, outside every drive)";
+}
+
+std::string TGConfigProblem(const char* configpath) {
+    if (configpath[0] == '\0') return "the Telegard path in /C is empty: set CONFIG.TG's place there";
+    if (!OrdinaryFileExists(configpath)) return std::string("File Not Found: ") + configpath;
+    return "";
+}

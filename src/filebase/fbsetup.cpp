@@ -29,12 +29,19 @@ int OpenFileBase(FileBaseSetup& setup, RunLock::Kind kind, std::FILE* err) {
     CreateList(&definitions);
     LoadConfig(&setup.config, &definitions);
     DestroyList(&definitions);
+    // Said where a script reads it, with the path that was looked for.
+    std::string problem = TGConfigProblem(setup.config.tgconfig);
+    if (!problem.empty()) {
+        std::fprintf(err, "pelmo: %s\n", console_text(problem).c_str());
+        return exitnoconfigtg;
+    }
     setup.datapath = GetTGDataPath(setup.config.tgconfig);
     setup.fareas = setup.datapath + fareasname;
     waitingnote = err;
     if (setup.lock.take(setup.datapath.c_str(), kind, SayWaiting) || kind == RunLock::shared) return -1;
-    std::fprintf(err, "pelmo: cannot lock %s%s (is the data folder there and writable?)\n",
-                 console_text(setup.datapath).c_str(), runlockname);
+    std::string why = DataFolderProblem(setup.datapath);
+    std::fprintf(err, "pelmo: cannot lock %s%s (%s)\n", console_text(setup.datapath).c_str(), runlockname,
+                 why.empty() ? "is the data folder writable?" : console_text(why).c_str());
     return exitbadarguments;
 }
 

@@ -38,7 +38,7 @@ bool ParseArguments(int count, char** arguments, removeorder& order) {
     bool havetarget = false;
     for (int index = 0; index < count; ++index) {
         std::string argument = dos_upper(arguments[index]);
-        if (argument == "/Y") {
+        if (dos_switch_letter(argument) == 'Y') {
             order.yes = true;
         } else if (!havetarget && !argument.empty()) {
             order.target = argument;

@@ -12,6 +12,7 @@
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "filebase/orphanmend.h"
+#include "filebase/verifyfa.h"
 #include "filebase/verifynames.h"
 #include "filebase/verifyorphans.h"
 #include "import/miscfunc.h"
@@ -86,6 +87,7 @@ void Checker::area(std::size_t number, const farearec& record) {
     sharedname(number, record);
     downloadpath(record);
     if (!places(record)) return;
+    for (const verifyfinding& found : FaLocationFindings(record)) found.error ? error(found.what) : warning(found.what);
     if (!PlainDosBaseName(BaseName(record))) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;

@@ -131,11 +131,20 @@ void AreaFlow::finish(filereader read) {
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
     if (!writes()) {
         dryimport(list());
-    } else if (mode.skipimported && importedbefore()) {
-        report(AreaOutcome::alreadythere, totals);
-    } else {
-        import();
+        return;
     }
+    // Told apart, the area carries the names it has in the file base; an
+    // area imported again takes names of its own.
+    farearec fresh = area;
+    if (mode.skipimported && importedbefore()) {
+        if (!mode.importagain || !mode.importagain()) {
+            log.alreadythere(area.name, area.dlpath);
+            report(AreaOutcome::alreadythere, totals);
+            return;
+        }
+        area = fresh;
+    }
+    import();
 }
 
 // Why the area's line comes to nothing on this CD; "" when it may not.
@@ -252,6 +261,14 @@ void AreaFlow::dryimport(const listedarea& listed) {
     report(AreaOutcome::imported, before);
 }
 
+// An area imported before is told by the names it has, not by those this
+// run would have given it (GAMES, not GAMES~1).
+bool AreaFlow::takenames(const farearec& imported) {
+    std::memcpy(area.name, imported.name, sizeof area.name);
+    std::memcpy(area.filename, imported.filename, sizeof area.filename);
+    return true;
+}
+
 // Imported before: FAREAS.DAT holds an area of the same download path and
 // CD label whose .FA names the files this import would enter, in its order,
 // but for records an older import wrote and no import writes now (which
@@ -263,13 +280,13 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
         const knownplace& place = found->second;
         if (place.offset < 0) {
             const dryarea& other = dryareas[place.dry];
-            if (SameDirectory(other.record, area) && other.names == names) return true;
+            if (SameDirectory(other.record, area) && other.names == names) return takenames(other.record);
             continue;
         }
         farearec other{};
         if (readrecord(place.offset, other) && SameDirectory(other, area) &&
             SameButStale(AreaFileNames(other), names, pstringtext(area.dlpath), stale))
-            return true;
+            return takenames(other);
     }
     return false;
 }

@@ -86,6 +86,7 @@ private:
     void dryimport(const listedarea& listed);
     bool importedbefore();
     bool alreadythere(const std::vector<fbnamefield>& names);
+    bool takenames(const farearec& imported);
     void report(AreaOutcome outcome, const AreaTotals& before);
     void indexrecords(const std::string& path);
     bool readrecord(long offset, farearec& record);

@@ -10,6 +10,7 @@
 #include "config/menuinit.h"
 #include "core/cdformats.h"
 #include "core/counts.h"
+#include "core/falocation.h"
 #include "core/init.h"
 #include "core/linklist.h"
 #include "core/tgfunc.h"
@@ -20,6 +21,7 @@
 #include "import/indexer.h"
 #include "import/miscfunc.h"
 #include "import/nitearea.h"
+#include "import/noarea.h"
 #include "import/recusiv.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/durable.h"
@@ -33,12 +35,16 @@
 #include "ui/menusys.h"
 #include "ui/picklist.h"
 #include "ui/prtclrst.h"
+#include "ui/question.h"
 #include "ui/tslice.h"
 
 namespace {
 
 // The rectangle under the status window: columns 0 to 78, rows 4 to 21.
 constexpr int16_t savedx = 0, savedy = 4, savedwidth = 79, savedheight = 18;
+
+// The error line of the last run when it found no area, "" otherwise.
+std::string noareafound;
 
 void Divider(int16_t row) {
     textcell* cursor = SetCursor(9, row, Screen);
@@ -100,9 +106,10 @@ void SyncWritten(Logfile& log) {
 
 void ShowImportResult(Logfile& log) {
     // A run that ended early says why, in place of totals that would look
-    // like a whole CD's; a log that lost lines says so, as nothing else
-    // would tell the sysop.
-    std::string text = ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr);
+    // like a whole CD's; a run that found no area says what it looked for;
+    // a log that lost lines says so, as nothing else would tell the sysop.
+    std::string text =
+        noareafound.empty() ? ImportResult(log.cd, log.keepserrors() ? log.logpath : nullptr) : noareafound;
     if (!log.lost.empty()) text = std::string("The log ") + log.logpath + " cannot be written: " + log.lost;
     if (!log.stopped.empty()) text = log.stopped;
     text = text.substr(0, screencolumns);
@@ -143,13 +150,20 @@ void PrintStatusWindow() {
 
 void Import(node*& definition, char drive, genconfigstruct* config, Logfile& log, const ImportMode& mode,
             ImportPass pass) {
-    ImportModeScope scope(mode);
+    AreaFinder finder(mode.watcher);
+    ImportMode counted = mode;
+    counted.watcher = &finder;
+    ImportModeScope scope(counted);
     SavedArea saved(savedx, savedy, savedwidth, savedheight);
     border(9, 5, 60, 9, "CD-Rom Import Status", -1, lightcyan, black, yellow, blue);
     PrintStatusWindow();
     log.cdinfo(drive, definition->format);
     RunReader(definition, drive, config, log, pass);
     LogDriveProblem(drive, log);
+    // A run whose errors named the cause already is not told again.
+    bool noarea = !finder.foundany() && log.cd.errors == 0;
+    noareafound = noarea ? "No Area Found: " + NoAreaFound(*definition, drive) : "";
+    if (!noareafound.empty()) log.error(noareafound.c_str());
     if (pass == ImportPass::write) SyncWritten(log);
     saved.restore();
 }
@@ -197,6 +211,19 @@ bool ConfigFilesPresent() {
     return false;
 }
 
+// An FA Location that is no folder would put every area's files where
+// Telegard does not look: the sysop is sent to the configuration program.
+bool FaLocationUsable(genconfigstruct* config) {
+    std::string problem = SettleFaLocation(config->falocation, sizeof config->falocation - 1);
+    if (problem.empty()) return true;
+    DisplayInfo();
+    prtclrstr(("- " + problem).substr(0, screencolumns - 2).c_str(), 2, 4, 0, lightgrey, black);
+    prtclrstr("- Run Configuration Program", 2, 5, 0, lightgrey, black);
+    t_normalcursor();
+    t_gotoxy(0, 7);
+    return false;
+}
+
 // Another PELMO run writes this file base: the sysop learns why nothing
 // happens yet.
 void ShowWaiting() {
@@ -212,7 +239,16 @@ void LockedImport(node*& format, char drive, genconfigstruct* config, Logfile& l
     RunLock lock;
     lock.take(GetTGDataPath(config->tgconfig).c_str(), RunLock::exclusive, ShowWaiting);
     clrstatusline(lightgrey, black);
-    Import(format, drive, config, log);
+    // Import! imports a CD once, as /B does: at the first area already
+    // there the sysop is asked once whether to import such areas again.
+    ImportMode mode;
+    mode.skipimported = true;
+    int answer = -1;  // not asked yet
+    mode.importagain = [&answer] {
+        if (answer < 0) answer = AskYesNo("Some areas of this CD are already imported. Import them again?") ? 1 : 0;
+        return answer == 1;
+    };
+    Import(format, drive, config, log, mode);
 }
 
 void DrawImportWindows() {
@@ -284,7 +320,7 @@ void SelectFormat(node** head, node** format) {
     *format = definition;
 }
 
-void ImportProgram() {
+bool ImportProgram() {
     Logfile log;
     t_nocursor();
     genconfigstruct config{};
@@ -296,9 +332,9 @@ void ImportProgram() {
     ConfigImportBackground();
     menustruct menu[importmenuitems];
     InitImportMenu(menu);
-    if (!ConfigFilesPresent()) {
+    if (!ConfigFilesPresent() || !FaLocationUsable(&config)) {
         DestroyList(&definitions);
-        return;
+        return false;
     }
     DrawImportWindows();
 
@@ -321,7 +357,10 @@ void ImportProgram() {
                 LockedImport(format, drive, &config, log);
                 imported = true;
                 ShowImportResult(log);
-                wait_for_key();  // the result stays on the status line till then
+                // The result stays on the status line till a key clears it;
+                // that key does nothing else (one Enter too many would
+                // import the CD again).
+                if (get_character() == 0) get_character();  // an extended key is two codes
             }
         } else {
             quit = true;
@@ -339,4 +378,5 @@ void ImportProgram() {
         t_gotoxy(0, 3);
     }
     log.close();
+    return true;
 }

@@ -20,8 +20,9 @@ void PrintStatusWindow();
 std::string ImportResult(const CdOutcome& outcome, const char* logpath);
 
 // The /I front end: pick a CD drive and a CD format definition, import as
-// often as wanted, then Telegard's indexer may run.
-void ImportProgram();
+// often as wanted, then Telegard's indexer may run. False when PELMO.CFG or
+// CDDEFS.CFG is missing and nothing could be imported.
+bool ImportProgram();
 void ConfigImportBackground();
 // Shows the selections in the selection window; a space is no drive, a null
 // *format no definition.

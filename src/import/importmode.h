@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
 
 struct ImportMode {
     bool skipimported = false;  // leave out areas already in the file base
+    // Asked at each area already there, when set: true imports it again.
+    std::function<bool()> importagain;
     ImportWatcher* watcher = nullptr;
 };
 

@@ -123,6 +123,7 @@ void RunInDosbox(const char* name, const std::vector<commandline>& runs, const c
         return;
     }
     job.mounts = drive_mounts();
+    for (const std::string& note : dosbox_left_out(job)) log.note(note.c_str());
     for (const commandline& run : runs) job.commands.push_back(Joined(run));
     std::string problem;
     process_outcome outcome = dosbox_run(job, indexerseconds, problem);

@@ -108,6 +108,15 @@ void Logfile::cdsum(int64_t areas, int64_t files, int64_t bytes) {
            "- Total Number of Bytes Imported: " + std::to_string(bytes)});
 }
 
+void Logfile::alreadythere(const unsigned char* name, const unsigned char* dlpath) {
+    if (logarea == 0 || isopen == 0) return;
+    char text[256], path[256];
+    pstringtoc(text, name);
+    strippipes(text);
+    pstringtoc(path, dlpath);
+    line(std::string("= ") + text + " " + path + " already imported");
+}
+
 void Logfile::areasum(const unsigned char* name, int64_t files, int64_t bytes) {
     if (logarea == 0 || isopen == 0) return;
     char text[256];

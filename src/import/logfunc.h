@@ -40,6 +40,8 @@ public:
     // Whether the errors reach the log file, where the sysop can read them.
     bool keepserrors() const { return logerrors != 0 && isopen != 0 && good(); }
     // name is the length-prefixed name of a farearec.
+    // An area passed over as imported before: "= " with its name and path.
+    void alreadythere(const unsigned char* name, const unsigned char* dlpath);
     void areasum(const unsigned char* name, int64_t files, int64_t bytes);
     // The lines of pelmo /R: what it was asked to remove ("* "), each area
     // taken out of FAREAS.DAT ("+ ") and the totals ("- ").

@@ -79,13 +79,17 @@ tmux_keys Down Enter
 tmux_wait_for_text "Waiting For Another PELMO Run To Finish..."
 expect_eq "nothing written while /I waits" "$before" "$(fareas_size)"
 release_lock
+# The CD is there already: Import! asks once; Yes imports it again.
+tmux_wait_for_text "Some areas of this CD are already imported. Import them again?"
+tmux_keys Up Enter
 tries=0
 until [ "$(fareas_size)" = $((before + 3 * 411)) ]; do
   tries=$((tries + 1))
   [ $tries -gt 200 ] && { fail "/I did not import after the lock was released"; break; }
   sleep 0.05
 done
-tmux_keys Down Enter
+# A key clears the result line; then Quit.
+tmux_keys Space Down Enter
 tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status of /I" 0 "$RUN_STATUS"
 

@@ -33,7 +33,8 @@ tmux_wait_for_text "CD-Rom Format Definitions"
 tmux_keys Enter
 tmux_wait_for_text "Sample E: DIRS.TXT, comma"
 tmux_keys Down Enter
-tmux_keys Down Enter
+# A key clears the import's result line; then Quit.
+tmux_keys Space Down Enter
 tmux_wait_for_end
 tmux_wait_for_prompt
 expect_eq "three areas imported" $((3 * 411)) "$(stat -c %s "$data/FAREAS.DAT")"

@@ -1,7 +1,7 @@
 # pelmo without a usable switch, run from a shell in an 80 by 25 terminal:
 # the banner on rows 0 and 1, the syntax help on rows 3 to 6 with the batch
 # and file-base switches below it and the exit statuses under that, the
-# shell's prompt on row 22, exit status 0, nothing but plain text on the screen. The same text
+# shell's prompt on row 24, exit status 0, nothing but plain text on the screen. The same text
 # when the output goes through a pipe.
 source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
@@ -19,26 +19,28 @@ Syntax:
    /V     Check The File Base: /V [/F [/Y]], /F deletes files no area names
    /R     Remove The Areas Of A CD: /R LABEL-OR-PATH [/Y]
    /W     Words For Shell Completion: /W DRIVES|FORMATS|TARGETS
-   -h     Syntax Help, as /? (also -?)
+   /X     Run Telegard'"'"'s Indexer Alone
+   -h     Syntax Help (also -?, --help); - may stand for / anywhere; --version
 
 Exit status:
-   0 done (also when nothing was new)      5 the import, /R or /V /F had errors
-   1 CONFIG.TG needed and not found        6 /R matched nothing
-   2 needs a terminal and has none         7 /V found errors
-   3 /C could not save                     8 the current folder cannot be used
-   4 bad arguments to a switch, or a file it needs is missing
+   0 done (also when nothing was new)      5 the import, /R, /V /F or /X had
+   1 CONFIG.TG needed and not found          errors, or the import found no area
+   2 needs a terminal and has none         6 /R matched nothing
+   3 /C could not save                     7 /V found errors
+   4 bad arguments to a switch (a --word), 8 the current folder cannot be used
+     a missing file it needs, an unreadable DOSBox configuration, no FA folder
 '
 
-# The whole pane: the help, the prompt on row 22, rows 23 and 24 blank.
+# The whole pane: the help, a blank row, the prompt on row 24.
 expected_screen="$help_rows
-\$$(printf '\n%.0s' {23..24})"
+\$"
 
 tmux_start
-for command in "$pelmo" "$pelmo /?" "$pelmo -h" "$pelmo -?" "$pelmo /x" "$pelmo /X" "$pelmo /? | cat"; do
+for command in "$pelmo" "$pelmo /?" "$pelmo -h" "$pelmo -?" "$pelmo /q" "$pelmo -Q" "$pelmo --help" "$pelmo /? | cat"; do
   tmux_run "$command"
   expect_eq "exit status of: $command" 0 "$RUN_STATUS"
   expect_eq "screen after: $command" "$expected_screen" "$(tmux_screen)"
-  expect_eq "cursor row after: $command" 22 "$(tmux_cursor_y)"
+  expect_eq "cursor row after: $command" 24 "$(tmux_cursor_y)"
   # Colours, attributes or any other control sequence would show here.
   expect_eq "plain text only after: $command" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
 done

@@ -41,7 +41,8 @@ tmux_wait_for_text "CD Total Bytes: 7 bytes " -E
 
 timeout 10 sh -c "printf 'THREE.ZIP    Three\r\n' >'$cd/second/files.bbs'" || fail "pelmo never opened the pipe"
 tmux_wait_for_text "^Imported 2 areas, 3 files, 12 bytes; 0 errors *$" -E
-tmux_keys Down Enter
+# A key clears the result line; then Quit.
+tmux_keys Space Down Enter
 for _ in $(seq 100); do [ -s "$TEST_DIR/status" ] && break; sleep 0.05; done
 expect_eq "exit status" 0 "$(cat "$TEST_DIR/status" 2>/dev/null)"
 expect_eq "the second area's file records" 93 "$(stat -c %s "$bbs/TG/FA/SECOND.FA" 2>/dev/null || echo 0)"

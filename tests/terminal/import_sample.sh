@@ -40,8 +40,12 @@ bytes=$(printf '%s' "$bytes" | sed -E ':group; s/([0-9])([0-9]{3})($|,)/\1,\2\3/
 expect_eq "the result of the import" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
 sleep 0.3
 expect_eq "the result a while later" "Imported 3 areas, 5 files, $bytes bytes; 0 errors" "$(tmux_row 24 | sed 's/ *$//')"
+# The key that clears the result does nothing else: an Enter too many
+# does not import the CD again.
+tmux_keys Enter
+expect_eq "the help after a key" "Start Importing CD" "$(tmux_row 24 | sed 's/ *$//')"
 tmux_keys Down
-expect_eq "the help after a key" "Quit this program" "$(tmux_row 24 | sed 's/ *$//')"
+expect_eq "the help after the next key" "Quit this program" "$(tmux_row 24 | sed 's/ *$//')"
 tmux_keys Enter
 tmux_wait_for_end
 expect_eq "exit status after an import" 0 "$RUN_STATUS"
@@ -89,7 +93,8 @@ expect_eq "prompt below the banner after Esc" '$' "$(tmux_row 3)"
 mkdir -p "$TEST_DIR/empty"
 tmux_start_program "cd $TEST_DIR/empty && env $drives $pelmo /I"
 tmux_wait_for_end
-expect_eq "exit status without settings" 0 "$RUN_STATUS"
+# Nothing could be imported: not a success.
+expect_eq "exit status without settings" 4 "$RUN_STATUS"
 tmux_wait_for_prompt
 expect_eq "missing-files screen" 'PELMO Version: 1.00
 Programed By: the PELMO team

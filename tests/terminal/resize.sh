@@ -12,6 +12,9 @@ before=$(tmux_screen_with_attributes)
 tmux_cmd resize-window -x 60 -y 20
 see "Please make the window larger."
 tmux_screen | grep -qF "Default For Created File Areas" && fail "the menu is still drawn on a 60x20 terminal"
+# The message is broken between words, never inside one.
+expect_eq "the message on a 60x20 terminal" "PELMO needs a terminal of at least 80 columns and 25 rows;
+this one has 60 columns and 20 rows." "$(tmux_screen | sed -n '1,2p' | sed 's/ *$//')"
 
 tmux_cmd resize-window -x 80 -y 25
 see "Default For Created File Areas"

@@ -1,17 +1,41 @@
 #include "platform/dos/dosboxconf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "platform/dos/dosboxwords.h"
 #include "platform/text/dosname.h"
 
 namespace {
 
 constexpr std::size_t labellongest = 11;
+// A note quotes no more of a line than this: a line of megabytes would
+// otherwise be copied into every note, on the screen and into the log.
+constexpr std::size_t quotedlongest = 80;
+
+std::string cut(const std::string& text) {
+    return text.size() <= quotedlongest ? text : text.substr(0, quotedlongest) + "...";
+}
+
+std::string quote_of(const std::string& text) { return "\"" + cut(text) + "\""; }
+
+void add_note(std::string& notes, const std::string& note) { notes += (notes.empty() ? "" : "; ") + note; }
+
+// A word near a known one is noted with the word likely meant.
+void note_likely(std::string& notes, const std::string& written, const std::string& likely, const char* what) {
+    if (!likely.empty())
+        add_note(notes, what + quote_of(written) + " is unknown to DOSBox; " + likely + " was likely meant");
+}
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -129,23 +153,36 @@ void take_path(const command_words& words, const path_base& base, mount_kind kin
     mount.path = host_path(words.positional[1], base, relative);
     mount.kind = kind;
     if (relative)
-        result.note = drive_name(result.drive) + " names the relative " + what + " \"" + words.positional[1] +
-                      "\", taken as " + mount.path + " from the folder PELMO was started in";
+        add_note(result.note, drive_name(result.drive) + " names the relative " + what + " " +
+                                  quote_of(words.positional[1]) + ", taken as " + cut(mount.path) +
+                                  " from the folder PELMO was started in");
     result.mount = mount;
+}
+
+// A label with control characters cannot be handed to DOSBox nor shown:
+// it is left out, with a note.
+void take_label(const std::string& label, autoexec_line& result) {
+    bool control = std::any_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (control) {
+        add_note(result.note,
+                 "the -label of " + drive_name(result.drive) + " holds control characters and is not used");
+        return;
+    }
+    result.mount->label = dos_upper(label).substr(0, labellongest);
 }
 
 void read_mount(const command_words& words, const path_base& base, autoexec_line& result) {
     std::string type = lower(words.option("t"));
     std::string where = drive_name(result.drive);
     if (type == "floppy") {
-        result.note = where + " is a floppy drive, which holds no CD";
+        add_note(result.note, where + " is a floppy drive, which holds no CD");
     } else if (!type.empty() && type != "dir" && type != "cdrom") {
-        result.note = where + " is mounted as \"" + type + "\", which PELMO does not read";
+        add_note(result.note, where + " is mounted as " + quote_of(type) + ", which PELMO does not read");
     } else if (words.positional.size() < 2) {
-        result.note = where + " names no folder";
+        add_note(result.note, where + " names no folder");
     } else {
         take_path(words, base, type == "cdrom" ? mount_kind::cdfolder : mount_kind::folder, "folder", result);
-        result.mount->label = dos_upper(words.option("label")).substr(0, labellongest);
+        take_label(words.option("label"), result);
     }
 }
 
@@ -153,14 +190,34 @@ void read_mount(const command_words& words, const path_base& base, autoexec_line
 void read_imgmount(const command_words& words, const path_base& base, autoexec_line& result) {
     std::string type = lower(words.option("t"));
     std::string where = drive_name(result.drive);
-    if (type != "iso" && type != "cdrom")
-        result.note = where + " is a floppy or hard-disk image, which holds no CD";
+    if (type.empty() || type == "floppy" || type == "hdd")
+        add_note(result.note, where + " is a floppy or hard-disk image, which holds no CD");
+    else if (type != "iso" && type != "cdrom")
+        add_note(result.note, where + " is mounted as " + quote_of(type) + ", which PELMO does not read");
     else if (lower(words.option("fs")) == "none")
-        result.note = where + " is an image without a file system (-fs none)";
+        add_note(result.note, where + " is an image without a file system (-fs none)");
     else if (words.positional.size() < 2)
-        result.note = where + " names no image";
+        add_note(result.note, where + " names no image");
     else
         take_path(words, base, mount_kind::image, "image", result);
+}
+
+// The first misspelt option or type of a line is noted: one is enough to
+// point at the line, and a line of thousands would otherwise fill the log.
+void note_misspelt_options(const command_words& words, std::string& notes) {
+    for (const auto& [name, value] : words.options) {
+        std::string option = dosbox_likely_option(name);
+        std::string type = name == "t" ? dosbox_likely_type(value) : "";
+        if (!option.empty()) note_likely(notes, "-" + name, "-" + option, "the option ");
+        if (!type.empty()) note_likely(notes, value, type, "the type ");
+        if (!option.empty() || !type.empty()) return;
+    }
+}
+
+// The name of a section line, "[autoexec]" giving "autoexec".
+std::string section_name(const std::string& text) {
+    std::size_t end = text.find(']');
+    return lower(trimmed(text.substr(1, end == std::string::npos ? std::string::npos : end - 1)));
 }
 
 }  // namespace
@@ -171,21 +228,25 @@ autoexec_line read_autoexec_line(const std::string& line, const path_base& base)
     bool closed = split_words(trimmed(line), words);
     if (words.empty()) return result;
     std::string command = command_name(words[0]);
-    if (command != "mount" && command != "imgmount") return result;
+    if (command != "mount" && command != "imgmount") {
+        note_likely(result.note, command, dosbox_likely_command(command), "the command ");
+        return result;
+    }
     if (!closed) {
-        result.note = "a quote is not closed";
+        add_note(result.note, "a quote is not closed");
         return result;
     }
     command_words sorted = sort_words(words);
+    note_misspelt_options(sorted, result.note);
     if (sorted.positional.empty()) return result;  // a listing or a question, no drive
     result.drive = drive_number(sorted.positional[0]);
     if (result.drive < 0) {
-        result.note = "\"" + sorted.positional[0] + "\" is no drive letter";
+        add_note(result.note, quote_of(sorted.positional[0]) + " is no drive letter");
         return result;
     }
     if (sorted.has("u")) return result;  // unmounted
     if (!sorted.complete) {
-        result.note = "an option lacks its value";
+        add_note(result.note, "an option lacks its value");
         return result;
     }
     if (command == "mount")
@@ -201,13 +262,18 @@ void read_dosbox_config(std::istream& in, const std::string& name, const path_ba
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = trimmed(line);
         if (text.empty() || text[0] == '#') continue;
+        std::string source = name + " line " + std::to_string(number);
         if (text[0] == '[') {
             autoexec = lower(text).rfind("[autoexec]", 0) == 0;
+            std::string section = section_name(text);
+            std::string likely = dosbox_likely_section(section);
+            if (!likely.empty())
+                into.notes.push_back(source + ": the section " + quote_of("[" + section + "]") +
+                                     " is unknown to DOSBox; [" + likely + "] was likely meant");
             continue;
         }
         if (!autoexec) continue;
         autoexec_line read = read_autoexec_line(text, base);
-        std::string source = name + " line " + std::to_string(number);
         if (!read.note.empty()) into.notes.push_back(source + ": " + read.note);
         if (read.drive < 0 || read.drive >= static_cast<int>(into.drives.size())) continue;
         auto drive = static_cast<std::size_t>(read.drive);
@@ -231,12 +297,41 @@ std::vector<std::string> dosbox_config_files() {
     return files;
 }
 
+std::string dosbox_config_file_problem(const std::string& file) {
+    // Opened without waiting, so that a FIFO is told, not waited on.
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        std::string reason = std::strerror(errno);
+        if (file.rfind("~", 0) == 0) reason += " (a ~ is not expanded here: write the whole path)";
+        return reason;
+    }
+    struct stat status {};
+    bool known = ::fstat(descriptor, &status) == 0;
+    ::close(descriptor);
+    if (!known) return std::strerror(errno);
+    if (S_ISDIR(status.st_mode)) return "is a folder, not a file";
+    if (S_ISFIFO(status.st_mode)) return "is a FIFO, not a file";
+    if (!S_ISREG(status.st_mode)) return "is not a regular file";
+    return "";
+}
+
+std::string dosbox_config_problem() {
+    for (const std::string& file : dosbox_config_files()) {
+        std::string problem = dosbox_config_file_problem(file);
+        if (!problem.empty()) return "PELMO_DOSBOX_CONF: " + file + ": " + problem;
+    }
+    return "";
+}
+
 dosbox_drives read_dosbox_drives(const path_base& base) {
     dosbox_drives drives;
     for (const std::string& file : dosbox_config_files()) {
-        std::ifstream in(file);
-        if (!in) {
-            drives.notes.push_back("the DOSBox configuration " + file + " cannot be read");
+        std::string problem = dosbox_config_file_problem(file);
+        std::ifstream in;
+        if (problem.empty()) in.open(file);
+        if (!problem.empty() || !in) {
+            drives.notes.push_back("the DOSBox configuration " + file +
+                                   " cannot be read: " + (problem.empty() ? std::strerror(errno) : problem));
             continue;
         }
         read_dosbox_config(in, file, base, drives);

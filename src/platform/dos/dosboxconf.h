@@ -54,5 +54,13 @@ void read_dosbox_config(std::istream& in, const std::string& name, const path_ba
 // The files PELMO_DOSBOX_CONF names, separated by ":" as a search list is,
 // later ones winning; empty when it is unset.
 std::vector<std::string> dosbox_config_files();
+// Why one of those files cannot be read ("PELMO_DOSBOX_CONF: <file>:
+// <reason>": missing, unreadable, a folder, a FIFO, a loop of symbolic
+// links); "" when all can. A switch that maps drives stops on it before it
+// writes anything: drives guessed without the BBS's configuration would
+// point every later message at the wrong cause.
+std::string dosbox_config_problem();
+// Why one file cannot be read, "" when it can.
+std::string dosbox_config_file_problem(const std::string& file);
 // The drives of those files, with a note for each that cannot be read.
 dosbox_drives read_dosbox_drives(const path_base& base);

@@ -103,6 +103,12 @@ void read_map() {
         if (setting != nullptr) {
             entry = *setting == '\0' ? drive_entry{} : entry_for(setting, mount_kind::folder, "");
             add_problem_note(drives, drive, variable + "=" + setting);
+            // Telegard runs in that DOSBox: paths on a drive it does not
+            // mount lead nowhere for it.
+            if (*setting != '\0' && !mount && dosbox_configuration_known())
+                drives.notes.push_back("Drive " + drive_name(drive) + " (" + variable +
+                                       ") is not mounted by the BBS's DOSBox configuration: Telegard will not reach "
+                                       "it");
         } else if (mount) {
             entry = entry_for(mount->path, mount->kind, mount->label);
             add_problem_note(drives, drive, mount->source);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/terminal/terminal.h"
+#include "platform/text/dosname.h"
 
 namespace {
 
@@ -73,16 +74,33 @@ public:
 
 }  // namespace
 
+std::vector<std::string> dosbox_left_out(const dosbox_job& job) {
+    std::vector<std::string> notes;
+    for (const drive_mount& mount : job.mounts)
+        if (!safe_for_dosbox(mount.hostpath))
+            notes.push_back("Drive " + std::string(1, static_cast<char>('A' + mount.drive)) +
+                            ": is left out of DOSBox's mounts: its path cannot be handed to DOSBox whole (a double "
+                            "quote, a percent sign or a control character)");
+    return notes;
+}
+
 bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, std::string& refused) {
     commands.clear();
-    for (const drive_mount& mount : job.mounts) {
-        for (const std::string& text : {mount.hostpath, mount.label}) {
-            if (safe_for_dosbox(text)) continue;
-            refused = text;
-            return false;
+    bool ownleftout = false;
+    for (drive_mount mount : job.mounts) {
+        // Only the drive that cannot be mounted is left out: the indexer
+        // still runs when its own drive is fine.
+        if (!safe_for_dosbox(mount.hostpath)) {
+            if (job.dosfolder.size() >= 2 && dos_upcase(job.dosfolder[0]) == 'A' + mount.drive) {
+                refused = mount.hostpath;
+                ownleftout = true;
+            }
+            continue;
         }
+        if (!safe_for_dosbox(mount.label)) mount.label.clear();
         commands.push_back(mount_command(mount));
     }
+    if (ownleftout) return false;
     if (!safe_for_dosbox(job.dosfolder) || job.dosfolder.find(' ') != std::string::npos || job.dosfolder.size() < 2 ||
         job.dosfolder[1] != ':') {
         refused = job.dosfolder;

@@ -16,11 +16,16 @@ struct dosbox_job {
 };
 
 // The commands DOSBox runs, from a batch file: the mounts, the change of
-// drive and folder, the job's commands and "exit". False, with the path in
-// `refused`, when a path cannot be handed to DOSBox's shell whole (it holds
-// a double quote, a percent sign, which DOSBox's batch reading expands, or
-// a line end or other control character).
+// drive and folder, the job's commands and "exit". A drive whose path
+// cannot be handed to DOSBox's shell whole (it holds a double quote, a
+// percent sign, which DOSBox's batch reading expands, or a line end or
+// other control character) is left out, and a label that cannot is
+// dropped; false, with the path in `refused`, when that is the drive of
+// the job's own folder, or the folder itself cannot be handed over.
 bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, std::string& refused);
+
+// A note for each drive dosbox_commands leaves out.
+std::vector<std::string> dosbox_left_out(const dosbox_job& job);
 
 // PELMO's own DOSBox configuration: no serial ports, modem, sound or
 // joystick, and no window to speak of.

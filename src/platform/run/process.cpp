@@ -23,6 +23,15 @@ extern char** environ;
 
 namespace {
 
+// Why a program at `path` cannot be started, "" when it can be.
+std::string UnstartableBecause(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return "not found";
+    if (!S_ISREG(status.st_mode)) return "not a file";
+    if (::access(path.c_str(), X_OK) != 0) return "not executable";
+    return "";
+}
+
 bool IsExecutableFile(const std::string& path) {
     struct stat status {};
     return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -51,14 +60,28 @@ void OnNullDevice(posix_spawn_file_actions_t* files) {
                                          descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
 }
 
-bool Spawn(pid_t* child, const std::string& path, char* const* argv) {
-    if (!discardoutput) return ::posix_spawn(child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+// PELMO ignores SIGPIPE so that a closed pipe does not end an import; a
+// program it starts gets the signal back as every program expects it.
+void DefaultSigpipe(posix_spawnattr_t* attributes) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(attributes, &signals);
+}
+
+// 0 when started, else the system's error number.
+int Spawn(pid_t* child, const std::string& path, char* const* argv) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    DefaultSigpipe(&attributes);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    OnNullDevice(&files);
-    bool started = ::posix_spawn(child, path.c_str(), &files, nullptr, argv, environ) == 0;
+    if (discardoutput) OnNullDevice(&files);
+    int failed = ::posix_spawn(child, path.c_str(), &files, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&files);
-    return started;
+    posix_spawnattr_destroy(&attributes);
+    return failed;
 }
 
 int WaitFor(pid_t child) {
@@ -104,7 +127,8 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
 process_outcome process_run(const char* program, const std::vector<std::string>& arguments) {
     process_outcome outcome;
     std::string path = dos_host_path(program);
-    if (!IsExecutableFile(path) || arguments.empty()) return outcome;
+    outcome.unstarted = UnstartableBecause(path);
+    if (!outcome.unstarted.empty() || arguments.empty()) return outcome;
 
     std::vector<char*> argv = Pointers(arguments);
 
@@ -113,7 +137,9 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
     // program's own output shows as it would on the DOS console.
     if (terminal_active()) terminal_shutdown();
     pid_t child = 0;
-    outcome.started = Spawn(&child, path, argv.data());
+    int failed = Spawn(&child, path, argv.data());
+    outcome.started = failed == 0;
+    if (!outcome.started) outcome.unstarted = std::strerror(failed);
     if (outcome.started) Describe(WaitFor(child), outcome);
     return outcome;
 }
@@ -121,7 +147,8 @@ process_outcome process_run(const char* program, const std::vector<std::string>&
 process_outcome process_run_bounded(const std::string& program, const std::vector<std::string>& arguments,
                                     const std::vector<std::pair<std::string, std::string>>& defaults, int seconds) {
     process_outcome outcome;
-    if (!IsExecutableFile(program) || arguments.empty()) return outcome;
+    outcome.unstarted = UnstartableBecause(program);
+    if (!outcome.unstarted.empty() || arguments.empty()) return outcome;
     std::vector<std::string> environment = EnvironmentWith(defaults);
     std::vector<char*> argv = Pointers(arguments), envp = Pointers(environment);
 
@@ -130,8 +157,9 @@ process_outcome process_run_bounded(const std::string& program, const std::vecto
     posix_spawn_file_actions_init(&files);
     OnNullDevice(&files);
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
+    DefaultSigpipe(&attributes);
     pid_t child = 0;
     outcome.started = ::posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&files);
@@ -158,7 +186,7 @@ std::string find_program(const std::string& name) {
 }
 
 std::string outcome_text(const process_outcome& outcome, int seconds) {
-    if (!outcome.started) return "could not be started";
+    if (!outcome.started) return "could not be started" + (outcome.unstarted.empty() ? "" : ": " + outcome.unstarted);
     if (outcome.timedout) return "was stopped after " + std::to_string(seconds) + " seconds";
     if (outcome.signal != 0)
         return "was ended by signal " + std::to_string(outcome.signal) + " (" + strsignal(outcome.signal) + ")";

@@ -18,6 +18,7 @@ struct process_outcome {
     int status = 0;         // its exit status, when it ended by itself
     int signal = 0;         // the signal that ended it, 0 when none did
     bool timedout = false;  // stopped at its time limit
+    std::string unstarted;  // why it was not started: "not found", "not executable", the system's reason
     explicit operator bool() const { return started; }
     bool succeeded() const { return started && !timedout && signal == 0 && status == 0; }
 };

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -29,6 +30,7 @@
 // curses defines macros with common names (border, clear, move, timeout):
 // it comes last and stays inside the presenter's files.
 #include "platform/terminal/termcolours.h"
+#include "platform/terminal/termtype.h"
 
 namespace {
 
@@ -298,13 +300,36 @@ void FollowResize() {
     clearok(curscr, TRUE);
 }
 
+// The words of `text` from row `row` on, each line as wide as the terminal
+// and broken between words; the row after the last one is returned.
+int WriteWrapped(const std::string& text, int row) {
+    std::size_t width = COLS > 0 ? static_cast<std::size_t>(COLS) : 1;
+    std::string line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = std::min(text.find(' ', from), text.size());
+        std::string word = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            mvaddnstr(row++, 0, line.c_str(), static_cast<int>(width));
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) mvaddnstr(row++, 0, line.c_str(), static_cast<int>(width));
+    return row;
+}
+
 void ShowTooSmall() {
     erase();
     curs_set(0);
     shownshape = 0;
-    mvprintw(0, 0, "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
-             screencolumns, screenrows, COLS, LINES);
-    mvaddstr(3, 0, "Please make the window larger.");
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
+                  screencolumns, screenrows, COLS, LINES);
+    int row = WriteWrapped(text, 0);
+    WriteWrapped("Please make the window larger.", row + 2);
     refresh();
 }
 
@@ -438,18 +463,28 @@ void EndWait() {
     inwait = false;
 }
 
+// Why the last start failed, for terminal_start_problem.
+std::string startproblem;
+
 }  // namespace
+
+std::string terminal_start_problem() { return startproblem; }
 
 bool terminal_start() {
     if (active) return true;
+    startproblem.clear();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    startproblem = terminal_type_unusable();
+    if (!startproblem.empty()) return false;
     if (tcgetattr(STDIN_FILENO, &shellmodes) != 0) return false;
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     UseUtf8();
     // Our handlers go in first: curses then leaves these signals to us.
     InstallSignalHandlers();
     terminal = newterm(nullptr, stdout, stdin);
+    startproblem = terminal == nullptr ? terminal_type_problem(false) : "";
     if (terminal != nullptr && !HasCapability("cup")) {  // it cannot place the cursor
+        startproblem = terminal_type_problem(true);
         endwin();
         delscreen(terminal);
         terminal = nullptr;

@@ -11,9 +11,15 @@
 // the text memory alone.
 #pragma once
 
+#include <string>
+
 // Takes over the terminal when standard input and output are terminals.
 // Returns false when there is no terminal to take over.
 bool terminal_start();
+// Why the last terminal_start failed on a terminal: TERM unset, a type
+// without a terminfo entry here, a type that cannot place the cursor; ""
+// when it did not fail, or when there was no terminal at all.
+std::string terminal_start_problem();
 bool terminal_active();
 // Repaints the changed cells now / at a capped rate.
 void terminal_present();

@@ -8,6 +8,11 @@ std::string dos_upper(std::string text) {
     return text;
 }
 
+char dos_switch_letter(std::string_view word) {
+    if (word.size() != 2 || (word[0] != '/' && word[0] != '-')) return 0;
+    return dos_upcase(word[1]);
+}
+
 namespace {
 
 // The characters by a table: the import asks whether DOS opens the name of

@@ -33,6 +33,11 @@ void dos_upcase(char* text, std::size_t length);
 inline void dos_upcase(char* text) { dos_upcase(text, std::char_traits<char>::length(text)); }
 std::string dos_upper(std::string text);
 
+// The letter of a one-letter switch or option, upper-cased, written with
+// "/" or with "-" as DOS programs commonly took both ("/a", "-A"); 0 for
+// any other word.
+char dos_switch_letter(std::string_view word);
+
 // Whether the character may stand in a name this program makes (a .FA
 // base name, a typed setting): letters, digits and
 // ! # $ % & ' ( ) - @ ^ _ ` { } ~ (the dot only separates the extension).

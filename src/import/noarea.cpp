@@ -1,0 +1,52 @@
+#include "import/noarea.h"
+
+#include "core/cdformats.h"
+#include "import/miscfunc.h"
+
+void AreaFinder::areastarted(const farearec& area) {
+    if (next != nullptr) next->areastarted(area);
+}
+
+void AreaFinder::areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) {
+    if (outcome != AreaOutcome::dropped) ++found;
+    if (next != nullptr) next->areadone(area, outcome, files, bytes);
+}
+
+void AreaFinder::areaholdsstale(const farearec& area, int64_t records) {
+    if (next != nullptr) next->areaholdsstale(area, records);
+}
+
+void AreaFinder::filecounted(int64_t cdfiles, int64_t cdbytes) {
+    if (next != nullptr) next->filecounted(cdfiles, cdbytes);
+}
+
+namespace {
+
+// A list in the CD's root: missing, or there and naming no area that
+// could be imported.
+std::string RootList(const std::string& root, const std::string& name) {
+    if (fileexist((root + name).c_str()) == 0) return "no " + name + " in " + root;
+    return root + name + " names no area that could be imported";
+}
+
+}  // namespace
+
+std::string NoAreaFound(const node& definition, char drive) {
+    std::string root = std::string(1, drive) + ":\\";
+    switch (definition.format) {
+    case commaarealist:
+    case spacearealist:
+        return RootList(root, definition.areafile);
+    case dirnamelists:
+        return fileexist((root + "DIRNAME.TXT").c_str()) == 0 ? RootList(root, "DIRNAME.TXT")
+                                                              : RootList(root, "DIRPATH.TXT");
+    case nightowllayout:
+        return "no area file in " + root + "TEXT\\ that could be imported";
+    case descriptionsearch:
+        return std::string("no folder of ") + root + " holds a " + definition.descfile + " that could be imported";
+    case archivesearch:
+        return "no folder of " + root + " holds archives that could be imported";
+    default:
+        return std::string("the definition ") + definition.formatname + " has no CD format PELMO knows";
+    }
+}
