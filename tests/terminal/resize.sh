@@ -1,7 +1,8 @@
 # A terminal too small for the 80 by 25 screen gets a clear message instead
 # of a garbled screen, and the screen comes back whole when it is large
 # enough again: every cell as it was before, nothing left of the message or
-# of what the terminal made of the screen while it was resized.
+# of what the terminal made of the screen while it was resized. Esc leaves
+# the message.
 source "$(dirname "$0")/lib/config.sh"
 
 start
@@ -34,4 +35,19 @@ done
 keys Escape
 finished
 expect_eq "exit status of /C" 0 "$status"
+
+# A sysop who cannot make the window larger leaves with Esc, as with
+# Ctrl+C: the program ends by the interrupt, the terminal given back. It
+# runs under sh, since an interactive bash drops the rest of a command line
+# whose program an interrupt ended.
+rm -f "$TEST_DIR/status"
+tmux_cmd send-keys -l "sh -c 'cd \"$work\" && $pelmo /C; echo \$? >$TEST_DIR/status'"
+tmux_cmd send-keys Enter
+see "Paths and Other Information"
+tmux_cmd resize-window -x 60 -y 20
+see "Esc leaves PELMO."
+keys Escape
+finished
+expect_eq "exit status after Esc on a 60x20 terminal" 130 "$status"
+tmux_cmd resize-window -x 80 -y 25
 finish

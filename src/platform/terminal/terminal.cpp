@@ -329,7 +329,8 @@ void ShowTooSmall() {
                   "PELMO needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.",
                   screencolumns, screenrows, COLS, LINES);
     int row = WriteWrapped(text, 0);
-    WriteWrapped("Please make the window larger.", row + 2);
+    row = WriteWrapped("Please make the window larger.", row + 2);
+    WriteWrapped("Esc leaves PELMO.", row + 1);
     refresh();
 }
 
@@ -578,7 +579,11 @@ int terminal_read(unsigned char* buffer, int size, int timeoutms) {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     if (count <= 0) HangUp();  // the terminal is gone: nobody is left to answer
     FollowResize();
-    return toosmall ? 0 : static_cast<int>(count);
+    if (!toosmall) return static_cast<int>(count);
+    // Nothing can be seen to answer, but a sysop who cannot make the
+    // window larger must still get out: a lone Esc leaves as Ctrl+C does.
+    if (count == 1 && buffer[0] == 27) raise(SIGINT);
+    return 0;
 }
 
 void terminal_shutdown() {

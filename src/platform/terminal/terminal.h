@@ -28,7 +28,8 @@ void terminal_present_throttled();
 // terminal has bytes or something else wants attention (a resize, a
 // signal), and reads what is there into `buffer`. Returns the number of
 // bytes read; 0 when there were none. Bytes typed while the terminal is too
-// small to show the screen are dropped, since nobody can see what they do.
+// small to show the screen are dropped, since nobody can see what they do;
+// a lone Esc there ends the program as Ctrl+C does.
 int terminal_read(unsigned char* buffer, int size, int timeoutms);
 // Gives the terminal back, leaving the last screen readable above the
 // shell's prompt; without a terminal, prints the screen as plain text.
