@@ -158,13 +158,16 @@ const folder_entry* folder_listing::best_match(std::string_view name) const {
 }
 
 void folder_listing::name_all() const {
-    if (named) return;
+    dos_naming rule = dos_naming_rule();
+    if (named && namedunder == rule) return;
     settle();
     named = true;
+    namedunder = rule;
     dosnames.assign(entries.size(), std::string());
     order.resize(entries.size());
     aliasentries.clear();
-    dos_alias_numbering numbering;
+    dos_alias_numbering numbering(rule);
+    std::string read;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         order[index] = static_cast<uint32_t>(index);
         const std::string& name = entries[index].name;
@@ -172,14 +175,18 @@ void folder_listing::name_all() const {
             dosnames[index] = dos_upper(name);
             continue;
         }
+        // DOSBox-X hides a name it cannot bring to code page 437: no DOS
+        // name at all.
+        if (!dos_host_name_read(name, rule, read)) continue;
         // DOSBox gives an alias to a name that an earlier entry already
         // shows, as a host that tells case apart may hold two of them.
         bool taken = false;
-        if (!dos_name_needs_alias(name))
+        if (!dos_name_needs_alias(read, rule))
             each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
-        dosnames[index] = numbering.shown(name, taken);
-        if (numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name))
-            aliasentries.push_back(static_cast<uint32_t>(index));
+        dosnames[index] = numbering.shown(read, taken);
+        bool byalias = rule == dos_naming::dosbox_x ? dosnames[index] != dos_upper(name)
+                                                    : numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name);
+        if (byalias) aliasentries.push_back(static_cast<uint32_t>(index));
     }
     auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
     std::stable_sort(aliasentries.begin(), aliasentries.end(), byname);
