@@ -24,6 +24,7 @@
 #include "support/discbuild.h"
 #include "support/recorder.h"
 #include "support/sample.h"
+#include "support/written.h"
 
 namespace fs = std::filesystem;
 
@@ -245,40 +246,6 @@ TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
     EXPECT_TRUE(ended) << "the program's own child outlived the limit";
 
     EXPECT_FALSE(process_run_bounded((scratch.path() / "none").string(), {"none"}, {}, 1).started);
-}
-
-// Every download path PELMO wrote (as FOLDER\NUL, which DOS finds for a
-// folder) and every file of every area, as DOS names them, with the
-// areas' CD labels.
-struct WrittenNames {
-    std::vector<std::string> paths;
-    std::vector<std::string> labels;
-};
-
-std::string PascalText(const unsigned char* field) {
-    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
-
-WrittenNames Written(const CdImport& rig) {
-    WrittenNames written;
-    std::string fareas = rig.bbs("DATA/FAREAS.DAT");
-    for (std::size_t at = 0; at + sizeof(farearec) <= fareas.size(); at += sizeof(farearec)) {
-        farearec area;
-        std::memcpy(&area, fareas.data() + at, sizeof area);
-        std::string dlpath = PascalText(area.dlpath);
-        written.labels.push_back(PascalText(area.cdlabel));
-        written.paths.push_back(dlpath + "NUL");
-        std::string fa = rig.bbs("FA/" + PascalText(area.filename) + ".FA");
-        for (std::size_t record = 0; record + sizeof(fbrec) <= fa.size(); record += sizeof(fbrec)) {
-            fbrec file;
-            std::memcpy(&file, fa.data() + record, sizeof file);
-            // Telegard keeps the name padded to 8.3 with blanks: "DOOM    .ZIP".
-            std::string name = PascalText(file.fbname);
-            std::erase(name, ' ');
-            written.paths.push_back(dlpath + name);
-        }
-    }
-    return written;
 }
 
 // A CD whose areas the comma list names, and one whose folders and files

@@ -30,6 +30,13 @@ std::string AliasOnCD(const farearec& area, const std::string& name) {
     return reached.substr(reached.rfind('\\') + 1);
 }
 
+// Whether the CD holds a file of this name, by whatever name DOS shows it.
+bool HeldByCD(const farearec& area, const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    return !dos_real_name((dlpath + name).c_str()).empty();
+}
+
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
@@ -60,6 +67,12 @@ private:
     char* readline(DosTextInput& list, char** buffer, std::size_t& length, bool& plain);
     bool openfiles();
     void startfile(const char* line, std::size_t namelength);
+    // The file line's file is not entered: its description lines go with it.
+    void skipfile();
+    // A file the CD holds under a name that the emulator shows but DOS
+    // cannot open (DOSBox shows a,b.txt as A,B.TXT): a record would not
+    // open, so none is written.
+    void passover(const std::string& name);
     bool finishfile();
     bool listgavetext() const;
     bool enterdry();
@@ -152,16 +165,40 @@ bool FileListImport::openfiles() {
     return true;
 }
 
+void FileListImport::skipfile() {
+    pending = false;
+    skipping = true;
+    dyn_free(&description);
+    gathered = {};
+}
+
+void FileListImport::passover(const std::string& name) {
+    skipfile();
+    if (!looks()) return;
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    log.error((std::string("DOS cannot open ") + dlpath + name + " inside " +
+               (dos_naming_rule() == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox") + ": not entered")
+                  .c_str());
+}
+
 void FileListImport::startfile(const char* line, std::size_t namelength) {
     pending = true;
     record = blank;
     StampFileRec(record);
 
-    // A name that DOS cannot open is the CD's long name of a file: the
-    // record holds the alias by which DOS opens it. Only the 12 characters
-    // of fbname are kept of a longer name.
+    // A name that DOS cannot open is the CD's long name of a file (or,
+    // for DOSBox-X, its UTF-8 name): the record holds the name by which
+    // DOS opens it. Only the 12 characters of fbname are kept of a longer
+    // name.
     std::string alias;
-    if (!dos_name_opens(std::string_view(line, namelength))) alias = AliasOnCD(area, std::string(line, namelength));
+    if (!dos_name_opens_as_given(std::string_view(line, namelength))) {
+        alias = AliasOnCD(area, std::string(line, namelength));
+        if (alias.empty() && HeldByCD(area, std::string(line, namelength))) {
+            passover(std::string(line, namelength));
+            return;
+        }
+    }
     const char* given = alias.empty() ? line : alias.c_str();
     char name[fbnamelength + 1];
     std::size_t length = std::min(alias.empty() ? namelength : alias.size(), fbnamelength);
@@ -172,10 +209,7 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     const folderfile* known = nullptr;
     if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
         // The folder does not hold it, or it is entered already.
-        pending = false;
-        skipping = true;
-        dyn_free(&description);
-        gathered = {};
+        skipfile();
         return;
     }
     skipping = false;

@@ -223,7 +223,8 @@ std::set<std::string> dosbox_config_sections(std::istream& in) {
     while (std::getline(in, line)) {
         std::string text = trimmed(line);
         std::size_t end = text.find(']');
-        if (!text.empty() && text[0] == '[' && end != std::string::npos) sections.insert(lower(text.substr(1, end - 1)));
+        if (!text.empty() && text[0] == '[' && end != std::string::npos)
+            sections.insert(lower(text.substr(1, end - 1)));
     }
     return sections;
 }

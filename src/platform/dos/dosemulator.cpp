@@ -47,6 +47,7 @@ emulator_choice choose_dos_emulator() {
     if (written_by_dosbox_x(file, section))
         return {dos_naming::dosbox_x, named_by(dos_naming::dosbox_x, unknown + file + " has the section [" + section +
                                                                          "], which only DOSBox-X writes" + overriding)};
-    if (!unknown.empty()) return {dos_naming::dosbox, named_by(dos_naming::dosbox, unknown + "the default" + overriding)};
+    if (!unknown.empty())
+        return {dos_naming::dosbox, named_by(dos_naming::dosbox, unknown + "the default" + overriding)};
     return {};
 }

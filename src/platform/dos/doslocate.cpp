@@ -112,8 +112,11 @@ bool find_exact_host(const location& place, std::size_t count, found_entry* out)
 // the name the folder shows for the entry.
 std::string reached_as(const folder_listing& listing, const folder_entry& entry, const std::string& part) {
     const std::string& shown = listing.dos_name(entry);
-    if (dos_name_opens(part) && (dos_upper(part) == shown || !dos_name_needs_alias(entry.name))) return part;
-    return shown;
+    if (!dos_name_opens(part)) return shown;
+    // DOSBox opens a name that folds to the host's own; DOSBox-X only the
+    // one name it shows (a UTF-8 name in code page 437).
+    if (dos_upper(part) == shown) return part;
+    return dos_naming_rule() == dos_naming::dosbox && !dos_name_needs_alias(entry.name) ? part : shown;
 }
 
 // Finds the components from `index` to `count` below the entry found so

@@ -123,6 +123,12 @@ bool dos_name_opens(std::string_view name, dos_naming rule) {
     return is_83_name(name, rule == dos_naming::dosbox_x ? characters.opensx : characters.opens);
 }
 
+bool dos_name_opens_as_given(std::string_view name) {
+    if (!dos_name_opens(name)) return false;
+    if (dos_naming_rule() == dos_naming::dosbox) return true;
+    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+}
+
 bool dos_name_needs_alias(std::string_view hostname, dos_naming rule) {
     if (rule == dos_naming::dosbox_x) return !is_dosbox_x_83_name(hostname);
     if (hostname.find(' ') != std::string_view::npos) return true;

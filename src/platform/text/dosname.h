@@ -65,6 +65,11 @@ bool dos_valid_name_character(char c);
 bool dos_name_opens(std::string_view name, dos_naming rule);
 inline bool dos_name_opens(std::string_view name) { return dos_name_opens(name, dos_naming_rule()); }
 
+// Whether a name DOS opens names a file as it stands: any such name for
+// DOSBox; for DOSBox-X one of ASCII alone, since a name with bytes from
+// 128 up may be a host's UTF-8 that DOSBox-X shows in code page 437.
+bool dos_name_opens_as_given(std::string_view name);
+
 // Whether the emulator shows a host name by a short alias. DOSBox: the name
 // holds a space, its part before the first dot is longer than 8 or its
 // part after the first dot is longer than 3. DOSBox-X: the name (in code

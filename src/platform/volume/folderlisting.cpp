@@ -184,8 +184,9 @@ void folder_listing::name_all() const {
         if (!dos_name_needs_alias(read, rule))
             each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
         dosnames[index] = numbering.shown(read, taken);
-        bool byalias = rule == dos_naming::dosbox_x ? dosnames[index] != dos_upper(name)
-                                                    : numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name);
+        bool byalias = rule == dos_naming::dosbox_x
+                           ? dosnames[index] != dos_upper(name)
+                           : numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name);
         if (byalias) aliasentries.push_back(static_cast<uint32_t>(index));
     }
     auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
