@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,34 @@ TEST_F(NamesInEachEmulator, TheSameTreeUnderDosboxStillOpensInDosbox) {
     std::string expected;
     for (const std::string& line : AllFound(written, "")) expected += line + "\r\n";
     EXPECT_EQ(out, expected);
+}
+
+// Two host names that differ in case alone: DOSBox-X may show both as one
+// DOS name and deliver either file for it, so neither is entered, listed
+// or not, and one line names both.
+TEST_F(NamesInEachEmulator, TwoHostNamesDosboxXShowsAsOneAreNeitherEntered) {
+    setenv("PELMO_DOS_EMULATOR", "dosbox-x", 1);
+    dos_reset();
+    rig.cd("GAMES/FILES.BBS", "ALPHA.ZIP    One of two\r\nBETA.ZIP     Alone\r\n");
+    rig.cd("GAMES/alpha.zip", "lower");
+    rig.cd("GAMES/ALPHA.ZIP", "upper");
+    rig.cd("GAMES/beta.zip", "beta");
+    for (int16_t format : {int16_t{4}, int16_t{0}}) {
+        std::strcpy(rig.definition.areafile, "DIRS.TXT");
+        rig.cd("DIRS.TXT", "GAMES,Games\r\n");
+        rig.run(format);
+        WrittenNames written = Written(rig);
+        EXPECT_TRUE(Holds(written, "E:\\GAMES\\BETA.ZIP")) << format;
+        EXPECT_FALSE(Holds(written, "E:\\GAMES\\ALPHA.ZIP")) << format;
+        std::vector<std::string> log = rig.loglines();
+        bool named = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            bool both = line.find("alpha.zip and ALPHA.ZIP") != std::string::npos ||
+                        line.find("ALPHA.ZIP and alpha.zip") != std::string::npos;
+            return line.rfind("! Error: DOSBox-X shows ", 0) == 0 && both &&
+                   line.find("neither is entered") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << format;
+    }
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ private:
     // cannot open (DOSBox shows a,b.txt as A,B.TXT): a record would not
     // open, so none is written.
     void passover(const std::string& name);
+    // Whether the folder shows another host file by the same DOS name as
+    // this one (DOSBox-X: alpha.zip and ALPHA.ZIP): a record might deliver
+    // the other file, so neither is entered; the line names both.
+    bool sharesdosname(const std::string& name);
     bool finishfile();
     bool listgavetext() const;
     bool enterdry();
@@ -182,6 +186,23 @@ void FileListImport::passover(const std::string& name) {
                   .c_str());
 }
 
+bool FileListImport::sharesdosname(const std::string& name) {
+    if (dos_naming_rule() != dos_naming::dosbox_x) return false;
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string path = dlpath + name;
+    std::vector<std::string> others = dos_names_shared(path.c_str());
+    if (others.empty()) return false;
+    if (looks()) {
+        std::string names = dos_real_name(path.c_str());
+        for (const std::string& other : others) names += " and " + other;
+        log.error(("DOSBox-X shows " + names + " in " + dlpath + " as one DOS name, " + dos_upper(name) +
+                   ": neither is entered")
+                      .c_str());
+    }
+    return true;
+}
+
 void FileListImport::startfile(const char* line, std::size_t namelength) {
     pending = true;
     record = blank;
@@ -206,6 +227,10 @@ void FileListImport::startfile(const char* line, std::size_t namelength) {
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
+    if (sharesdosname(alias.empty() ? std::string(line, namelength) : alias)) {
+        skipfile();
+        return;
+    }
     const folderfile* known = nullptr;
     if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
         // The folder does not hold it, or it is entered already.

@@ -161,4 +161,7 @@ std::vector<drive_mount> drive_mounts() {
     return mounts;
 }
 
-void drive_map_reset() { map() = drive_map{}; }
+void drive_map_reset() {
+    map() = drive_map{};
+    set_dos_naming_rule(dos_naming::dosbox);  // chosen again with the map
+}

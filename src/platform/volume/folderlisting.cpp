@@ -199,6 +199,17 @@ const std::string& folder_listing::dos_name(const folder_entry& entry) const {
     return dosnames[static_cast<std::size_t>(&entry - entries.data())];
 }
 
+std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_entry& entry) const {
+    std::vector<const folder_entry*> others;
+    if (!aliased || dos_naming_rule() != dos_naming::dosbox_x) return others;
+    const std::string& shown = dos_name(entry);
+    // Only a plain name is shown twice, and the two fold alike.
+    each_folding(entry.name, [&](const folder_entry& other) {
+        if (&other != &entry && dos_name(other) == shown) others.push_back(&other);
+    });
+    return others;
+}
+
 const folder_entry* folder_listing::by_alias(std::string_view name) const {
     name_all();
     std::string wanted = dos_upper(std::string(name));
