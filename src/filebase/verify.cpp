@@ -10,6 +10,7 @@
 #include "core/pasfunc.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
+#include "filebase/verifypaths.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
@@ -41,6 +42,7 @@ public:
 
     void area(std::size_t number, const farearec& record);
     void torn(std::size_t number, std::size_t bytes);
+    PathCheck paths;
     int summary(std::size_t areas) const;
 
 private:
@@ -75,7 +77,10 @@ void Checker::area(std::size_t number, const farearec& record) {
         error("base name \"" + BaseName(record) + "\" is not a plain DOS name; its files are not looked at");
         return;
     }
-    cdfiles(record, filebase(record));
+    std::vector<fbrec> files = filebase(record);
+    cdfiles(record, files);
+    for (const path_problem& problem : paths.area(record, files))
+        problem.error ? error(problem.text) : warning(problem.text);
 }
 
 void Checker::torn(std::size_t number, std::size_t bytes) {
@@ -84,6 +89,7 @@ void Checker::torn(std::size_t number, std::size_t bytes) {
 }
 
 int Checker::summary(std::size_t areas) const {
+    if (std::string away = paths.notchecked(); !away.empty()) std::fprintf(out, "%s\n", away.c_str());
     std::fprintf(out, "%zu area%s checked: %d error%s, %d warning%s\n", areas, areas == 1 ? "" : "s", errors,
                  errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
     return errors > 0 ? exitbasebroken : exitdone;
