@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "support/discbuild.h"
 #include "support/recorder.h"
 #include "support/sample.h"
+#include "support/scratch.h"
 #include "support/written.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +73,7 @@ protected:
         unsetenv("PELMO_DOSBOX_CONF");
         unsetenv("PELMO_DOSBOX");
         unsetenv("PELMO_INDEXER");
+        unsetenv("PELMO_DOS_EMULATOR");
         dos_reset();
     }
     void WriteAreas(int count) {
@@ -180,6 +183,36 @@ TEST_F(IndexInDosbox, WhatKeepsIndexExeFromRunningIsLogged) {
 // The commands DOSBox gets: the drive map with paths quoted for its shell,
 // CD folders as CD-ROM drives with their labels, images as ISO images,
 // then the folder of CONFIG.TG and the indexer's runs.
+// A BBS in DOSBox-X gets INDEX.EXE run in DOSBox-X, with every device only
+// DOSBox-X has switched off; DOSBox's own configuration gains none of
+// those sections, which it would not know.
+TEST(DosboxCommands, DosboxXIsRunWithItsOwnDevicesOff) {
+    std::string x = dosbox_configuration(dos_naming::dosbox_x);
+    for (const char* off :
+         {"serial1=disabled", "serial9=disabled", "parallel1=disabled", "parallel9=disabled", "dongle=false",
+          "printer=false", "ne2000=false", "backend=none", "ipx=false", "nosound=true"})
+        EXPECT_NE(x.find(off), std::string::npos) << off;
+    EXPECT_EQ(x.substr(x.size() - 11), "[autoexec]\n") << "nothing after the empty autoexec";
+    std::string plain = dosbox_configuration(dos_naming::dosbox);
+    for (const char* section : {"[parallel]", "[printer]", "[ne2000]"})
+        EXPECT_EQ(plain.find(section), std::string::npos) << section;
+
+    ScratchDir scratch;
+    std::string fake = Script(scratch.path() / "dosbox-x", "exit 0");
+    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (scratch.path().string() + ":" + path).c_str(), 1);
+    unsetenv("PELMO_DOSBOX");
+    setenv("PELMO_DOS_EMULATOR", "dosbox-x", 1);
+    dos_reset();
+    (void)drive_mounts();  // the map chooses the rule
+    EXPECT_EQ(dosbox_program(), fake);
+    EXPECT_STREQ(dosbox_name(), "DOSBox-X");
+    unsetenv("PELMO_DOS_EMULATOR");
+    setenv("PATH", path.c_str(), 1);
+    dos_reset();
+    EXPECT_STREQ(dosbox_name(), "DOSBox");
+}
+
 TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
     dosbox_job job;
     job.mounts = {{2, "/srv/bbs", mount_kind::folder, ""},
