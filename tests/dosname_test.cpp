@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "platform/volume/folderlisting.h"
 #include "support/dosboxrun.h"
 #include "support/scratch.h"
 
@@ -183,6 +184,24 @@ TEST(DosName, EachEmulatorOpensItsOwnNames) {
                                    dos_naming::dosbox, read));
     EXPECT_EQ(read, "\xDC"
                     "ber.txt");
+}
+
+// DOSBox-X numbers two aliases alike here (its own DIR of a folder listed
+// in this order shows _~1, A_~1, __~2, __~2, A_~2): each entry knows the
+// other, so that neither is entered.
+TEST(DosName, AliasesNumberedAlikeKnowEachOther) {
+    set_dos_naming_rule(dos_naming::dosbox_x);
+    folder_listing listing;
+    listing.show_aliases();
+    for (const char* name : {"+", "a+", "++", "=+", "a="}) listing.add({name});
+    std::vector<std::string> shown;
+    for (std::size_t index = 0; index < listing.size(); ++index) shown.push_back(listing.dos_name(listing.at(index)));
+    EXPECT_EQ(shown, (std::vector<std::string>{"_~1", "A_~1", "__~2", "__~2", "A_~2"}));
+    std::vector<const folder_entry*> others = listing.sharing_dos_name(listing.at(2));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others.front()->name, "=+");
+    EXPECT_TRUE(listing.sharing_dos_name(listing.at(0)).empty());
+    set_dos_naming_rule(dos_naming::dosbox);
 }
 
 // A folder of long names (and folders of them), each file holding its own

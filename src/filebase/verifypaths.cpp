@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* EmulatorName() { return dos_naming_rule() == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox"; }
-
 // The drive letter of a download path, 0 for a path without one.
 char DriveOf(const std::string& path) {
     if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return 0;
@@ -47,7 +45,7 @@ std::vector<path_problem> PathCheck::area(const farearec& record, const std::vec
     std::string reached;
     if (!OpensAsWritten(path, reached)) {
         std::string shown = reached.empty() ? "no folder of that name" : "it as " + reached;
-        problems.push_back({true, "download path " + path + " does not open inside " + EmulatorName() +
+        problems.push_back({true, "download path " + path + " does not open inside " + dos_emulator_name() +
                                       " (the drive shows " + shown + "); run /R and /B for this area"});
         return problems;
     }
@@ -57,7 +55,7 @@ std::vector<path_problem> PathCheck::area(const farearec& record, const std::vec
         std::string held = dos_real_name((path + name).c_str());
         if (held.empty()) continue;  // not on the CD: a warning of its own
         std::string shown = reached.empty() ? "by no name DOS opens" : "as " + reached.substr(path.size());
-        problems.push_back({true, "file " + std::to_string(index + 1) + " " + name + ": " + EmulatorName() +
+        problems.push_back({true, "file " + std::to_string(index + 1) + " " + name + ": " + dos_emulator_name() +
                                       " shows the CD's " + held + " " + shown + ", so Telegard cannot open it"});
     }
     return problems;

@@ -74,8 +74,9 @@ private:
     // open, so none is written.
     void passover(const std::string& name);
     // Whether the folder shows another host file by the same DOS name as
-    // this one (DOSBox-X: alpha.zip and ALPHA.ZIP): a record might deliver
-    // the other file, so neither is entered; the line names both.
+    // this one (DOSBox-X: alpha.zip and ALPHA.ZIP; either emulator: two
+    // aliases numbered alike): a record might deliver the other file, so
+    // neither is entered; the line names both.
     bool sharesdosname(const std::string& name);
     bool finishfile();
     bool listgavetext() const;
@@ -181,13 +182,11 @@ void FileListImport::passover(const std::string& name) {
     if (!looks()) return;
     char dlpath[sizeof area.dlpath];
     pstringtoc(dlpath, area.dlpath);
-    log.error((std::string("DOS cannot open ") + dlpath + name + " inside " +
-               (dos_naming_rule() == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox") + ": not entered")
-                  .c_str());
+    log.error(
+        (std::string("DOS cannot open ") + dlpath + name + " inside " + dos_emulator_name() + ": not entered").c_str());
 }
 
 bool FileListImport::sharesdosname(const std::string& name) {
-    if (dos_naming_rule() != dos_naming::dosbox_x) return false;
     char dlpath[sizeof area.dlpath];
     pstringtoc(dlpath, area.dlpath);
     std::string path = dlpath + name;
@@ -196,8 +195,8 @@ bool FileListImport::sharesdosname(const std::string& name) {
     if (looks()) {
         std::string names = dos_real_name(path.c_str());
         for (const std::string& other : others) names += " and " + other;
-        log.error(("DOSBox-X shows " + names + " in " + dlpath + " as one DOS name, " + dos_upper(name) +
-                   ": neither is entered")
+        log.error((dos_emulator_name() + std::string(" shows ") + names + " in " + dlpath + " as one DOS name, " +
+                   dos_upper(name) + ": neither is entered")
                       .c_str());
     }
     return true;

@@ -30,7 +30,7 @@ bool written_by_dosbox_x(std::string& file, std::string& section) {
 }
 
 std::string named_by(dos_naming rule, const std::string& why) {
-    return std::string("DOS names follow ") + (rule == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox") + ": " + why;
+    return std::string("DOS names follow ") + dos_emulator_name(rule) + ": " + why;
 }
 
 }  // namespace

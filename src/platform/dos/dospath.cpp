@@ -61,7 +61,7 @@ std::string dos_real_name(const char* path) {
 std::vector<std::string> dos_names_shared(const char* path) {
     std::vector<std::string> names;
     found_entry entry;
-    if (dos_naming_rule() != dos_naming::dosbox_x || !find_path(path, &entry)) return names;
+    if (!find_path(path, &entry)) return names;
     std::size_t slash = entry.inner.rfind('/');
     std::string folder = slash == std::string::npos ? "" : entry.inner.substr(0, slash);
     std::shared_ptr<const folder_listing> listing = entry.where->list(folder);

@@ -35,9 +35,10 @@ std::string dos_reached_path(const char* path);
 std::string dos_real_name(const char* path);
 
 // The host names of the other entries of the path's folder that the
-// emulator shows by the same DOS name as the path's last component (only
-// DOSBox-X does, for names that differ in case alone): a DOS program may
-// get either file. Empty when none does, or the path is not found.
+// emulator shows by the same DOS name as the path's last component
+// (DOSBox-X for names that differ in case alone; either emulator for two
+// aliases it numbers alike): a DOS program may get either file. Empty when
+// none does, or the path is not found.
 std::vector<std::string> dos_names_shared(const char* path);
 
 // Splits a DOS path into drive ("C:"), directory (with its leading and

@@ -121,7 +121,7 @@ std::string dosbox_configuration(dos_naming emulator) {
            dosboxx + "[autoexec]\n";
 }
 
-const char* dosbox_name() { return dos_naming_rule() == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox"; }
+const char* dosbox_name() { return dos_emulator_name(); }
 
 std::string dosbox_program() {
     const char* setting = std::getenv("PELMO_DOSBOX");

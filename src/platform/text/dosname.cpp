@@ -14,6 +14,7 @@ dos_naming chosen = dos_naming::dosbox;
 dos_naming dos_naming_rule() { return chosen; }
 void set_dos_naming_rule(dos_naming rule) { chosen = rule; }
 const char* dos_naming_word(dos_naming rule) { return rule == dos_naming::dosbox_x ? "dosbox-x" : "dosbox"; }
+const char* dos_emulator_name(dos_naming rule) { return rule == dos_naming::dosbox_x ? "DOSBox-X" : "DOSBox"; }
 
 std::string dos_upper(std::string text) {
     dos_upcase(text.data(), text.size());

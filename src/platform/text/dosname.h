@@ -51,6 +51,9 @@ dos_naming dos_naming_rule();
 void set_dos_naming_rule(dos_naming rule);
 // "dosbox" or "dosbox-x", as PELMO_DOS_EMULATOR spells them.
 const char* dos_naming_word(dos_naming rule);
+// The emulator as messages name it: "DOSBox" or "DOSBox-X"; the run's own
+// without an argument.
+const char* dos_emulator_name(dos_naming rule = dos_naming_rule());
 
 // Whether the character may stand in a name this program makes (a .FA
 // base name, a typed setting): letters, digits and

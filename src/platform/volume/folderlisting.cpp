@@ -201,12 +201,14 @@ const std::string& folder_listing::dos_name(const folder_entry& entry) const {
 
 std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_entry& entry) const {
     std::vector<const folder_entry*> others;
-    if (!aliased || dos_naming_rule() != dos_naming::dosbox_x) return others;
+    if (!aliased) return others;
     const std::string& shown = dos_name(entry);
-    // Only a plain name is shown twice, and the two fold alike.
-    each_folding(entry.name, [&](const folder_entry& other) {
-        if (&other != &entry && dos_name(other) == shown) others.push_back(&other);
-    });
+    if (shown.empty()) return others;
+    // The search order is by DOS name: the entries shown alike stand together.
+    auto byname = [this](uint32_t index, const std::string& text) { return dosnames[index] < text; };
+    for (auto at = std::lower_bound(order.begin(), order.end(), shown, byname);
+         at != order.end() && dosnames[*at] == shown; ++at)
+        if (&entries[*at] != &entry) others.push_back(&entries[*at]);
     return others;
 }
 

@@ -56,9 +56,11 @@ public:
     // The name DOS shows for an entry of this listing: its alias, or its
     // name upper-cased; "" for one DOSBox-X hides.
     const std::string& dos_name(const folder_entry& entry) const;
-    // The other entries shown by the same DOS name as this one: DOSBox-X
-    // shows two host names that fold alike (alpha.zip, ALPHA.ZIP) as one,
-    // and may deliver either file for it. Empty under DOSBox's rule.
+    // The other entries shown by the same DOS name as this one, of which a
+    // DOS program may get either: DOSBox-X shows two host names that fold
+    // alike (alpha.zip, ALPHA.ZIP) as one, and both emulators may number
+    // two aliases alike (+, =+ and ++ show _~1, __~2 and __~2 in
+    // DOSBox-X). Empty for a listing without aliases.
     std::vector<const folder_entry*> sharing_dos_name(const folder_entry& entry) const;
     // The entry shown by this alias (either case), null when none is.
     const folder_entry* by_alias(std::string_view name) const;
