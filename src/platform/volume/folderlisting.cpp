@@ -202,12 +202,11 @@ const std::string& folder_listing::dos_name(const folder_entry& entry) const {
 std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_entry& entry) const {
     std::vector<const folder_entry*> others;
     if (!aliased) return others;
-    // A name shown as it is, without a "~" that an alias may repeat, can
-    // share it only with a name that folds alike, and only in DOSBox-X:
-    // the import asks this of every file, and naming the whole folder is
-    // left to a name that may share.
+    // A name that needs no alias, without a "~" that an alias may repeat,
+    // and that no other name folds to, is shown alone: the import asks
+    // this of every file, and naming the whole folder is left to a name
+    // that may share.
     if (entry.name.find('~') == std::string::npos && !dos_name_needs_alias(entry.name)) {
-        if (dos_naming_rule() == dos_naming::dosbox) return others;
         bool alone = true;
         each_folding(entry.name, [&](const folder_entry& other) { alone = alone && &other == &entry; });
         if (alone) return others;
