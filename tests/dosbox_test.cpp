@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@
 #include "support/discbuild.h"
 #include "support/recorder.h"
 #include "support/sample.h"
+#include "support/scratch.h"
+#include "support/written.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +73,7 @@ protected:
         unsetenv("PELMO_DOSBOX_CONF");
         unsetenv("PELMO_DOSBOX");
         unsetenv("PELMO_INDEXER");
+        unsetenv("PELMO_DOS_EMULATOR");
         dos_reset();
     }
     void WriteAreas(int count) {
@@ -193,6 +197,36 @@ TEST_F(IndexInDosbox, WhatKeepsIndexExeFromRunningIsLogged) {
 // The commands DOSBox gets: the drive map with paths quoted for its shell,
 // CD folders as CD-ROM drives with their labels, images as ISO images,
 // then the folder of CONFIG.TG and the indexer's runs.
+// A BBS in DOSBox-X gets INDEX.EXE run in DOSBox-X, with every device only
+// DOSBox-X has switched off; DOSBox's own configuration gains none of
+// those sections, which it would not know.
+TEST(DosboxCommands, DosboxXIsRunWithItsOwnDevicesOff) {
+    std::string x = dosbox_configuration(dos_naming::dosbox_x);
+    for (const char* off :
+         {"serial1=disabled", "serial9=disabled", "parallel1=disabled", "parallel9=disabled", "dongle=false",
+          "printer=false", "ne2000=false", "backend=none", "ipx=false", "nosound=true"})
+        EXPECT_NE(x.find(off), std::string::npos) << off;
+    EXPECT_EQ(x.substr(x.size() - 11), "[autoexec]\n") << "nothing after the empty autoexec";
+    std::string plain = dosbox_configuration(dos_naming::dosbox);
+    for (const char* section : {"[parallel]", "[printer]", "[ne2000]"})
+        EXPECT_EQ(plain.find(section), std::string::npos) << section;
+
+    ScratchDir scratch;
+    std::string fake = Script(scratch.path() / "dosbox-x", "exit 0");
+    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (scratch.path().string() + ":" + path).c_str(), 1);
+    unsetenv("PELMO_DOSBOX");
+    setenv("PELMO_DOS_EMULATOR", "dosbox-x", 1);
+    dos_reset();
+    (void)drive_mounts();  // the map chooses the rule
+    EXPECT_EQ(dosbox_program(), fake);
+    EXPECT_STREQ(dosbox_name(), "DOSBox-X");
+    unsetenv("PELMO_DOS_EMULATOR");
+    setenv("PATH", path.c_str(), 1);
+    dos_reset();
+    EXPECT_STREQ(dosbox_name(), "DOSBox");
+}
+
 TEST(DosboxCommands, MountTheDriveMapThenRunTheIndexer) {
     dosbox_job job;
     job.mounts = {{2, "/srv/bbs", mount_kind::folder, ""},
@@ -274,40 +308,6 @@ TEST(BoundedRun, RunsHeadlessAndStopsAHungProgram) {
     EXPECT_TRUE(ended) << "the program's own child outlived the limit";
 
     EXPECT_FALSE(process_run_bounded((scratch.path() / "none").string(), {"none"}, {}, 1).started);
-}
-
-// Every download path PELMO wrote (as FOLDER\NUL, which DOS finds for a
-// folder) and every file of every area, as DOS names them, with the
-// areas' CD labels.
-struct WrittenNames {
-    std::vector<std::string> paths;
-    std::vector<std::string> labels;
-};
-
-std::string PascalText(const unsigned char* field) {
-    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
-
-WrittenNames Written(const CdImport& rig) {
-    WrittenNames written;
-    std::string fareas = rig.bbs("DATA/FAREAS.DAT");
-    for (std::size_t at = 0; at + sizeof(farearec) <= fareas.size(); at += sizeof(farearec)) {
-        farearec area;
-        std::memcpy(&area, fareas.data() + at, sizeof area);
-        std::string dlpath = PascalText(area.dlpath);
-        written.labels.push_back(PascalText(area.cdlabel));
-        written.paths.push_back(dlpath + "NUL");
-        std::string fa = rig.bbs("FA/" + PascalText(area.filename) + ".FA");
-        for (std::size_t record = 0; record + sizeof(fbrec) <= fa.size(); record += sizeof(fbrec)) {
-            fbrec file;
-            std::memcpy(&file, fa.data() + record, sizeof file);
-            // Telegard keeps the name padded to 8.3 with blanks: "DOOM    .ZIP".
-            std::string name = PascalText(file.fbname);
-            std::erase(name, ' ');
-            written.paths.push_back(dlpath + name);
-        }
-    }
-    return written;
 }
 
 // A CD whose areas the comma list names, and one whose folders and files

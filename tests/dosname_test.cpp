@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "platform/volume/folderlisting.h"
 #include "support/dosboxrun.h"
 #include "support/scratch.h"
 
@@ -135,6 +136,94 @@ TEST(DosName, NumbersPastNineCutTheNameFurther) {
     EXPECT_EQ(aliases, (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT", "LONGNA~4.TXT",
                                                  "LONGNA~5.TXT", "LONGNA~6.TXT", "LONGNA~7.TXT", "LONGNA~8.TXT",
                                                  "LONGNA~9.TXT", "LONGN~10.TXT", "LONGN~11.TXT", "LONGN~12.TXT"}));
+}
+
+// Host names against the name each emulator shows, one folder's entries
+// in this order: the DOSBox-X column as its drive code names them.
+TEST(DosName, EachEmulatorShowsItsOwnNames) {
+    struct row {
+        const char* host;
+        const char* dosbox;
+        const char* dosboxx;
+    };
+    const std::vector<row> rows = {
+        {".ab", ".AB", "AB~1"},
+        {"C++ Sources", "C++SOU~1", "C__SOU~1"},
+        {"win+dos", "WIN+DOS", "WIN_DO~1"},
+        {"a+b.txt", "A+B.TXT", "A_B~1.TXT"},
+        {"c++.zip", "C++.ZIP", "C__~1.ZIP"},
+        {"a.b.c", "A.B.C", "A~1.C"},
+        {"a,b.txt", "A,B.TXT", "A_B~2.TXT"},
+        {"x=y.txt", "X=Y.TXT", "X_Y~1.TXT"},
+        {"[old] list.txt", "[OLD]L~1.TXT", "_OLD_L~1.TXT"},
+        {"plus+one.zip", "PLUS+ONE.ZIP", "PLUS_O~1.ZIP"},
+        {"lower.txt", "LOWER.TXT", "LOWER.TXT"},
+        {"semi;c.txt", "SEMI;C.TXT", "SEMI_C~1.TXT"},
+    };
+    dos_alias_numbering dosbox(dos_naming::dosbox);
+    dos_alias_numbering dosboxx(dos_naming::dosbox_x);
+    for (const row& name : rows) {
+        EXPECT_EQ(dosbox.shown(name.host), name.dosbox) << name.host;
+        EXPECT_EQ(dosboxx.shown(name.host), name.dosboxx) << name.host;
+    }
+}
+
+TEST(DosName, DosboxXNumbersPastNineAsDosboxDoes) {
+    dos_alias_numbering numbering(dos_naming::dosbox_x);
+    std::vector<std::string> aliases;
+    for (int n = 1; n <= 11; ++n) aliases.push_back(numbering.shown("win+dos" + std::to_string(n)));
+    EXPECT_EQ(aliases, (std::vector<std::string>{"WIN_DO~1", "WIN_DO~2", "WIN_DO~3", "WIN_DO~4", "WIN_DO~5", "WIN_DO~6",
+                                                 "WIN_DO~7", "WIN_DO~8", "WIN_DO~9", "WIN_D~10", "WIN_D~11"}));
+}
+
+// What DOS opens, and how a UTF-8 host name reaches DOSBox-X.
+TEST(DosName, EachEmulatorOpensItsOwnNames) {
+    EXPECT_TRUE(dos_name_opens("A+B.TXT", dos_naming::dosbox));
+    EXPECT_FALSE(dos_name_opens("A+B.TXT", dos_naming::dosbox_x));
+    EXPECT_FALSE(dos_name_opens("\x9A"
+                                "BER.TXT",
+                                dos_naming::dosbox));
+    EXPECT_TRUE(dos_name_opens("\x9A"
+                               "BER.TXT",
+                               dos_naming::dosbox_x));
+    for (dos_naming rule : {dos_naming::dosbox, dos_naming::dosbox_x})
+        for (const char* refused : {"A.B.C", "A,B.TXT", "X=Y", "[OLD]", "A B", "NINECHARS", "A.TEXT"})
+            EXPECT_FALSE(dos_name_opens(refused, rule)) << refused;
+    std::string read;
+    ASSERT_TRUE(dos_host_name_read("\xC3\x9C"
+                                   "ber.txt",
+                                   dos_naming::dosbox_x, read));
+    EXPECT_EQ(read, "\x9A"
+                    "ber.txt");
+    EXPECT_FALSE(dos_name_needs_alias(read, dos_naming::dosbox_x));
+    EXPECT_FALSE(dos_host_name_read("\xE2\x82\xAC.txt", dos_naming::dosbox_x, read)) << "the euro sign: hidden";
+    EXPECT_FALSE(dos_host_name_read("\xDC"
+                                    "ber.txt",
+                                    dos_naming::dosbox_x, read))
+        << "no UTF-8: hidden";
+    ASSERT_TRUE(dos_host_name_read("\xDC"
+                                   "ber.txt",
+                                   dos_naming::dosbox, read));
+    EXPECT_EQ(read, "\xDC"
+                    "ber.txt");
+}
+
+// DOSBox-X numbers two aliases alike here (its own DIR of a folder listed
+// in this order shows _~1, A_~1, __~2, __~2, A_~2): each entry knows the
+// other, so that neither is entered.
+TEST(DosName, AliasesNumberedAlikeKnowEachOther) {
+    set_dos_naming_rule(dos_naming::dosbox_x);
+    folder_listing listing;
+    listing.show_aliases();
+    for (const char* name : {"+", "a+", "++", "=+", "a="}) listing.add({name});
+    std::vector<std::string> shown;
+    for (std::size_t index = 0; index < listing.size(); ++index) shown.push_back(listing.dos_name(listing.at(index)));
+    EXPECT_EQ(shown, (std::vector<std::string>{"_~1", "A_~1", "__~2", "__~2", "A_~2"}));
+    std::vector<const folder_entry*> others = listing.sharing_dos_name(listing.at(2));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others.front()->name, "=+");
+    EXPECT_TRUE(listing.sharing_dos_name(listing.at(0)).empty());
+    set_dos_naming_rule(dos_naming::dosbox);
 }
 
 // A folder of long names (and folders of them), each file holding its own

@@ -118,7 +118,8 @@ const damagecase damagecases[] = {
      "6 areas checked: 0 errors, 1 warning\n"},
     {"a download path DOS could not open",
      [](TwoCdBbs& bbs) {
-         Append(bbs, MakeArea("Long names", "LONG", "F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\", "", 0));
+         // On a CD not in its drive: its names are looked at, its paths not.
+         Append(bbs, MakeArea("Long names", "LONG", "F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\", "OTHER", 0));
          bbs.write("bbs/FA/LONG.FA", "");
      },
      0,
@@ -128,14 +129,16 @@ const damagecase damagecases[] = {
      "name DOS could not open\n"
      "area 6 LONG: warning: download path F:\\LONG NAME\\UTILITIES\\OK.DIR\\A.LIST\\ holds \"A.LIST\", a "
      "name DOS could not open\n"
+     "1 area not checked: their CD is not in its drive\n"
      "6 areas checked: 0 errors, 3 warnings\n"},
     {"a download path with a character DOS refuses",
      [](TwoCdBbs& bbs) {
-         Append(bbs, MakeArea("Odd names", "ODD", "F:\\A,B\\C++\\", "", 0));
+         Append(bbs, MakeArea("Odd names", "ODD", "F:\\A,B\\C++\\", "OTHER", 0));
          bbs.write("bbs/FA/ODD.FA", "");
      },
      0,
      "area 6 ODD: warning: download path F:\\A,B\\C++\\ holds \"A,B\", a name DOS could not open\n"
+     "1 area not checked: their CD is not in its drive\n"
      "6 areas checked: 0 errors, 1 warning\n"},
     {"a file gone from the CD in its drive",
      [](TwoCdBbs& bbs) {
@@ -156,13 +159,22 @@ const damagecase damagecases[] = {
      7,
      "area 1 GAMES: error: file 2 E:\\GAMES\\TETRIX.ZIP is a folder on the CD, not a file users can download\n"
      "5 areas checked: 1 error, 0 warnings\n"},
+    {"a CD folder renamed after the import",
+     [](TwoCdBbs& bbs) {
+         fs::rename(bbs.host("F/DOCS"), bbs.host("F/DOCUMENTS"));
+         dos_reset();
+     },
+     7,
+     "area 4 DOCS: error: download path F:\\DOCS\\ does not open inside DOSBox (the drive shows no folder of that "
+     "name); run /R and /B for this area\n"
+     "5 areas checked: 1 error, 0 warnings\n"},
     {"another CD in the drive",
      [](TwoCdBbs& bbs) {
          fs::remove(bbs.host("iso/GAMES/TETRIX.ZIP"));
          ASSERT_TRUE(MakeIso(bbs.host("iso"), bbs.host("shareware.iso"), "OTHERCD"));
          dos_reset();
      },
-     0, "5 areas checked: 0 errors, 0 warnings\n"},
+     0, "2 areas not checked: their CD is not in its drive\n5 areas checked: 0 errors, 0 warnings\n"},
 };
 
 TEST(Verify, NamesEachProblemWithItsArea) {
@@ -177,6 +189,40 @@ TEST(Verify, NamesEachProblemWithItsArea) {
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(Tree(bbs) == before) << "/V changed a file";
     }
+}
+
+// Areas imported while DOS names followed DOSBox, checked after the BBS
+// moved to DOSBox-X: a folder and a file shown by other names there.
+TEST(Verify, PathsBrokenBySwitchingTheEmulatorAreErrors) {
+    TwoCdBbs bbs;
+    fs::create_directories(bbs.host("F/win+dos"));
+    Append(bbs, MakeArea("Plus", "PLUS", "F:\\WIN+DOS\\", "", 0));
+    bbs.write("bbs/FA/PLUS.FA", "");
+    bbs.write("F/ZIPS/c++.zip", "zip");
+    Append(bbs, MakeArea("Zips", "ZIPS", "F:\\ZIPS\\", "", 0));
+    fbrec file{};
+    cstringtop(file.fbname, "C++     .ZIP");
+    bbs.write("bbs/FA/ZIPS.FA", std::string(reinterpret_cast<const char*>(&file), sizeof file));
+    bbs.write("bbs/FA/ZIPS.FAD", std::string(reinterpret_cast<const char*>(file.fbname), 1 + file.fbname[0]));
+    SwitchRun before = Verify();
+    EXPECT_EQ(before.status, 0);
+    EXPECT_EQ(before.out, "7 areas checked: 0 errors, 0 warnings\n");
+
+    setenv("PELMO_DOS_EMULATOR", "dosbox-x", 1);
+    dos_reset();
+    SwitchRun after = Verify();
+    unsetenv("PELMO_DOS_EMULATOR");
+    dos_reset();
+    EXPECT_EQ(after.status, 7);
+    EXPECT_EQ(after.out,
+              "area 6 PLUS: warning: download path F:\\WIN+DOS\\ holds \"WIN+DOS\", a name DOS could not open\n"
+              "area 6 PLUS: error: download path F:\\WIN+DOS\\ does not open inside DOSBox-X (the drive shows it as "
+              "F:\\WIN_DO~1\\); run /R and /B for this area\n"
+              "area 7 ZIPS: error: file 1 \"C++     .ZIP\" is not a DOS name PELMO writes: no DOS program opens it by "
+              "this name\n"
+              "area 7 ZIPS: error: file 1 C++.ZIP: DOSBox-X shows the CD's c++.zip as C__~1.ZIP, so Telegard cannot "
+              "open it\n"
+              "7 areas checked: 3 errors, 1 warning\n");
 }
 
 }  // namespace

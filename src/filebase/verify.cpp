@@ -15,6 +15,7 @@
 #include "filebase/verifyfa.h"
 #include "filebase/verifynames.h"
 #include "filebase/verifyorphans.h"
+#include "filebase/verifypaths.h"
 #include "import/miscfunc.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
@@ -50,6 +51,7 @@ public:
         where = "FA folder";
         warning(file + " belongs to no area");
     }
+    PathCheck paths;
     int summary(std::size_t areas) const;
     // Whether FAREAS.DAT itself is sound: no cut record, no field longer
     // than its room.
@@ -95,6 +97,8 @@ void Checker::area(std::size_t number, const farearec& record) {
     std::vector<fbrec> files = filebase(record);
     for (const std::string& unwritten : UnwrittenRecordNames(files)) error(unwritten);
     cdfiles(record, files);
+    for (const path_problem& problem : paths.area(record, files))
+        problem.error ? error(problem.text) : warning(problem.text);
 }
 
 void Checker::torn(std::size_t number, std::size_t bytes) {
@@ -104,6 +108,7 @@ void Checker::torn(std::size_t number, std::size_t bytes) {
 }
 
 int Checker::summary(std::size_t areas) const {
+    if (std::string away = paths.notchecked(); !away.empty()) std::fprintf(out, "%s\n", away.c_str());
     std::fprintf(out, "%zu area%s checked: %d error%s, %d warning%s\n", areas, areas == 1 ? "" : "s", errors,
                  errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
     return errors > 0 ? exitbasebroken : exitdone;

@@ -86,7 +86,11 @@ FolderFiles::FolderFiles(const char* folder, const char* descfile) {
         std::memcpy(file.name, entry.name, sizeof file.name);
         file.size = entry.size;
         file.date = entry.time;
-        byname.emplace(ListedForm(entry.name), files.size());
+        // A name the folder shows twice (DOSBox-X shows alpha.zip and
+        // ALPHA.ZIP so): either file may come for it, so neither is
+        // entered.
+        auto [named, added] = byname.emplace(ListedForm(entry.name), files.size());
+        if (!added) files[named->second].entered = file.entered = true;
         files.push_back(file);
     }
 }

@@ -25,7 +25,7 @@ struct folderfile {
 
 // The plain files of a folder, in the order of the directory search (by
 // their DOS names), without the definition's description file; each is
-// entered once.
+// entered once, and none whose name the folder shows twice.
 class FolderFiles {
 public:
     FolderFiles(const char* folder, const char* descfile);

@@ -32,6 +32,13 @@ std::string AliasOnCD(const farearec& area, const std::string& name) {
     return reached.substr(reached.rfind('\\') + 1);
 }
 
+// Whether the CD holds a file of this name, by whatever name DOS shows it.
+bool HeldByCD(const farearec& area, const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    return !dos_real_name((dlpath + name).c_str()).empty();
+}
+
 // One area's description list on its way into the area's .FA and .FAD.
 class FileListImport {
 public:
@@ -67,6 +74,15 @@ private:
     void passover();
     void refuse(const char* why, std::string_view name);
     void notefolders();
+    // A file the CD holds under a name that the emulator shows but DOS
+    // cannot open (DOSBox shows a,b.txt as A,B.TXT): a record would not
+    // open, so none is written.
+    void unopenable(const std::string& name);
+    // Whether the folder shows another host file by the same DOS name as
+    // this one (DOSBox-X: alpha.zip and ALPHA.ZIP; either emulator: two
+    // aliases numbered alike): a record might deliver the other file, so
+    // neither is entered; the line names both.
+    bool sharesdosname(const std::string& name);
     bool finishfile();
     bool listgavetext() const;
     bool enterdry();
@@ -226,14 +242,42 @@ std::string FileListImport::recordname(const ListedName& listed) {
         break;
     }
     std::string name(listed.name);
-    if (!listed.quoted && dos_name_opens(name)) return name;
+    if (!listed.quoted && dos_name_opens_as_given(name)) return name;
     if (listed.quoted && isfolder(name)) {
         ++folderlines;
         return "";
     }
     std::string alias = AliasOnCD(area, name);
     if (alias.empty() && listed.quoted) refuse("Quoted Name Not Found", name);
+    if (alias.empty() && !listed.quoted && HeldByCD(area, name)) {
+        unopenable(name);
+        return "";
+    }
     return alias.empty() && !listed.quoted ? name : alias;
+}
+
+void FileListImport::unopenable(const std::string& name) {
+    if (!looks()) return;
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    log.error(
+        (std::string("DOS cannot open ") + dlpath + name + " inside " + dos_emulator_name() + ": not entered").c_str());
+}
+
+bool FileListImport::sharesdosname(const std::string& name) {
+    char dlpath[sizeof area.dlpath];
+    pstringtoc(dlpath, area.dlpath);
+    std::string path = dlpath + name;
+    std::vector<std::string> others = dos_names_shared(path.c_str());
+    if (others.empty()) return false;
+    if (looks()) {
+        std::string names = dos_real_name(path.c_str());
+        for (const std::string& other : others) names += " and " + other;
+        log.error((dos_emulator_name() + std::string(" shows ") + names + " in " + dlpath + " as one DOS name, " +
+                   dos_upper(name) + ": neither is entered")
+                      .c_str());
+    }
+    return true;
 }
 
 bool FileListImport::startfile(const ListedName& listed) {
@@ -253,6 +297,10 @@ bool FileListImport::startfile(const ListedName& listed) {
     name[length] = 0;
     VerifyLength(name);
     cstringtop(record.fbname, name);
+    if (sharesdosname(given)) {
+        passover();
+        return false;
+    }
     const folderfile* known = nullptr;
     if (folder != nullptr && (known = current = folder->take(name)) == nullptr) {
         // The folder does not hold it, or it is entered already.

@@ -130,11 +130,11 @@ void RunInDosbox(const char* name, const std::vector<commandline>& runs, const c
     std::string shown =
         Joined(job.commands.size() == 1 ? job.commands : commandline{job.commands.front(), "and", job.commands.back()});
     if (!problem.empty())
-        log.error((name + std::string(" cannot run inside DOSBox: ") + problem).c_str());
+        log.error((name + std::string(" cannot run inside ") + dosbox_name() + ": " + problem).c_str());
     else if (!outcome.succeeded())
-        log.error(("DOSBox " + outcome_text(outcome, indexerseconds) + " while running " + shown).c_str());
+        log.error((dosbox_name() + (" " + outcome_text(outcome, indexerseconds)) + " while running " + shown).c_str());
     else
-        log.note((shown + " ran inside DOSBox").c_str());
+        log.note((shown + " ran inside " + dosbox_name()).c_str());
 }
 
 }  // namespace

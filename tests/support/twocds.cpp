@@ -95,6 +95,7 @@ TwoCdBbs::TwoCdBbs() {
     AppendArea(host("bbs/DATA/FAREAS.DAT"), MakeArea("The sysop's own files", "OWN", "F:\\OWN\\", "", 0x02));
     scratch.write("bbs/FA/OWN.FA", "");
     scratch.write("bbs/FA/OWN.FAD", "");
+    fs::create_directories(scratch.path() / "F" / "OWN");  // the area's folder, which /V opens
     ImportDrive('F', config, definition);
 }
 

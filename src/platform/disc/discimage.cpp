@@ -194,7 +194,7 @@ struct DiscImage::state {
     void note_long_name(std::string_view recorded, const place& where) {
         if (longnamenoted) return;
         std::string_view name = recorded.substr(0, recorded.find(';'));
-        if (!dos_name_needs_alias(name)) return;
+        if (!dos_name_needs_alias(name, dos_naming::dosbox)) return;  // longer than 8.3
         longnamenoted = true;
         std::string shown(name);
         for (char& c : shown)

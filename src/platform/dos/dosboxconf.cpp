@@ -283,6 +283,18 @@ void read_dosbox_config(std::istream& in, const std::string& name, const path_ba
     }
 }
 
+std::set<std::string> dosbox_config_sections(std::istream& in) {
+    std::set<std::string> sections;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string text = trimmed(line);
+        std::size_t end = text.find(']');
+        if (!text.empty() && text[0] == '[' && end != std::string::npos)
+            sections.insert(lower(text.substr(1, end - 1)));
+    }
+    return sections;
+}
+
 std::vector<std::string> dosbox_config_files() {
     std::vector<std::string> files;
     const char* setting = std::getenv("PELMO_DOSBOX_CONF");

@@ -7,6 +7,7 @@
 #include <array>
 #include <istream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct dosbox_drives {
 // mounted again replaces the earlier mount. `name` is the file's name for
 // the notes.
 void read_dosbox_config(std::istream& in, const std::string& name, const path_base& base, dosbox_drives& into);
+
+// The sections a configuration has, by their names in lower case without
+// the brackets ("autoexec", "pc98", "ide, primary").
+std::set<std::string> dosbox_config_sections(std::istream& in);
 
 // The files PELMO_DOSBOX_CONF names, separated by ":" as a search list is,
 // later ones winning; empty when it is unset.

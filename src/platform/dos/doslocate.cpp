@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -111,8 +112,11 @@ bool find_exact_host(const location& place, std::size_t count, found_entry* out)
 // the name the folder shows for the entry.
 std::string reached_as(const folder_listing& listing, const folder_entry& entry, const std::string& part) {
     const std::string& shown = listing.dos_name(entry);
-    if (dos_name_opens(part) && (dos_upper(part) == shown || !dos_name_needs_alias(entry.name))) return part;
-    return shown;
+    if (!dos_name_opens(part)) return shown;
+    // DOSBox opens a name that folds to the host's own; DOSBox-X only the
+    // one name it shows (a UTF-8 name in code page 437).
+    if (dos_upper(part) == shown) return part;
+    return dos_naming_rule() == dos_naming::dosbox && !dos_name_needs_alias(entry.name) ? part : shown;
 }
 
 // Finds the components from `index` to `count` below the entry found so
@@ -156,12 +160,19 @@ bool find_file(const char* path, found_entry* out) { return find_path(path, out)
 
 namespace {
 
-// Only a name with a "~" can be an alias: the others are not looked for
-// among them, so that a name that is simply not there (a .FA file to be
-// made, a file a list names but the CD lacks) costs no naming of the
-// folder's entries.
+// Only a name with a "~" can be an alias, or under DOSBox-X one with a
+// letter of code page 437 (a UTF-8 host name brought over): the others are
+// not looked for among them, so that a name that is simply not there (a
+// .FA file to be made, a file a list names but the CD lacks) costs no
+// naming of the folder's entries.
+bool may_be_alias(std::string_view part) {
+    if (part.find('~') != std::string_view::npos) return true;
+    if (dos_naming_rule() != dos_naming::dosbox_x) return false;
+    return std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+}
+
 const folder_entry* by_alias(const folder_listing& listing, std::string_view part) {
-    return part.find('~') == std::string_view::npos ? nullptr : listing.by_alias(part);
+    return may_be_alias(part) ? listing.by_alias(part) : nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/dos/doslocate.h"
 #include "platform/text/dosname.h"
+#include "platform/volume/folderlisting.h"
+#include "platform/volume/volume.h"
 
 using namespace doslayer;
 
@@ -54,6 +56,19 @@ std::string dos_real_name(const char* path) {
     found_entry entry;
     if (!find_path(path, &entry)) return "";
     return entry.inner.substr(entry.inner.rfind('/') + 1);
+}
+
+std::vector<std::string> dos_names_shared(const char* path) {
+    std::vector<std::string> names;
+    found_entry entry;
+    if (!find_path(path, &entry)) return names;
+    std::size_t slash = entry.inner.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : entry.inner.substr(0, slash);
+    std::shared_ptr<const folder_listing> listing = entry.where->list(folder);
+    const folder_entry* found = listing == nullptr ? nullptr : listing->find(entry.inner.substr(slash + 1));
+    if (found == nullptr) return names;
+    for (const folder_entry* other : listing->sharing_dos_name(*found)) names.push_back(other->name);
+    return names;
 }
 
 void dos_fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {

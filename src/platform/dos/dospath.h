@@ -13,6 +13,7 @@
 #endif
 
 #include <string>
+#include <vector>
 
 // The host path of an existing file or folder, each component found
 // case-insensitively (exact name first), by the alias DOS shows for it, or
@@ -32,6 +33,13 @@ std::string dos_reached_path(const char* path);
 // The name of the path's last component as the drive holds it (the long
 // name behind an alias); empty when the path is not found.
 std::string dos_real_name(const char* path);
+
+// The host names of the other entries of the path's folder that the
+// emulator shows by the same DOS name as the path's last component
+// (DOSBox-X for names that differ in case alone; either emulator for two
+// aliases it numbers alike): a DOS program may get either file. Empty when
+// none does, or the path is not found.
+std::vector<std::string> dos_names_shared(const char* path);
 
 // Splits a DOS path into drive ("C:"), directory (with its leading and
 // closing backslash), name (up to 8 characters) and extension (with its

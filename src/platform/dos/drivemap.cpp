@@ -10,6 +10,7 @@
 
 #include "platform/disc/discimage.h"
 #include "platform/disc/discreaders.h"
+#include "platform/dos/dosemulator.h"
 #include "platform/volume/hostpath.h"
 #include "platform/volume/hostvolume.h"
 
@@ -95,6 +96,10 @@ void read_map() {
     drive_map& drives = map();
     dosbox_drives configured = read_dosbox_drives(start_base());
     drives.notes = configured.notes;
+    // The emulator's naming before any folder of a drive is listed.
+    emulator_choice emulator = choose_dos_emulator();
+    set_dos_naming_rule(emulator.rule);
+    if (!emulator.note.empty()) drives.notes.insert(drives.notes.begin(), emulator.note);
     for (int drive = 2; drive < drivecount; ++drive) {
         std::string variable = std::string("PELMO_DRIVE_") + static_cast<char>('A' + drive);
         const char* setting = std::getenv(variable.c_str());
@@ -162,4 +167,7 @@ std::vector<drive_mount> drive_mounts() {
     return mounts;
 }
 
-void drive_map_reset() { map() = drive_map{}; }
+void drive_map_reset() {
+    map() = drive_map{};
+    set_dos_naming_rule(dos_naming::dosbox);  // chosen again with the map
+}

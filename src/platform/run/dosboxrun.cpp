@@ -112,7 +112,18 @@ bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, 
     return true;
 }
 
-std::string dosbox_configuration() {
+std::string dosbox_configuration(dos_naming emulator) {
+    // Devices only DOSBox-X has, each off: a BBS's printer, dongle or
+    // network card stays the running BBS's own.
+    std::string dosboxx = emulator == dos_naming::dosbox_x
+                              ? "[serial]\nserial5=disabled\nserial6=disabled\nserial7=disabled\nserial8=disabled\n"
+                                "serial9=disabled\n"
+                                "[parallel]\nparallel1=disabled\nparallel2=disabled\nparallel3=disabled\n"
+                                "parallel4=disabled\nparallel5=disabled\nparallel6=disabled\nparallel7=disabled\n"
+                                "parallel8=disabled\nparallel9=disabled\ndongle=false\n"
+                                "[printer]\nprinter=false\n"
+                                "[ne2000]\nne2000=false\nbackend=none\n"
+                              : "";
     return "[sdl]\nfullscreen=false\nautolock=false\nwaitonerror=false\n"
            "[dosbox]\nmemsize=16\n"
            "[render]\nframeskip=10\n"
@@ -124,26 +135,29 @@ std::string dosbox_configuration() {
            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
            "[joystick]\njoysticktype=none\n"
            "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
-           "[ipx]\nipx=false\n"
-           "[autoexec]\n";
+           "[ipx]\nipx=false\n" +
+           dosboxx + "[autoexec]\n";
 }
+
+const char* dosbox_name() { return dos_emulator_name(); }
 
 std::string dosbox_program() {
     const char* setting = std::getenv("PELMO_DOSBOX");
-    return find_program(setting != nullptr && *setting != '\0' ? setting : "dosbox");
+    if (setting != nullptr && *setting != '\0') return find_program(setting);
+    return find_program(dos_naming_rule() == dos_naming::dosbox_x ? "dosbox-x" : "dosbox");
 }
 
 process_outcome dosbox_run(const dosbox_job& job, int seconds, std::string& problem) {
     std::vector<std::string> commands;
     std::string refused;
     if (!dosbox_commands(job, commands, refused)) {
-        problem = "the path \"" + refused +
-                  "\" cannot be given to DOSBox whole (a double quote, a percent sign or a line end)";
+        problem = "the path \"" + refused + "\" cannot be given to " + dosbox_name() +
+                  " whole (a double quote, a percent sign or a line end)";
         return {};
     }
     std::string program = dosbox_program();
     if (program.empty()) {
-        problem = "DOSBox cannot be found: install it or set PELMO_DOSBOX to its path";
+        problem = std::string(dosbox_name()) + " cannot be found: install it or set PELMO_DOSBOX to its path";
         return {};
     }
     scratch_folder scratch;

@@ -8,6 +8,7 @@
 
 #include "platform/dos/drivemap.h"
 #include "platform/run/process.h"
+#include "platform/text/dosname.h"
 
 struct dosbox_job {
     std::vector<drive_mount> mounts;    // the drives, as PELMO resolved them
@@ -28,11 +29,15 @@ bool dosbox_commands(const dosbox_job& job, std::vector<std::string>& commands, 
 std::vector<std::string> dosbox_left_out(const dosbox_job& job);
 
 // PELMO's own DOSBox configuration: no serial ports, modem, sound or
-// joystick, and no window to speak of.
-std::string dosbox_configuration();
+// joystick, and no window to speak of; for DOSBox-X also no parallel
+// ports, printer or NE2000 networking (slirp, pcap), which it adds.
+std::string dosbox_configuration(dos_naming emulator = dos_naming_rule());
 
-// The DOSBox program: PELMO_DOSBOX when set, else "dosbox" in PATH; "" when
-// it names nothing that can be run.
+// The emulator the BBS runs in, as the log names it: "DOSBox" or "DOSBox-X".
+const char* dosbox_name();
+
+// The DOSBox program: PELMO_DOSBOX when set, else "dosbox" (for DOSBox-X
+// "dosbox-x") in PATH; "" when it names nothing that can be run.
 std::string dosbox_program();
 
 // Runs the job in DOSBox, headless (SDL's dummy video and audio drivers

@@ -158,13 +158,16 @@ const folder_entry* folder_listing::best_match(std::string_view name) const {
 }
 
 void folder_listing::name_all() const {
-    if (named) return;
+    dos_naming rule = dos_naming_rule();
+    if (named && namedunder == rule) return;
     settle();
     named = true;
+    namedunder = rule;
     dosnames.assign(entries.size(), std::string());
     order.resize(entries.size());
     aliasentries.clear();
-    dos_alias_numbering numbering;
+    dos_alias_numbering numbering(rule);
+    std::string read;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         order[index] = static_cast<uint32_t>(index);
         const std::string& name = entries[index].name;
@@ -172,14 +175,19 @@ void folder_listing::name_all() const {
             dosnames[index] = dos_upper(name);
             continue;
         }
+        // DOSBox-X hides a name it cannot bring to code page 437: no DOS
+        // name at all.
+        if (!dos_host_name_read(name, rule, read)) continue;
         // DOSBox gives an alias to a name that an earlier entry already
         // shows, as a host that tells case apart may hold two of them.
         bool taken = false;
-        if (!dos_name_needs_alias(name))
+        if (!dos_name_needs_alias(read, rule))
             each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entries[index]; });
-        dosnames[index] = numbering.shown(name, taken);
-        if (numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name))
-            aliasentries.push_back(static_cast<uint32_t>(index));
+        dosnames[index] = numbering.shown(read, taken);
+        bool byalias = rule == dos_naming::dosbox_x
+                           ? dosnames[index] != dos_upper(name)
+                           : numbering.gave(dosnames[index]) && dosnames[index] != dos_upper(name);
+        if (byalias) aliasentries.push_back(static_cast<uint32_t>(index));
     }
     auto byname = [this](uint32_t a, uint32_t b) { return dosnames[a] < dosnames[b]; };
     std::stable_sort(aliasentries.begin(), aliasentries.end(), byname);
@@ -189,6 +197,28 @@ void folder_listing::name_all() const {
 const std::string& folder_listing::dos_name(const folder_entry& entry) const {
     name_all();
     return dosnames[static_cast<std::size_t>(&entry - entries.data())];
+}
+
+std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_entry& entry) const {
+    std::vector<const folder_entry*> others;
+    if (!aliased) return others;
+    // A name that needs no alias, without a "~" that an alias may repeat,
+    // and that no other name folds to, is shown alone: the import asks
+    // this of every file, and naming the whole folder is left to a name
+    // that may share.
+    if (entry.name.find('~') == std::string::npos && !dos_name_needs_alias(entry.name)) {
+        bool alone = true;
+        each_folding(entry.name, [&](const folder_entry& other) { alone = alone && &other == &entry; });
+        if (alone) return others;
+    }
+    const std::string& shown = dos_name(entry);
+    if (shown.empty()) return others;
+    // The search order is by DOS name: the entries shown alike stand together.
+    auto byname = [this](uint32_t index, const std::string& text) { return dosnames[index] < text; };
+    for (auto at = std::lower_bound(order.begin(), order.end(), shown, byname);
+         at != order.end() && dosnames[*at] == shown; ++at)
+        if (&entries[*at] != &entry) others.push_back(&entries[*at]);
+    return others;
 }
 
 const folder_entry* folder_listing::by_alias(std::string_view name) const {

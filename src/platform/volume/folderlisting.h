@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/dosname.h"
+
 struct folder_entry {
     std::string name;     // the real name, as the volume holds it
     bool folder = false;  // a folder (for a link: its target is one)
@@ -46,13 +48,20 @@ public:
     std::size_t index_of(const folder_entry& entry) const { return static_cast<std::size_t>(&entry - entries.data()); }
 
     // A host folder's listing: names DOS could not hold are shown by the
-    // aliases DOSBox gives them, and a directory search lists the entries
+    // aliases the chosen emulator gives them (named again if the rule
+    // changes), and a directory search lists the entries
     // in the order of the names DOS shows. Without it the names are shown
     // upper-cased, in the order they were added (a disc's own order).
     void show_aliases() { aliased = true; }
     // The name DOS shows for an entry of this listing: its alias, or its
-    // name upper-cased.
+    // name upper-cased; "" for one DOSBox-X hides.
     const std::string& dos_name(const folder_entry& entry) const;
+    // The other entries shown by the same DOS name as this one, of which a
+    // DOS program may get either: DOSBox-X shows two host names that fold
+    // alike (alpha.zip, ALPHA.ZIP) as one, and both emulators may number
+    // two aliases alike (+, =+ and ++ show _~1, __~2 and __~2 in
+    // DOSBox-X). Empty for a listing without aliases.
+    std::vector<const folder_entry*> sharing_dos_name(const folder_entry& entry) const;
     // The entry shown by this alias (either case), null when none is.
     const folder_entry* by_alias(std::string_view name) const;
     // The entry at `position` in the order a directory search lists them.
@@ -82,6 +91,7 @@ private:
     mutable std::vector<uint32_t> order;         // entry numbers in search order
     mutable std::vector<uint32_t> aliasentries;  // entries shown by an alias, by alias
     mutable bool named = false;
+    mutable dos_naming namedunder = dos_naming::dosbox;
     bool aliased = false;
     mutable std::vector<slot> slots;  // a power of two, at most half full
     mutable bool settled = false;
