@@ -24,6 +24,7 @@
 #include "core/records.h"
 #include "import/fbrecord.h"
 #include "import/import.h"
+#include "import/importmode.h"
 #include "import/logfunc.h"
 #include "support/importsetup.h"
 #include "support/scratch.h"
@@ -89,7 +90,7 @@ protected:
     void TearDown() override { fs::current_path(scratch.path()); }
 
     // Maps the drives and starts the import in a child process.
-    pid_t StartImport(node definition) {
+    pid_t StartImport(node definition, const ImportMode& mode = {}) {
         MapImportDrives(cd.string(), out.string());
         pid_t child = fork();
         if (child == 0) {
@@ -97,7 +98,7 @@ protected:
             node* current = &definition;
             {
                 Logfile log(&config);
-                Import(current, 'E', &config, log);
+                Import(current, 'E', &config, log, mode);
                 log.close();
             }
             _exit(0);
@@ -121,8 +122,8 @@ protected:
     }
 
     // Runs a whole import; it must end cleanly within a minute.
-    void RunImport(node definition) {
-        childend end = Wait(StartImport(definition), std::chrono::seconds(60));
+    void RunImport(node definition, const ImportMode& mode = {}) {
+        childend end = Wait(StartImport(definition, mode), std::chrono::seconds(60));
         ASSERT_TRUE(end.exited) << "the import did not end within a minute";
         ASSERT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0)
             << "the import crashed (wait status " << end.status << ")";
@@ -233,6 +234,46 @@ TEST_F(FaultTest, AFullDiskEndsTheImportAtTheFirstFailedWriteLeavingNoOrphans) {
     std::string log = ReadWhole(logfile);
     EXPECT_NE(log.find("- Total Number of Areas Imported: " + std::to_string(records.size())), std::string::npos)
         << log;
+}
+
+// --- A CD that goes away ---------------------------------------------------
+
+// Takes the CD away (its root folder renamed) once the first area is done.
+class CdTakenOut : public ImportWatcher {
+public:
+    CdTakenOut(fs::path cdroot, fs::path elsewhere) : root(std::move(cdroot)), away(std::move(elsewhere)) {}
+    void areastarted(const farearec&) override {}
+    void areadone(const farearec&, AreaOutcome, int64_t, int64_t) override {
+        if (fs::exists(root)) fs::rename(root, away);
+    }
+    void filecounted(int64_t, int64_t) override {}
+
+private:
+    fs::path root, away;
+};
+
+// The areas after a CD taken out are not passed over as missing from a
+// partial copy: the import stops there with the reason, and the area done
+// before stays whole.
+TEST_F(FaultTest, ACdTakenOutBetweenAreasStopsTheImportWithTheReason) {
+    MakeSyntheticCD(cd.string(), {3, 4});
+    CdTakenOut takenout(cd, scratch.path() / "cd.away");
+    ImportMode mode;
+    mode.watcher = &takenout;
+
+    RunImport(SynthDefinition(0), mode);
+
+    std::vector<farearec> records = AreaRecords();
+    ASSERT_EQ(records.size(), 1u);
+    ExpectWholeAreas(records, 4);
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+    std::vector<std::string> errors = LogErrors();
+    ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
+    EXPECT_EQ(errors[0], "! Error: The CD in E: can no longer be read: No such file or directory");
+    std::string log = ReadWhole(logfile);
+    EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
 }
 
 // --- A read-only FA folder ------------------------------------------------

@@ -125,7 +125,7 @@ farearec& AreaFlow::begin() {
 
 void AreaFlow::finish(filereader read) {
     reader = read;
-    if (area.dlpath[0] == 0) return;
+    if (area.dlpath[0] == 0 || cdgone()) return;
     cstringtop(area.cdlabel, GetVolumeLabel(drive).c_str());
     const ImportMode& mode = CurrentImportMode();
     if (mode.watcher != nullptr) mode.watcher->areastarted(area);
@@ -156,7 +156,19 @@ std::string AreaFlow::whypassedover() {
     return "";
 }
 
+// A folder missing from a CD whose root can no longer be listed is no
+// partial copy: the CD went away, and the areas after it would come to
+// nothing as well.
+bool AreaFlow::cdgone() {
+    if (dos_is_folder(pstringtext(area.dlpath).c_str())) return false;
+    std::string reason = dos_drive_root_unreadable(drive - 'A');
+    if (reason.empty()) return false;
+    stop(std::string("The CD in ") + drive + ": can no longer be read: " + reason);
+    return true;
+}
+
 void AreaFlow::finish(const listline& line) {
+    if (area.dlpath[0] != 0 && cdgone()) return;
     std::string why = area.dlpath[0] != 0 ? whypassedover() : "";
     if (!why.empty()) {
         passover(line, pstringtext(area.dlpath), why);

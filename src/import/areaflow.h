@@ -80,6 +80,7 @@ private:
     // run's result.
     void stop(const std::string& reason);
     std::string whypassedover();
+    bool cdgone();
     bool append(long& offset);
     void import();
     listedarea list();

@@ -1,10 +1,12 @@
 #include "platform/dos/dosdrive.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/doslocate.h"
@@ -102,6 +104,18 @@ std::string dos_drive_error(int drive) {
     if (!unusable.empty()) return std::string(1, static_cast<char>('A' + drive)) + ": cannot be used: " + unusable;
     std::shared_ptr<volume> files = drive_volume(drive);
     return files == nullptr ? "" : files->take_error();
+}
+
+std::string dos_drive_root_unreadable(int drive) {
+    std::shared_ptr<volume> files = drive_volume(drive);
+    std::string root = files == nullptr ? "" : files->host_path("");
+    if (root.empty()) return "";
+    // Listed afresh, past every cached listing: the question is whether the
+    // root is there now.
+    DIR* listing = ::opendir(root.c_str());
+    if (listing == nullptr) return std::strerror(errno);
+    ::closedir(listing);
+    return "";
 }
 
 std::string dos_volume_label(int drive) {

@@ -44,6 +44,10 @@ std::string dos_volume_label(int drive);
 // disc image drive names what is broken in the image, a drive that cannot
 // be used why (the caller logs it).
 std::string dos_drive_error(int drive);
+// Why the root of a drive's host folder can no longer be listed (the CD
+// taken out, its folder removed or unreadable), "" while it can be. A
+// drive that is a disc image or device answers "".
+std::string dos_drive_root_unreadable(int drive);
 
 // Forgets the current folder remembered for each drive.
 void dos_forget_drive_folders();
