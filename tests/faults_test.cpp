@@ -137,6 +137,13 @@ protected:
         return records;
     }
 
+    // The names of the files in the FA folder.
+    std::set<std::string> FaFolderNames() {
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
+        return present;
+    }
+
     std::vector<std::string> LogErrors() {
         std::vector<std::string> errors;
         std::ifstream in(logfile);
@@ -225,9 +232,7 @@ TEST_F(FaultTest, AFullDiskEndsTheImportAtTheFirstFailedWriteLeavingNoOrphans) {
         named.insert(base + ".FA");
         named.insert(base + ".FAD");
     }
-    std::set<std::string> present;
-    for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, named) << "every .FA and .FAD belongs to an area of FAREAS.DAT";
+    EXPECT_EQ(FaFolderNames(), named) << "every .FA and .FAD belongs to an area of FAREAS.DAT";
     std::vector<std::string> errors = LogErrors();
     ASSERT_EQ(errors.size(), 3u) << ReadWhole(logfile);
     EXPECT_EQ(errors[0], "! Error: Unable To Write Telegard FA/FAD Files: No space left on device");
@@ -266,9 +271,7 @@ TEST_F(FaultTest, ACdTakenOutBetweenAreasStopsTheImportWithTheReason) {
     std::vector<farearec> records = AreaRecords();
     ASSERT_EQ(records.size(), 1u);
     ExpectWholeAreas(records, 4);
-    std::set<std::string> present;
-    for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
-    EXPECT_EQ(present, (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+    EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
     std::vector<std::string> errors = LogErrors();
     ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
     EXPECT_EQ(errors[0], "! Error: The CD in E: can no longer be read: No such file or directory");
@@ -376,9 +379,7 @@ TEST_F(FaultTest, AnEndingSignalInAnAreaPutsItsFilesBack) {
         std::vector<farearec> records = AreaRecords();
         ASSERT_EQ(records.size(), 1u);
         ExpectWholeAreas(records, 4);
-        std::set<std::string> present;
-        for (const auto& entry : fs::directory_iterator(out / "fa")) present.insert(entry.path().filename().string());
-        EXPECT_EQ(present, (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+        EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
     }
 }
 
