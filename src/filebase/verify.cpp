@@ -219,10 +219,6 @@ void Checker::cdfiles(const farearec& record, const std::vector<fbrec>& files) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 struct verifyorder {
     bool fix = false;  // /F: delete the pairs no area names
     bool yes = false;  // /Y: without asking
@@ -230,10 +226,10 @@ struct verifyorder {
 
 bool ParseArguments(int count, char** arguments, verifyorder& order) {
     for (int index = 0; index < count; ++index) {
-        std::string argument = dos_upper(arguments[index]);
-        if (argument == "/F")
+        char option = dos_switch_letter(arguments[index]);
+        if (option == 'F')
             order.fix = true;
-        else if (argument == "/Y")
+        else if (option == 'Y')
             order.yes = true;
         else
             return false;
