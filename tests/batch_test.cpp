@@ -470,6 +470,34 @@ TEST_F(BatchImport, ErrorsGoToStandardErrorAndEndWithStatusFive) {
     EXPECT_NE(ReadWhole(sample.pelmo() / "PELMO.LOG").find("! Error: File Not Found"), std::string::npos);
 }
 
+// An area imported while some of its files were missing is not imported
+// again (no second copy), but its line says so and how to mend it; doing
+// what it says, once the files are back, imports the area whole.
+TEST_F(BatchImport, AnAreaWhoseFilesWereMissingSaysHowToImportItWhole) {
+    fs::path tetrix = sample.root() / "cd" / "comma" / "games" / "tetrix.zip";
+    fs::path kept = sample.root() / "tetrix.zip";
+    fs::rename(tetrix, kept);
+    dos_reset();
+    ASSERT_EQ(Batch({"E:", "1"}).status, 5);
+
+    BatchResult again = Batch({"E:", "1"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(LinesMarked(again.out, '=').front(),
+              "= Games for DOS                     E:\\GAMES\\            already imported; 1 file was missing "
+              "then: pelmo /R E:\\GAMES\\ /Y, then /B");
+    EXPECT_EQ(LinesMarked(again.out, '=').back(),
+              "= Pictures, photos and drawings     E:\\PICTURES\\         already imported");
+    EXPECT_EQ(Areas(fareas()).size(), 3u);
+
+    fs::rename(kept, tetrix);
+    dos_reset();
+    ASSERT_EQ(RunPelmo({"/R", "E:\\GAMES\\", "/Y"}).status, 0);
+    BatchResult mended = Batch({"E:", "1"});
+    EXPECT_EQ(mended.status, 0) << mended.err;
+    EXPECT_EQ(LinesMarked(mended.out, '+').size(), 1u) << mended.out;
+    EXPECT_EQ(LinesMarked(mended.out, '=').size(), 2u) << mended.out;
+}
+
 // The indexer failing is an error of the run; another drive that cannot
 // be used is a note about the set-up, shown but not counted.
 TEST_F(BatchImport, AFailingIndexerCountsAndANoteAboutAnotherDriveDoesNot) {

@@ -1,7 +1,9 @@
 #include "platform/dos/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,6 +301,42 @@ TEST_F(DriveTest, TextModeInput) {
     char c;
     EXPECT_FALSE(missing.get(c));
     EXPECT_FALSE(DosTextInput("E:\\").is_open()) << "a folder is no text file";
+}
+
+// A CD entry that is no plain file is told, never read: a FIFO would make
+// the read wait for ever (a socket does not even open). Both readers of
+// the drives say why; a missing file is told apart.
+TEST_F(DriveTest, WhatIsNoPlainFileIsToldNotRead) {
+    ASSERT_EQ(::mkfifo(host("cd/fifo.txt").c_str(), 0600), 0);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketpath = host("cd/socket.txt");
+    ASSERT_LT(socketpath.size(), sizeof address.sun_path);
+    std::copy(socketpath.begin(), socketpath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"E:\\FIFO.TXT", "is a FIFO, not a file"},
+        {"E:\\SOCKET.TXT", "No such device or address"},
+        {"E:\\MISSING.TXT", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        DosTextInput text(c.path);
+        EXPECT_FALSE(text.is_open()) << c.path;
+        EXPECT_EQ(text.trouble(), c.why) << c.path;
+        EXPECT_EQ(text.missing(), std::string_view(c.path) == "E:\\MISSING.TXT") << c.path;
+        DosFile binary;
+        EXPECT_FALSE(binary.open(c.path, "rb")) << c.path;
+        EXPECT_EQ(binary.failure(), c.why) << c.path;
+    }
+    scratch.write("cd/list.txt", "A\r\n");
+    DosTextInput plain("E:\\LIST.TXT");
+    EXPECT_TRUE(plain.is_open());
+    EXPECT_EQ(plain.trouble(), "");
+    ::close(listening);
 }
 
 TEST_F(DriveTest, CreatedFileKeepsItsSpellingAndReusesAnotherCase) {

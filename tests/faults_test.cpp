@@ -21,12 +21,16 @@
 #include <thread>
 #include <vector>
 
+#include "core/pasfunc.h"
 #include "core/records.h"
 #include "import/fbrecord.h"
 #include "import/import.h"
 #include "import/importmode.h"
 #include "import/logfunc.h"
+#include "platform/text/utf8to437.h"
 #include "support/importsetup.h"
+#include "support/program.h"
+#include "support/sample.h"
 #include "support/scratch.h"
 #include "support/synthcd.h"
 #include "ui/display.h"
@@ -40,6 +44,12 @@ using Clock = std::chrono::steady_clock;
 std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A named pipe in the place of `path`, whatever was there.
+void MakeFifo(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
 }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
@@ -92,8 +102,11 @@ protected:
     // Maps the drives and starts the import in a child process.
     pid_t StartImport(node definition, const ImportMode& mode = {}) {
         MapImportDrives(cd.string(), out.string());
+        if (asnobody) OpenTheOutputToNobody();
         pid_t child = fork();
         if (child == 0) {
+            // Root reads what no one may: the run goes as an ordinary user.
+            if (asnobody && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
             ScreenInit();
             node* current = &definition;
             {
@@ -205,9 +218,19 @@ protected:
         EXPECT_LE(uploader, sizeof file.uploader - 1);
     }
 
+    // With asnobody, the import of StartImport runs as the user nobody (when
+    // the test runs as root), which must then be able to write the output.
+    void OpenTheOutputToNobody() {
+        fs::permissions(scratch.path(), fs::perms::all, fs::perm_options::add);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out))
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+
+    static constexpr uid_t nobody = 65534;
     ScratchDir scratch;
     fs::path cd, out, logfile;
     genconfigstruct config{};
+    bool asnobody = false;
 };
 
 // --- A full disk ----------------------------------------------------------
@@ -279,6 +302,86 @@ TEST_F(FaultTest, ACdTakenOutBetweenAreasStopsTheImportWithTheReason) {
     EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
 }
 
+// --- Lists and folders that are there but cannot be read -------------------
+
+// A list or folder of the CD that cannot be opened or read is an error with
+// the system's reason, never a list the CD lacks nor a wait for ever: the
+// area goes without a trace, the run goes on with the next.
+TEST_F(FaultTest, AListOrFolderThatCannotBeReadIsAnErrorWithTheReason) {
+    enum class spoil { fifo, unreadable };
+    struct {
+        const char* what;
+        int format;
+        const char* entry;  // below the CD's folder
+        spoil how;
+        const char* error;
+        std::set<std::string> imported;
+    } cases[] = {
+        {"a FIFO as a list",
+         0,
+         "d0001/files.bbs",
+         spoil::fifo,
+         "Unable To Read E:\\D0001\\FILES.BBS: is a FIFO, not a file",
+         {"D0000", "D0002"}},
+        {"a FIFO as a list in the recursive search",
+         4,
+         "d0001/files.bbs",
+         spoil::fifo,
+         "Unable To Read E:\\D0001\\FILES.BBS: is a FIFO, not a file",
+         {"D0000", "D0002"}},
+        {"a FIFO as the area list",
+         0,
+         "dirs.txt",
+         spoil::fifo,
+         "Unable To Read E:\\DIRS.TXT: is a FIFO, not a file",
+         {}},
+        {"a list no one may read",
+         0,
+         "d0001/files.bbs",
+         spoil::unreadable,
+         "Unable To Read E:\\D0001\\FILES.BBS: Permission denied",
+         {"D0000", "D0002"}},
+        {"a folder no one may read",
+         0,
+         "d0001",
+         spoil::unreadable,
+         "Unable To Read E:\\D0001\\: Permission denied",
+         {"D0000", "D0002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(cd);
+        fs::remove_all(out);
+        fs::remove(logfile);
+        fs::create_directories(out);
+        MakeSyntheticCD(cd.string(), {3, 4});
+        asnobody = false;
+        if (c.how == spoil::fifo) {
+            MakeFifo(cd / c.entry);
+        } else {
+            asnobody = true;
+            fs::permissions(cd / c.entry, fs::is_directory(cd / c.entry) ? fs::perms::owner_exec : fs::perms::none);
+        }
+
+        RunImport(SynthDefinition(c.format));
+
+        std::vector<farearec> records = AreaRecords();
+        ExpectWholeAreas(records, 4);
+        std::set<std::string> imported, pairs;
+        for (const farearec& area : records) {
+            imported.insert(pstringtext(area.filename));
+            pairs.insert({pstringtext(area.filename) + ".FA", pstringtext(area.filename) + ".FAD"});
+        }
+        EXPECT_EQ(imported, c.imported);
+        EXPECT_EQ(FaFolderNames(), pairs) << "the area that could not be read leaves nothing";
+        std::vector<std::string> errors = LogErrors();
+        ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
+        EXPECT_EQ(errors[0], std::string("! Error: ") + c.error);
+        fs::permissions(cd / "d0001", fs::perms::all, fs::perm_options::add);
+    }
+    asnobody = false;
+}
+
 // --- A read-only FA folder ------------------------------------------------
 
 TEST_F(FaultTest, AReadOnlyFaFolderAppendsNoRecordAndLogsEachArea) {
@@ -346,40 +449,49 @@ TEST_F(FaultTest, AFareasDatThatMustNotBeAppendedToIsKeptWhole) {
 
 // --- Ended by a signal in the middle of an area ---------------------------------
 
-// The second area's list is a pipe the test writes half of and holds open,
-// so that the import waits there with the area's .FA and .FAD open when
-// the signal comes. The run ends by the signal; the area it was writing
-// leaves nothing behind, the first area stays whole.
-TEST_F(FaultTest, AnEndingSignalInAnAreaPutsItsFilesBack) {
+// The sample CD's second area's list reads slowly: the test gives its first
+// file and holds the second back, so that /B waits there with the area's .FA and
+// .FAD open when the signal comes. The run ends by the signal; the area it
+// was writing leaves nothing behind, the first area stays whole.
+TEST(EndingSignal, InAnAreaPutsItsFilesBack) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        fs::remove_all(out);
-        fs::remove_all(cd);
-        MakeSyntheticCD(cd.string(), {3, 4});
-        fs::path list = cd / "d0001" / "files.bbs";
-        std::string lines = ReadWhole(list);
-        fs::remove(list);
-        ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
-
-        pid_t child = StartImport(SynthDefinition(0));
-        std::FILE* writer = std::fopen(list.c_str(), "w");
+        SampleSetup sample;
+        fs::path fa = sample.tg() / "FA";
+        fs::path list = sample.root() / "cd" / "comma" / "util" / "archive" / "files.bbs";
+        // More than the first read takes (it looks for the text's encoding)
+        // comes before what is held back.
+        std::string first = ReadWhole(list);
+        while (first.size() <= encodingsample) first += "             and more about it\r\n";
+        WriteWhole(list, first + "SECOND.ZIP   Given after the signal\r\n");
+        fs::path feed = sample.root() / "feed";
+        ASSERT_EQ(mkfifo(feed.c_str(), 0600), 0);
+        pid_t child = StartPelmoReadingSlowly({"/B", "E:", "1"}, list, feed);
+        ASSERT_GT(child, 0);
+        // Opened once the import reads the list.
+        std::FILE* writer = std::fopen(feed.c_str(), "w");
         ASSERT_NE(writer, nullptr);
-        std::fputs(lines.substr(0, lines.size() / 2).c_str(), writer);
+        std::fputs(first.c_str(), writer);
         std::fflush(writer);
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(out / "fa" / "D0001.FAD") && Clock::now() < deadline)
+        while (!fs::exists(fa / "ARCHIVE.FAD") && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(fs::exists(out / "fa" / "D0001.FAD")) << "the second area was never begun";
+        ASSERT_TRUE(fs::exists(fa / "ARCHIVE.FAD")) << "the second area was never begun";
         kill(child, signal);
-        childend end = Wait(child, std::chrono::seconds(20));
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
         std::fclose(writer);
 
-        ASSERT_TRUE(end.exited);
-        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal) << "wait status " << end.status;
-        std::vector<farearec> records = AreaRecords();
-        ASSERT_EQ(records.size(), 1u);
-        ExpectWholeAreas(records, 4);
-        EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+        std::string fareas = ReadWhole(sample.tg() / "DATA" / "FAREAS.DAT");
+        ASSERT_EQ(fareas.size(), sizeof(farearec));
+        farearec games{};
+        std::memcpy(&games, fareas.data(), sizeof games);
+        EXPECT_EQ(pstringtext(games.filename), "GAMES");
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(fa)) present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, (std::set<std::string>{".keep", "GAMES.FA", "GAMES.FAD"}));
+        EXPECT_EQ(fs::file_size(fa / "GAMES.FA"), 2 * sizeof(fbrec));
     }
 }
 

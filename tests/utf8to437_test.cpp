@@ -167,30 +167,6 @@ TEST(Utf8To437, TheListsStreamTellsItsEncodingAndGivesAllItsBytes) {
     EXPECT_FALSE(missing.starts_in_utf8());
 }
 
-// A pipe in a list's place is not read ahead: only the setting tells, and
-// the lines all come to the import.
-TEST(Utf8To437, TheStreamOfAPipeIsNotReadAhead) {
-    struct {
-        const char* setting;
-        bool utf8;
-    } cases[] = {{nullptr, false}, {"utf-8", true}, {"cp437", false}};
-    for (const auto& c : cases) {
-        if (c.setting != nullptr) setenv("PELMO_LIST_ENCODING", c.setting, 1);
-        CdImport rig;
-        std::string pipe = rig.cdpath("list.txt");
-        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-        std::thread writer([&pipe] {
-            std::ofstream out(pipe, std::ios::binary);
-            out << "Caf\u00E9\r\n";
-        });
-        DosTextInput list("E:\\LIST.TXT");
-        EXPECT_EQ(list.starts_in_utf8(), c.utf8) << (c.setting ? c.setting : "detected");
-        EXPECT_EQ(ReadAll(list), "Caf\u00E9\n");
-        writer.join();
-        unsetenv("PELMO_LIST_ENCODING");
-    }
-}
-
 }  // namespace
 
 namespace {

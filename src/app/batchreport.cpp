@@ -60,7 +60,7 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t ar
     std::string start = Column(AreaName(area), namewidth) + Column(pstringtext(area.dlpath), pathwidth);
     if (outcome == AreaOutcome::alreadythere) {
         ++skipped;
-        line("= " + start + "already imported" + staleremark);
+        line("= " + start + "already imported" + cleanupremark(area));
     } else if (outcome == AreaOutcome::imported) {
         ++areas;
         files += areafiles;
@@ -70,15 +70,22 @@ void BatchReport::areadone(const farearec& area, AreaOutcome outcome, int64_t ar
         line("+ " + start + counts + (dryrun ? "  as " + pstringtext(area.filename) : ""));
     }
     current.clear();
-    staleremark.clear();
+    stalerecords = missedfiles = 0;
 }
 
+void BatchReport::areaholdsstale(const farearec&, int64_t records) { stalerecords = records; }
+
+void BatchReport::areamissedfiles(const farearec&, int64_t count) { missedfiles = count; }
+
 // The sysop learns how to clean the area up: its records go with /R, and
-// the next /B imports it as today's PELMO reads it.
-void BatchReport::areaholdsstale(const farearec& area, int64_t records) {
-    std::string path = pstringtext(area.dlpath);
-    staleremark =
-        "; " + Counted(records, "record", "records") + " PELMO no longer writes: pelmo /R " + path + " /Y, then /B";
+// the next /B imports it as today's PELMO reads the CD.
+std::string BatchReport::cleanupremark(const farearec& area) const {
+    std::string what;
+    if (stalerecords > 0) what = Counted(stalerecords, "record", "records") + " PELMO no longer writes";
+    if (missedfiles > 0)
+        what += (what.empty() ? "" : ", ") + Counted(missedfiles, "file was", "files were") + " missing then";
+    if (what.empty()) return "";
+    return "; " + what + ": pelmo /R " + pstringtext(area.dlpath) + " /Y, then /B";
 }
 
 void BatchReport::filecounted(int64_t counted, int64_t) {

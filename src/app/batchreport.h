@@ -23,6 +23,7 @@ public:
     void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) override;
     void filecounted(int64_t cdfiles, int64_t cdbytes) override;
     void areaholdsstale(const farearec& area, int64_t records) override;
+    void areamissedfiles(const farearec& area, int64_t files) override;
 
     // A line on standard output / standard error, in the locale's
     // character set.
@@ -34,6 +35,7 @@ public:
 
 private:
     void progress(bool now);
+    std::string cleanupremark(const farearec& area) const;
     void clearprogress();
 
     std::FILE* out;
@@ -44,7 +46,9 @@ private:
     int64_t bytes = 0;
     int64_t cdfiles = 0;
     std::string current;
-    std::string staleremark;  // for the next "= " line
+    // For the next "= " line: what the area there holds that the sysop may
+    // want to clean up.
+    int64_t stalerecords = 0, missedfiles = 0;
     std::size_t shownwidth = 0;
     std::chrono::steady_clock::time_point lastdrawn{};
 };

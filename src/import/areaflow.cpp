@@ -149,11 +149,19 @@ void AreaFlow::finish(filereader read) {
 
 // Why the area's line comes to nothing on this CD; "" when it may not.
 std::string AreaFlow::whypassedover() {
-    if (!dos_is_folder(pstringtext(area.dlpath).c_str())) return "folder not on the CD";
+    std::string folder = pstringtext(area.dlpath);
+    if (!dos_is_folder(folder.c_str())) return "folder not on the CD";
     char listpath[80];
     ConstructFilename(area, definition, listpath);
-    if (fileexist(listpath) == 0) return std::string("no ") + definition.descfile + " there";
-    return "";
+    if (dos_file_found(listpath)) return "";
+    // A folder that cannot be listed shows no list either; asked only then,
+    // as it costs a listing past the cache.
+    if (std::string unreadable = dos_folder_unreadable(folder.c_str()); !unreadable.empty()) {
+        LogError(log, "Unable To Read " + folder + ": " + unreadable);
+        area.dlpath[0] = 0;
+        return "";
+    }
+    return std::string("no ") + definition.descfile + " there";
 }
 
 // A folder missing from a CD whose root can no longer be listed is no
@@ -286,7 +294,7 @@ bool AreaFlow::takenames(const farearec& imported) {
 // but for records an older import wrote and no import writes now (which
 // the area's line then names): such a CD is not imported a second time.
 bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
-    stale = 0;
+    stale = missedthen = 0;
     auto [first, last] = known.equal_range(DirectoryKey(area));
     for (auto found = first; found != last; ++found) {
         const knownplace& place = found->second;
@@ -296,9 +304,12 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
             continue;
         }
         farearec other{};
+        int64_t missed = 0;
         if (readrecord(place.offset, other) && SameDirectory(other, area) &&
-            SameButStale(AreaFileNames(other), names, pstringtext(area.dlpath), stale))
+            SameButStale(AreaFileNames(other, &missed), names, pstringtext(area.dlpath), stale)) {
+            missedthen = missed;
             return takenames(other);
+        }
     }
     return false;
 }
@@ -306,6 +317,8 @@ bool AreaFlow::alreadythere(const std::vector<fbnamefield>& names) {
 void AreaFlow::report(AreaOutcome outcome, const AreaTotals& before) {
     ImportWatcher* watcher = CurrentImportMode().watcher;
     if (watcher != nullptr && outcome == AreaOutcome::alreadythere && stale > 0) watcher->areaholdsstale(area, stale);
+    if (watcher != nullptr && outcome == AreaOutcome::alreadythere && missedthen > 0)
+        watcher->areamissedfiles(area, missedthen);
     if (watcher != nullptr) watcher->areadone(area, outcome, totals.files - before.files, totals.bytes - before.bytes);
 }
 

@@ -79,6 +79,9 @@ private:
     // Ends the import: no more areas are read, and the reason is the
     // run's result.
     void stop(const std::string& reason);
+    // Why the area's line comes to nothing ("" when it may not); a folder
+    // that is there but cannot be read is an error it logs, and the area
+    // is dropped (its path emptied).
     std::string whypassedover();
     bool cdgone();
     bool append(long& offset);
@@ -119,8 +122,10 @@ private:
         std::vector<fbnamefield> names;
     };
     std::vector<dryarea> dryareas;
-    // The records of the area found there before that no import writes now.
+    // The records of the area found there before that no import writes now,
+    // and those of its files that were missing when it was imported.
     int64_t stale = 0;
+    int64_t missedthen = 0;
 };
 
 // The longest directory path that the dlpath field holds.

@@ -30,6 +30,8 @@ void dirname(char drive, genconfigstruct* config, node*& definition, Logfile& lo
             GetDirNameAreaInfo(nameline, pathline, drive, flow.begin(), config, log);
             flow.finish(AreaFlow::listline{"DIRPATH.TXT", ++number});
         }
+        LogListTrouble(names, namespath, log);
+        LogListTrouble(paths, pathspath, log);
     }
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }

@@ -48,6 +48,7 @@ void dirstxt(char drive, genconfigstruct* config, char separator, node*& definit
             if (std::strlen(token) > maxtoken) flow.passover(where, token, "directory too long for a download path");
             flow.finish(where);
         }
+        LogListTrouble(list, listpath, log);
     }
     log.cdsum(totals.areas, totals.files, totals.bytes);
 }

@@ -33,11 +33,15 @@ std::string AreaFilePath(const farearec& area, const char* extension) {
     return pstringtext(area.falocation) + pstringtext(area.filename) + extension;
 }
 
-std::vector<fbnamefield> AreaFileNames(const farearec& area) {
+std::vector<fbnamefield> AreaFileNames(const farearec& area, int64_t* missing) {
     std::vector<fbnamefield> names;
+    if (missing != nullptr) *missing = 0;
     DosFile fa;
     if (!fa.open(AreaFilePath(area, ".FA").c_str(), "rb")) return names;
-    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) names.push_back(RecordName(record));
+    for (fbrec record{}; fa.read(&record, sizeof record) == sizeof record;) {
+        names.push_back(RecordName(record));
+        if (missing != nullptr && record.filesize == 0 && record.filedate == 0) ++*missing;
+    }
     return names;
 }
 

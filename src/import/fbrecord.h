@@ -48,8 +48,9 @@ fbnamefield RecordName(const fbrec& record);
 // the base name joined as they are, as Telegard joins them.
 std::string AreaFilePath(const farearec& area, const char* extension);
 // The names of the files the area's .FA holds, in its order; empty when it
-// cannot be read.
-std::vector<fbnamefield> AreaFileNames(const farearec& area);
+// cannot be read. `missing`, when given, counts the records of listed files
+// that were not on the CD (no size, no date: a file found has a date).
+std::vector<fbnamefield> AreaFileNames(const farearec& area, int64_t* missing = nullptr);
 void InitFileRec(fbrec& record, genconfigstruct& config);
 // What InitFileRec sets that differs from file to file: the import times.
 // An import makes one record by InitFileRec for a list and stamps a copy

@@ -36,6 +36,13 @@ public:
         (void)area;
         (void)records;
     }
+    // Before areadone for an area already there: `files` of the files its
+    // list names were not on the CD when it was imported (their records
+    // have no size and no date).
+    virtual void areamissedfiles(const farearec& area, int64_t files) {
+        (void)area;
+        (void)files;
+    }
 };
 
 struct ImportMode {

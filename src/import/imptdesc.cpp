@@ -89,6 +89,7 @@ private:
     bool enterunlisted();
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
+    void putback();
     void abandon();
     bool writes() const { return pass.kind == ImportPass::write; }
     // Whether the listed files are looked at (size, date) and counted.
@@ -445,6 +446,21 @@ bool FileListImport::closefiles() {
     return written && closed;
 }
 
+// The area's files as they were before it, its counts taken back: the
+// list could not be read to its end.
+void FileListImport::putback() {
+    pending = false;
+    dyn_free(&description);
+    if (filesopen) {
+        fa.close();
+        fad.close();
+        filesopen = false;
+    }
+    undo_on_signal_now();
+    cdfiles -= areafiles;
+    cdbytes -= areabytes;
+}
+
 // A write that failed (a full disk) fails for every area after it: the
 // import stops here, and the area leaves nothing behind.
 void FileListImport::abandon() {
@@ -465,7 +481,7 @@ int16_t FileListImport::readlist() {
     // A definition of the archive search may name no list at all.
     bool haslist = folder == nullptr || definition.descfile[0] != 0;
     DosTextInput list;
-    if (haslist) list.open(listpath);
+    if (haslist && !list.open(listpath) && LogListTrouble(list, listpath, log)) return 0;
     // The folder of the files the list names is found first, so that the
     // volume can describe them ahead while the list is read.
     if (list.is_open() && folder == nullptr && looks()) listedfiles();
@@ -506,6 +522,12 @@ int16_t FileListImport::readlist() {
         AddDescPart(line, length, column, &description, gathered);
     }
     dyn_free(&linebuffer);
+    // A list cut short by a read error would import a part of the area as
+    // if it were all of it.
+    if (written && LogListTrouble(list, listpath, log)) {
+        putback();
+        return 0;
+    }
     if (written && pending) written = finishfile();
     if (written && folder != nullptr && !enterunlisted()) {
         if (!filesopen) return 0;

@@ -156,3 +156,11 @@ void strippipes(char* string) {
     }
     string[kept] = '\0';
 }
+
+bool LogListTrouble(const DosTextInput& list, const std::string& path, Logfile& log) {
+    if (list.missing()) return false;
+    std::string trouble = list.trouble();
+    if (trouble.empty()) return false;
+    log.error(("Unable To Read " + path + ": " + trouble).c_str());
+    return true;
+}

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "platform/dos/dosfs.h"
 
 // What one CD's import came to, whether or not the log keeps its lines.
 struct CdOutcome {
@@ -82,3 +83,9 @@ private:
 
 // Removes Telegard colour codes: a "|" and the two characters after it.
 void strippipes(char* string);
+
+// Logs why a CD's list at `path` could not be read: it is there but did not
+// open (a FIFO, no permission) or a read of it failed; true when it says
+// so. A list that is not there is left to the caller, which has its own
+// word for that.
+bool LogListTrouble(const DosTextInput& list, const std::string& path, Logfile& log);

@@ -65,7 +65,7 @@ void CreateFileName(const char* textdirectory, char* result, int64_t index) {
 void GetAreaInfo(const char* file, char drive, farearec& area, Logfile& log) {
     DosTextInput text(file);
     if (!text.is_open()) {
-        log.error((std::string("Unable To Open ") + file).c_str());
+        log.error((std::string("Unable To Open ") + file + (text.missing() ? "" : ": " + text.trouble())).c_str());
         ShowAreaTexts("", "");
         return;
     }

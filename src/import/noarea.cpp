@@ -16,6 +16,10 @@ void AreaFinder::areaholdsstale(const farearec& area, int64_t records) {
     if (next != nullptr) next->areaholdsstale(area, records);
 }
 
+void AreaFinder::areamissedfiles(const farearec& area, int64_t files) {
+    if (next != nullptr) next->areamissedfiles(area, files);
+}
+
 void AreaFinder::filecounted(int64_t cdfiles, int64_t cdbytes) {
     if (next != nullptr) next->filecounted(cdfiles, cdbytes);
 }
@@ -25,7 +29,7 @@ namespace {
 // A list in the CD's root: missing, or there and naming no area that
 // could be imported.
 std::string RootList(const std::string& root, const std::string& name) {
-    if (fileexist((root + name).c_str()) == 0) return "no " + name + " in " + root;
+    if (!dos_file_found((root + name).c_str())) return "no " + name + " in " + root;
     return root + name + " names no area that could be imported";
 }
 
@@ -38,8 +42,8 @@ std::string NoAreaFound(const node& definition, char drive) {
     case spacearealist:
         return RootList(root, definition.areafile);
     case dirnamelists:
-        return fileexist((root + "DIRNAME.TXT").c_str()) == 0 ? RootList(root, "DIRNAME.TXT")
-                                                              : RootList(root, "DIRPATH.TXT");
+        return !dos_file_found((root + "DIRNAME.TXT").c_str()) ? RootList(root, "DIRNAME.TXT")
+                                                               : RootList(root, "DIRPATH.TXT");
     case nightowllayout:
         return "no area file in " + root + "TEXT\\ that could be imported";
     case descriptionsearch:

@@ -18,6 +18,7 @@ public:
     void areastarted(const farearec& area) override;
     void areadone(const farearec& area, AreaOutcome outcome, int64_t files, int64_t bytes) override;
     void areaholdsstale(const farearec& area, int64_t records) override;
+    void areamissedfiles(const farearec& area, int64_t files) override;
     void filecounted(int64_t cdfiles, int64_t cdbytes) override;
     bool foundany() const { return found > 0; }
 

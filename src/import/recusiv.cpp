@@ -65,7 +65,7 @@ namespace {
 
 bool HoldsDescriptionList(const char* folder, const node& definition) {
     std::string listpath = std::string(folder) + definition.descfile;
-    return fileexist(listpath.c_str()) != 0;
+    return dos_file_found(listpath.c_str());
 }
 
 }  // namespace

@@ -326,7 +326,7 @@ archive_description read_archive_description(const char* path, std::size_t limit
     if (!file.open(path, "rb")) {
         archive_description failed;
         failed.outcome = archive_description::failed;
-        failed.error = "cannot be opened";
+        failed.error = "cannot be opened: " + file.failure();
         return failed;
     }
     // Not value-initialised: the block is filled before it is read.

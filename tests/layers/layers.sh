@@ -11,7 +11,7 @@ cd "$src" || exit 2
 # include each other.
 rank() {
   case $1 in
-    platform/internal.h | platform/clock.* | platform/host.* | platform/quietthread.h | platform/lrucache.h | platform/terminalwait.* | platform/signalhold.*) echo 0 ;;
+    platform/internal.h | platform/clock.* | platform/host.* | platform/plainfile.* | platform/quietthread.h | platform/lrucache.h | platform/terminalwait.* | platform/signalhold.*) echo 0 ;;
     platform/text/*) echo 1 ;;
     platform/terminal/* | platform/volume/*) echo 2 ;;
     platform/disc/*) echo 3 ;;

@@ -4,6 +4,7 @@
 # and import when it is released.
 source "$(dirname "$0")/lib/tmux.sh"
 pelmo=$1
+slowread=$(realpath "$2")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
 # Another run's lock: a process of its own holds PELMO.LCK until it is
@@ -28,22 +29,21 @@ tmux_start
 trap 'release_lock 2>/dev/null; tmux_cleanup' EXIT
 
 # --- The progress line, while the second area's list cannot be read yet ------
+# Its reads come from a pipe, through the library the tests preload.
 archive=$sample/cd/comma/util/archive
-list=$(cat "$archive/files.bbs")
-rm "$archive/files.bbs"
-mkfifo "$archive/files.bbs"
-tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out"
+feed=$TEST_DIR/feed
+mkfifo "$feed"
+slow="LD_PRELOAD=$slowread PELMO_SLOW_FILE=$archive/files.bbs PELMO_SLOW_FEED=$feed ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+tmux_start_program "cd $sample/bbs/PELMO && env $drives $slow $pelmo /B E: 1 /A >$TEST_DIR/out"
 tmux_wait_for_text "PELMO: 1 area, 2 files; Archivers and packers"
 expect_eq "the lines so far" 2 "$(wc -l <"$TEST_DIR/out")"
-printf '%s\n' "$list" >"$archive/files.bbs"
+timeout 10 sh -c "cat '$archive/files.bbs' >'$feed'" || fail "pelmo never read the list"
 tmux_wait_for_end; tmux_wait_for_prompt
 expect_eq "exit status with the progress line" 0 "$RUN_STATUS"
 if tmux_screen | grep -q "PELMO:"; then fail "the progress line stayed: $(tmux_screen)"; fi
 expect_eq "plain text only" "$(tmux_screen)" "$(tmux_screen_with_attributes)"
 expect_eq "the lines at the end" 5 "$(wc -l <"$TEST_DIR/out")"
 if LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$TEST_DIR/out"); then fail "control characters on standard output"; fi
-rm "$archive/files.bbs"
-printf '%s\n' "$list" >"$archive/files.bbs"
 
 # Into a file, standard error gets no progress line at all.
 tmux_start_program "cd $sample/bbs/PELMO && env $drives $pelmo /B E: 1 /A >$TEST_DIR/out 2>$TEST_DIR/err"

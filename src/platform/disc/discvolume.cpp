@@ -1,5 +1,7 @@
 // The drive of a disc image: the DOS layer's questions answered from the
 // directories of the image, read once while they are in use.
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,10 +58,15 @@ public:
         describe(entry, out);
         return true;
     }
-    std::unique_ptr<byte_reader> open_read(const std::string& path) override {
+    std::unique_ptr<byte_reader> open_read(const std::string& path, std::string* why) override {
         auto [folder, name] = split_path(path);
         const DiscFolder* found = reached(folder);
-        return found != nullptr ? image->open_reader(*found, name) : nullptr;
+        std::unique_ptr<byte_reader> opened = found != nullptr ? image->open_reader(*found, name) : nullptr;
+        DiscEntry entry;
+        if (opened == nullptr && why != nullptr)
+            *why = found != nullptr && found->find(name, entry) && entry.directory ? "is a folder, not a file"
+                                                                                   : std::strerror(ENOENT);
+        return opened;
     }
     bool admits(const std::string&) override { return true; }
     std::string host_path(const std::string&) const override { return ""; }

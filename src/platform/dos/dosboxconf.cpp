@@ -1,6 +1,5 @@
 #include "platform/dos/dosboxconf.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <set>
 
 #include "platform/dos/dosboxwords.h"
+#include "platform/plainfile.h"
 #include "platform/text/dosname.h"
 
 namespace {
@@ -310,21 +310,16 @@ std::vector<std::string> dosbox_config_files() {
 }
 
 std::string dosbox_config_file_problem(const std::string& file) {
-    // Opened without waiting, so that a FIFO is told, not waited on.
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        std::string reason = std::strerror(errno);
-        if (file.rfind("~", 0) == 0) reason += " (a ~ is not expanded here: write the whole path)";
-        return reason;
+    std::string problem;
+    struct stat status;
+    int descriptor = open_plain_file(file.c_str(), status, &problem);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return "";
     }
-    struct stat status {};
-    bool known = ::fstat(descriptor, &status) == 0;
-    ::close(descriptor);
-    if (!known) return std::strerror(errno);
-    if (S_ISDIR(status.st_mode)) return "is a folder, not a file";
-    if (S_ISFIFO(status.st_mode)) return "is a FIFO, not a file";
-    if (!S_ISREG(status.st_mode)) return "is not a regular file";
-    return "";
+    if (file.rfind("~", 0) == 0 && problem == std::strerror(ENOENT))
+        problem += " (a ~ is not expanded here: write the whole path)";
+    return problem;
 }
 
 std::string dosbox_config_problem() {

@@ -1,6 +1,5 @@
 #include "platform/dos/dosdrive.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,13 +108,7 @@ std::string dos_drive_error(int drive) {
 std::string dos_drive_root_unreadable(int drive) {
     std::shared_ptr<volume> files = drive_volume(drive);
     std::string root = files == nullptr ? "" : files->host_path("");
-    if (root.empty()) return "";
-    // Listed afresh, past every cached listing: the question is whether the
-    // root is there now.
-    DIR* listing = ::opendir(root.c_str());
-    if (listing == nullptr) return std::strerror(errno);
-    ::closedir(listing);
-    return "";
+    return root.empty() ? "" : host_folder_unreadable(root);
 }
 
 std::string dos_volume_label(int drive) {

@@ -13,6 +13,7 @@
 #include "platform/dos/doslocate.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/durable.h"
+#include "platform/plainfile.h"
 #include "platform/volume/foldercache.h"
 
 using namespace doslayer;
@@ -43,6 +44,7 @@ bool find_in_hinted_folder(const char* path, found_entry* found) {
 bool DosFile::open(const char* dospath, const char* mode) {
     close();
     writeerror = 0;
+    openfault.clear();
     std::string_view how(mode);
     bool writing = how == "wb" || how == "ab";
     bool opened = how == "rb" ? open_reading(dospath) : writing && open_writing(dospath, how == "ab");
@@ -55,15 +57,25 @@ bool DosFile::open(const char* dospath, const char* mode) {
 // volume's reader.
 bool DosFile::open_reading(const char* dospath) {
     found_entry entry;
-    if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) return false;
+    if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) {
+        openfault = std::strerror(ENOENT);
+        return false;
+    }
     std::string host = entry.where->host_path(entry.inner);
     end = 0;
     if (host.empty()) {
-        reader = entry.where->open_read(entry.inner);
+        reader = entry.where->open_read(entry.inner, &openfault);
         readfailed = false;
         return reader != nullptr;
     }
-    handle = std::fopen(host.c_str(), "rb");
+    struct stat status;
+    int plain = open_plain_file(host.c_str(), status, &openfault);
+    if (plain < 0) return false;
+    handle = ::fdopen(plain, "rb");
+    if (handle == nullptr) {
+        openfault = std::strerror(errno);
+        ::close(plain);
+    }
     return handle != nullptr;
 }
 
@@ -87,7 +99,10 @@ bool DosFile::open_writing(const char* dospath, bool append) {
     } else {
         descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
     }
-    if (descriptor < 0) return false;
+    if (descriptor < 0) {
+        openfault = std::strerror(errno);
+        return false;
+    }
     dos_note_written(dospath);
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
@@ -185,7 +200,10 @@ bool DosFile::truncate(long size) {
     return ::lseek(descriptor, size, SEEK_SET) == size;
 }
 
-std::string DosFile::failure() const { return writeerror != 0 ? std::strerror(writeerror) : ""; }
+std::string DosFile::failure() const {
+    if (!openfault.empty()) return openfault;
+    return writeerror != 0 ? std::strerror(writeerror) : "";
+}
 
 bool DosFile::close() {
     bool fine = true;

@@ -41,8 +41,9 @@ public:
     bool truncate(long size);
     // Closes; false when buffered data could not be written.
     bool close();
-    // The system's reason why a write failed since the file was opened
-    // ("No space left on device"), "" when none did.
+    // Why the file did not open ("Permission denied", "is a FIFO, not a
+    // file"), or the system's reason why a write failed since it was opened
+    // ("No space left on device"); "" when neither happened.
     std::string failure() const;
 
 private:
@@ -62,6 +63,7 @@ private:
     std::size_t buffered = 0;
     bool writefailed = false;  // since it was opened or last cut back
     int writeerror = 0;        // the errno of the first failed write since it was opened
+    std::string openfault;     // why the last open failed
     std::string path;
     long end = 0;  // where the next write lands, buffered bytes counted
 };

@@ -10,6 +10,7 @@
 #include "platform/dos/dosfilehint.h"
 #include "platform/dos/doslocate.h"
 #include "platform/volume/foldercache.h"
+#include "platform/volume/hostpath.h"
 
 using namespace doslayer;
 
@@ -90,6 +91,18 @@ bool dos_file_readable(const char* path) {
     std::string host = entry.where->host_path(entry.inner);
     if (!host.empty()) return ::access(host.c_str(), R_OK) == 0;
     return entry.where->open_read(entry.inner) != nullptr;
+}
+
+bool dos_file_found(const char* path) {
+    found_entry entry;
+    return find_file(path, &entry);
+}
+
+std::string dos_folder_unreadable(const char* path) {
+    found_entry entry;
+    if (!find_path(path, &entry) || !entry.folder) return "";
+    std::string host = entry.where->host_path(entry.inner);
+    return host.empty() ? "" : host_folder_unreadable(host);
 }
 
 bool dos_file_marked_read_only(const char* path) {

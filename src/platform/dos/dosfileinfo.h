@@ -46,6 +46,14 @@ bool dos_is_folder(const char* path);
 
 // Whether the file can be opened for reading; nothing is created.
 bool dos_file_readable(const char* path);
+// Whether DOS finds a file (no folder) by the path, whether or not it can
+// be read: a list that is there but cannot be read is an error, not a
+// list the CD lacks.
+bool dos_file_found(const char* path);
+// Why the folder at `path`, which DOS finds, cannot be listed now (its mode
+// forbids it, the disc went away): the system's reason; "" when it can be,
+// or when it is not a folder of a host folder's drive.
+std::string dos_folder_unreadable(const char* path);
 // Whether the file exists and its owner made it read-only: no write bit
 // in its mode, however the process itself could write it (root can).
 bool dos_file_marked_read_only(const char* path);

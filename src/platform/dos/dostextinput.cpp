@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -67,11 +68,16 @@ struct DosTextInput::source {
     // What the reader gives; the screen is brought up to date first when
     // the read would have to wait.
     long read(char* into, std::size_t count) {
+        errno = 0;
         long got = reader->read_now(into, count);
-        if (got != byte_reader::wouldblock) return got;
-        terminal_wait wait;
-        return reader->read(into, count);
+        if (got == byte_reader::wouldblock) {
+            terminal_wait wait;
+            got = reader->read(into, count);
+        }
+        if (got < 0 && readerror == 0) readerror = errno != 0 ? errno : EIO;
+        return got;
     }
+    int readerror = 0;  // the errno of the first read that failed
 };
 
 DosTextInput::DosTextInput() = default;
@@ -82,8 +88,12 @@ bool DosTextInput::open(const char* path) {
     close();
     terminal_wait wait;
     found_entry entry;
-    if (!find_file(path, &entry)) return false;
-    std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner);
+    if (!find_file(path, &entry)) {
+        openfault = std::strerror(ENOENT);
+        lastmissing = true;
+        return false;
+    }
+    std::unique_ptr<byte_reader> reader = entry.where->open_read(entry.inner, &openfault);
     if (reader == nullptr) return false;
     // Not value-initialised: clearing the 16 KB buffer for every list
     // opened cost more than reading a small list.
@@ -96,7 +106,14 @@ bool DosTextInput::open(const char* path) {
 
 void DosTextInput::close() {
     input.reset();
+    openfault.clear();
+    lastmissing = false;
     ateof = failed = true;
+}
+
+std::string DosTextInput::trouble() const {
+    if (input == nullptr) return openfault;
+    return input->readerror != 0 ? std::strerror(input->readerror) : "";
 }
 
 bool DosTextInput::is_open() const { return input != nullptr; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // A text input stream in DOS text mode: every carriage return is dropped, a
 // byte 26 ends the file as if the file ended there. A read that meets the
@@ -26,10 +27,18 @@ public:
     bool open(const char* path);
     void close();
     bool is_open() const;
+    // Why the text did not open ("is a FIFO, not a file", "Permission
+    // denied") or why a read of it failed, as the system says it; "" when
+    // neither happened. A stream that stopped early on an error reads as
+    // ended: only this tells the two apart.
+    std::string trouble() const;
+    // Whether the last open found no file of that name.
+    bool missing() const { return lastmissing; }
     // Whether the text is to be read as UTF-8, by its first bytes as
     // read_as_utf8 tells it; asked before anything is read. They are read
     // into the stream's buffer, where the reads that follow find them; a
-    // pipe or a device is not read ahead, and the setting alone decides.
+    // source that cannot tell its size is not read ahead, and the setting
+    // alone decides.
     bool starts_in_utf8();
     bool eof() const { return ateof; }
     bool fail() const { return failed; }
@@ -54,6 +63,8 @@ public:
 private:
     struct source;
     std::unique_ptr<source> input;
+    std::string openfault;  // why the last open failed
+    bool lastmissing = false;
     bool ateof = true;
     bool failed = true;
 };

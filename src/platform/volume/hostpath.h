@@ -1,5 +1,5 @@
 // Host paths compared as folders hold them: the canonical form of a path,
-// and whether one lies inside another.
+// whether one lies inside another, and whether a folder can be listed now.
 #pragma once
 
 #include "platform/internal.h"
@@ -10,3 +10,6 @@
 std::string host_canonical(const std::string& path);
 // Whether canonical path lies in canonical folder (or is it).
 bool host_path_within(const std::string& path, const std::string& folder);
+// Why the host folder cannot be listed now, past every cached listing (its
+// disc taken out, its mode): the system's reason, "" when it can be.
+std::string host_folder_unreadable(const std::string& folder);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/plainfile.h"
 #include "platform/text/dosname.h"
 #include "platform/volume/hostpath.h"
 #include "platform/volume/mounttable.h"
@@ -124,14 +125,10 @@ bool host_folder_volume::info_listed(const std::string& folder, std::size_t inde
     return info_in(folder, name, out);
 }
 
-std::unique_ptr<byte_reader> host_folder_volume::open_read(const std::string& path) {
-    int descriptor = ::open(host_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
+std::unique_ptr<byte_reader> host_folder_volume::open_read(const std::string& path, std::string* why) {
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        return nullptr;
-    }
+    int descriptor = open_plain_file(host_path(path).c_str(), status, why);
+    if (descriptor < 0) return nullptr;
     return std::make_unique<fd_reader>(descriptor, status);
 }
 

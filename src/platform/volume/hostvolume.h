@@ -26,7 +26,7 @@ public:
     void expect_listed(const std::string& folder, const folder_listing& listing) override;
     void done_listed() override { let_go_folders(); }
     bool info_listed(const std::string& folder, std::size_t index, const std::string& name, entry_info* out) override;
-    std::unique_ptr<byte_reader> open_read(const std::string& path) override;
+    std::unique_ptr<byte_reader> open_read(const std::string& path, std::string* why) override;
     bool admits(const std::string& path) override;
     std::string host_path(const std::string& path) const override;
     std::string label() override;

@@ -47,8 +47,8 @@ public:
     // tell), so that the caller can show its screen first.
     static constexpr long wouldblock = -2;
     virtual long read_now(char*, std::size_t) { return wouldblock; }
-    // The size of a plain file as it was opened; -1 for a pipe or a device,
-    // which must not be read ahead of what is asked.
+    // The size of a plain file as it was opened; -1 for a source that cannot
+    // tell, which must not be read ahead of what is asked.
     virtual long long plain_size() const { return -1; }
     // Moves to `offset` bytes from the start, for a caller that reads a
     // file out of order (a picture's header, an archive's directory); a
@@ -96,8 +96,9 @@ public:
         return info_in(folder, name, out);
     }
     // The bytes of the file at `path`; null when it is no file or cannot be
-    // opened.
-    virtual std::unique_ptr<byte_reader> open_read(const std::string& path) = 0;
+    // opened, and then `why` (when given) says what stands in the way: the
+    // system's reason, or what the entry is instead of a file.
+    virtual std::unique_ptr<byte_reader> open_read(const std::string& path, std::string* why = nullptr) = 0;
     // Whether a path reached through a symbolic link still lies inside
     // the volume.
     virtual bool admits(const std::string& path) = 0;
