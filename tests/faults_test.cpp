@@ -347,6 +347,12 @@ TEST_F(FaultTest, AListOrFolderThatCannotBeReadIsAnErrorWithTheReason) {
          spoil::unreadable,
          "Unable To Read E:\\D0001\\: Permission denied",
          {"D0000", "D0002"}},
+        {"a folder no one may read in the recursive search",
+         4,
+         "d0001",
+         spoil::unreadable,
+         "Unable To Read E:\\D0001\\: Permission denied",
+         {"D0000", "D0002"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -156,12 +156,18 @@ std::string AreaFlow::whypassedover() {
     if (dos_file_found(listpath)) return "";
     // A folder that cannot be listed shows no list either; asked only then,
     // as it costs a listing past the cache.
-    if (std::string unreadable = dos_folder_unreadable(folder.c_str()); !unreadable.empty()) {
-        LogError(log, "Unable To Read " + folder + ": " + unreadable);
+    if (folderunreadable(folder.c_str())) {
         area.dlpath[0] = 0;
         return "";
     }
     return std::string("no ") + definition.descfile + " there";
+}
+
+bool AreaFlow::folderunreadable(const char* folder) {
+    std::string why = dos_folder_unreadable(folder);
+    if (why.empty()) return false;
+    LogError(log, std::string("Unable To Read ") + folder + ": " + why);
+    return true;
 }
 
 // A folder missing from a CD whose root can no longer be listed is no

@@ -65,6 +65,9 @@ public:
     void finish(const listline& line);
     // The "* " note of an area list's line that comes to nothing, counted.
     void passover(const listline& line, const std::string& path, const std::string& why);
+    // Logs an error when the folder DOS finds at `folder` cannot be listed
+    // (its mode, a disc gone), with the system's reason; true when it did.
+    bool folderunreadable(const char* folder);
 
 private:
     struct listedarea {

@@ -80,7 +80,11 @@ void ImportFolders(char drive, genconfigstruct* config, node& definition, Logfil
     AreaFlow flow(drive, config, definition, log, totals, pass);
     for (snode* element = list; flow.isopen() && element != nullptr; element = element->next) {
         DosStep area;
-        if (!isarea(element->path, definition)) continue;
+        // A folder that cannot be listed shows neither a list nor archives.
+        if (!isarea(element->path, definition)) {
+            flow.folderunreadable(element->path);
+            continue;
+        }
         GetRecursiveInfo(element->path, flow.begin(), config, log);
         flow.finish(read);
     }
