@@ -114,8 +114,9 @@ TEST_F(IndexInDosbox, RunsIndexExeInsideDosboxWithTodaysArguments) {
 // A BBS in DOSBox-X, told by its configuration: pelmo /X runs INDEX.EXE
 // inside DOSBox-X's own code (the tests' dosbox-x command), from C:\TG with
 // today's arguments, and what the program wrote there is in the BBS's
-// folder afterwards; with the sample's drives, and with ten more (each
-// holding a file: the tests' dosbox-x cannot hand in an empty folder).
+// folder afterwards (the second run adds to the first's file); with the
+// sample's drives, and with ten more (each holding a file: the tests'
+// dosbox-x cannot hand in an empty folder).
 TEST_F(IndexInDosbox, PelmoXRunsIndexExeInsideDosboxX) {
     REQUIRE_DOSBOXX();
     ASSERT_TRUE(AssembleIndexStandIn(sample.tg() / "INDEX.EXE"));
@@ -128,11 +129,10 @@ TEST_F(IndexInDosbox, PelmoXRunsIndexExeInsideDosboxX) {
     };
     const Case cases[] = {
         {41, 0, " LIMITS 200 61\r\n BUILD FILES\r\n", "INDEX.EXE LIMITS 200 61 and INDEX.EXE BUILD FILES"},
-        {40, 10, " BUILD FILES\r\n", "INDEX.EXE BUILD FILES"},
+        {40, 10, " LIMITS 200 61\r\n BUILD FILES\r\n BUILD FILES\r\n", "INDEX.EXE BUILD FILES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.areas);
-        fs::remove(sample.tg() / "INDEXRUN.TXT");
         WriteAreas(c.areas);
         const char last = static_cast<char>('K' + c.moredrives - 1);
         for (char letter = 'K'; letter <= last; ++letter) {
