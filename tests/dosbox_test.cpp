@@ -23,6 +23,8 @@
 #include "platform/run/dosboxrun.h"
 #include "support/cdimport.h"
 #include "support/discbuild.h"
+#include "support/dosboxxrun.h"
+#include "support/program.h"
 #include "support/recorder.h"
 #include "support/sample.h"
 #include "support/scratch.h"
@@ -107,6 +109,45 @@ TEST_F(IndexInDosbox, RunsIndexExeInsideDosboxWithTodaysArguments) {
     WriteAreas(40);
     IndexBuild(&config, log);
     EXPECT_EQ(Runs(), " BUILD FILES\r\n");
+}
+
+// A BBS in DOSBox-X, told by its configuration: pelmo /X runs INDEX.EXE
+// inside DOSBox-X's own code (the tests' dosbox-x command), from C:\TG with
+// today's arguments, and what the program wrote there is in the BBS's
+// folder afterwards (the second run adds to the first's file); with the
+// sample's drives, and with ten more (each holding a file: the tests'
+// dosbox-x cannot hand in an empty folder).
+TEST_F(IndexInDosbox, PelmoXRunsIndexExeInsideDosboxX) {
+    REQUIRE_DOSBOXX();
+    ASSERT_TRUE(AssembleIndexStandIn(sample.tg() / "INDEX.EXE"));
+    std::ofstream(conf) << "[dosv]\n[autoexec]\n";
+    setenv("PELMO_DOSBOX", DosboxXCommand().c_str(), 1);
+    struct Case {
+        int areas;
+        int moredrives;
+        std::string runs, ran;
+    };
+    const Case cases[] = {
+        {41, 0, " LIMITS 200 61\r\n BUILD FILES\r\n", "INDEX.EXE LIMITS 200 61 and INDEX.EXE BUILD FILES"},
+        {40, 10, " LIMITS 200 61\r\n BUILD FILES\r\n BUILD FILES\r\n", "INDEX.EXE BUILD FILES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.areas);
+        WriteAreas(c.areas);
+        const char last = static_cast<char>('K' + c.moredrives - 1);
+        for (char letter = 'K'; letter <= last; ++letter) {
+            fs::path folder = sample.root() / std::string(1, letter);
+            fs::create_directories(folder);
+            std::ofstream(folder / "DRIVE.TXT") << letter;
+            MapDrive(letter, folder.string());
+        }
+        ProgramResult result = RunPelmo({"/X"});
+        for (char letter = 'K'; letter <= last; ++letter) MapDrive(letter, "");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Runs(), c.runs);
+        EXPECT_EQ(result.err.rfind("* DOS names follow DOSBox-X: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("\n* " + c.ran + " ran inside DOSBox-X\n"), std::string::npos) << result.err;
+    }
 }
 
 // DOSBox runs at most eleven -c commands: a BBS with many drives must still

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +57,7 @@ std::vector<std::string> RunInDosboxX(const std::string& cdfolder, const std::st
                 if (c != '\r') line += static_cast<char>(c);
                 continue;
             }
-            // This build's shell may run a batch that its autoexec calls
-            // twice over: a line counts once.
-            if (line.rfind(mark, 0) == 0 && std::find(lines.begin(), lines.end(), line) == lines.end())
-                lines.push_back(line);
+            if (line.rfind(mark, 0) == 0) lines.push_back(line);
             line.clear();
         }
         ::pclose(out);
