@@ -28,6 +28,7 @@
 #include "import/importmode.h"
 #include "import/logfunc.h"
 #include "platform/text/utf8to437.h"
+#include "support/discbuild.h"
 #include "support/importsetup.h"
 #include "support/program.h"
 #include "support/sample.h"
@@ -298,6 +299,38 @@ TEST_F(FaultTest, ACdTakenOutBetweenAreasStopsTheImportWithTheReason) {
     std::vector<std::string> errors = LogErrors();
     ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
     EXPECT_EQ(errors[0], "! Error: The CD in E: can no longer be read: No such file or directory");
+    std::string log = ReadWhole(logfile);
+    EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
+}
+
+// An image cut short after the first area (its disc failing, a copy still
+// being written over) is a CD that can no longer be read, as a folder that
+// went away is: the import stops with the reason.
+TEST_F(FaultTest, ADiscImageCutShortBetweenAreasStopsTheImportWithTheReason) {
+    fs::path tree = scratch.path() / "tree", iso = scratch.path() / "cd.iso";
+    MakeSyntheticCD(tree.string(), {3, 4});
+    ASSERT_TRUE(MakeIso(tree, iso, "CUT"));
+    cd = iso;
+    struct CutShort : ImportWatcher {
+        fs::path image;
+        void areastarted(const farearec&) override {}
+        void areadone(const farearec&, AreaOutcome, int64_t, int64_t) override { fs::resize_file(image, 0); }
+        void filecounted(int64_t, int64_t) override {}
+    } cut;
+    cut.image = iso;
+    ImportMode mode;
+    mode.watcher = &cut;
+
+    RunImport(SynthDefinition(0), mode);
+
+    std::vector<farearec> records = AreaRecords();
+    ASSERT_EQ(records.size(), 1u);
+    ExpectWholeAreas(records, 4);
+    EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+    std::vector<std::string> errors = LogErrors();
+    ASSERT_FALSE(errors.empty()) << ReadWhole(logfile);
+    EXPECT_EQ(errors[0],
+              "! Error: The CD in E: can no longer be read: block 16 of " + iso.string() + " cannot be read");
     std::string log = ReadWhole(logfile);
     EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
 }

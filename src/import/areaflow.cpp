@@ -154,9 +154,10 @@ std::string AreaFlow::whypassedover() {
     char listpath[80];
     ConstructFilename(area, definition, listpath);
     if (dos_file_found(listpath)) return "";
-    // A folder that cannot be listed shows no list either; asked only then,
-    // as it costs a listing past the cache.
-    if (folderunreadable(folder.c_str())) {
+    // A folder that cannot be listed, or a CD that went away after its
+    // root was listed, shows no list either; asked only then, as it costs
+    // a listing past the cache.
+    if (drivegone() || folderunreadable(folder.c_str())) {
         area.dlpath[0] = 0;
         return "";
     }
@@ -173,8 +174,9 @@ bool AreaFlow::folderunreadable(const char* folder) {
 // A folder missing from a CD whose root can no longer be listed is no
 // partial copy: the CD went away, and the areas after it would come to
 // nothing as well.
-bool AreaFlow::cdgone() {
-    if (dos_is_folder(pstringtext(area.dlpath).c_str())) return false;
+bool AreaFlow::cdgone() { return !dos_is_folder(pstringtext(area.dlpath).c_str()) && drivegone(); }
+
+bool AreaFlow::drivegone() {
     std::string reason = dos_drive_root_unreadable(drive - 'A');
     if (reason.empty()) return false;
     stop(std::string("The CD in ") + drive + ": can no longer be read: " + reason);

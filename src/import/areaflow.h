@@ -86,7 +86,10 @@ private:
     // that is there but cannot be read is an error it logs, and the area
     // is dropped (its path emptied).
     std::string whypassedover();
+    // Whether the area's folder is missing because the CD went away: the
+    // import is stopped with the reason.
     bool cdgone();
+    bool drivegone();
     bool append(long& offset);
     void import();
     listedarea list();

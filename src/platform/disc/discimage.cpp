@@ -5,6 +5,7 @@
 #include <cdio/logging.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -430,6 +431,15 @@ DiscImage::DiscImage(std::shared_ptr<state> opened) : image(std::move(opened)) {
 DiscImage::~DiscImage() = default;
 
 const std::string& DiscImage::volume_id() const { return image->label; }
+
+std::string DiscImage::unreadable_now() {
+    constexpr uint32_t firstdescriptor = 16;
+    std::unique_ptr<unsigned char[]> block = std::make_unique_for_overwrite<unsigned char[]>(blocksize);
+    errno = 0;
+    if (image->sectors->read(firstdescriptor, block.get())) return "";
+    std::string reason = "block " + std::to_string(firstdescriptor) + " of " + image->hostpath + " cannot be read";
+    return errno != 0 ? reason + ": " + std::strerror(errno) : reason;
+}
 
 std::string DiscImage::take_error() { return std::exchange(image->pending, std::string()); }
 

@@ -92,6 +92,11 @@ public:
     // piece; the reader stays usable after the image object is gone.
     std::unique_ptr<byte_reader> open_reader(const DiscFolder& folder, std::string_view name);
 
+    // Why the image cannot be read now: its first volume descriptor is
+    // read again from the file or device (a disc taken out, an image cut
+    // short); "" while it can be.
+    std::string unreadable_now();
+
     // The first problem met since the last call, "" when none; a caller
     // logs it and it is forgotten.
     std::string take_error();

@@ -72,6 +72,10 @@ public:
     std::string host_path(const std::string&) const override { return ""; }
     std::string label() override { return opened() ? image->volume_id() : ""; }
     bool network() override { return false; }
+    std::string unreadable_now() override {
+        if (!opened()) return openerror;
+        return image->unreadable_now();
+    }
     std::string take_error() override {
         std::string problem = std::exchange(openerror, std::string());
         return problem.empty() && image ? image->take_error() : problem;

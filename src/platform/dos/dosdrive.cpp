@@ -107,8 +107,7 @@ std::string dos_drive_error(int drive) {
 
 std::string dos_drive_root_unreadable(int drive) {
     std::shared_ptr<volume> files = drive_volume(drive);
-    std::string root = files == nullptr ? "" : files->host_path("");
-    return root.empty() ? "" : host_folder_unreadable(root);
+    return files == nullptr ? "" : files->unreadable_now();
 }
 
 std::string dos_volume_label(int drive) {

@@ -44,9 +44,9 @@ std::string dos_volume_label(int drive);
 // disc image drive names what is broken in the image, a drive that cannot
 // be used why (the caller logs it).
 std::string dos_drive_error(int drive);
-// Why the root of a drive's host folder can no longer be listed (the CD
-// taken out, its folder removed or unreadable), "" while it can be. A
-// drive that is a disc image or device answers "".
+// Why a drive can no longer be read (the CD taken out, its folder removed
+// or unreadable, its image or device failing), asked past every cached
+// listing; "" while it can be.
 std::string dos_drive_root_unreadable(int drive);
 
 // Forgets the current folder remembered for each drive.

@@ -153,4 +153,6 @@ std::string host_folder_volume::label() {
     return cachedlabel;
 }
 
+std::string host_folder_volume::unreadable_now() { return host_folder_unreadable(root); }
+
 bool host_folder_volume::network() { return folder_on_network(root); }

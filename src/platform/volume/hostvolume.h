@@ -30,6 +30,7 @@ public:
     bool admits(const std::string& path) override;
     std::string host_path(const std::string& path) const override;
     std::string label() override;
+    std::string unreadable_now() override;
     bool network() override;
 
 private:

@@ -109,6 +109,10 @@ public:
     virtual std::string label() = 0;
     // Whether the volume lies on a network file system.
     virtual bool network() = 0;
+    // Why the volume cannot be read now, asked past every cached listing
+    // (its folder or disc gone, its image cut short): the reason, "" while
+    // it can be.
+    virtual std::string unreadable_now() = 0;
     // The first problem met since the last call, for the log; "" when none.
     virtual std::string take_error() { return ""; }
 };
