@@ -79,6 +79,13 @@ bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime)
     return answer(info, size, mtime);
 }
 
+bool DosFolderFiles::shown_alone(std::string_view name) const {
+    const folderhint& hint = found->hint;
+    if (hint.listing == nullptr || last_separator(name) != std::string_view::npos) return false;
+    const folder_entry* entry = plain_entry(hint, name);
+    return entry != nullptr && hint.listing->sharing_dos_name(*entry).empty();
+}
+
 bool dos_is_folder(const char* path) {
     found_entry entry;
     return find_path(path, &entry) && entry.folder;
