@@ -39,7 +39,7 @@ public:
     // the listing cannot tell, and dos_names_shared is to be asked. The
     // import asks this of every file: asking the whole path lists the
     // folder again, which lets go of the files described ahead.
-    bool shown_alone(std::string_view name) const;
+    bool shown_alone(std::string_view name);
 
 private:
     struct folder;

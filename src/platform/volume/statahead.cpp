@@ -124,7 +124,7 @@ public:
 private:
     static unsigned Count() {
         unsigned processors = usable_processors();
-        return processors > 1 ? std::min(processors, 3u) - 1 : 0;
+        return processors > 1 ? 1 : 0;
     }
 
     explicit stat_workers(unsigned count) {
