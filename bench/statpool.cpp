@@ -16,7 +16,7 @@ enum : int { unclaimed, thread_stats, caller_waits, described, failed };
 unsigned statpool::ImportThreads() {
     cpu_set_t allowed;
     unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-    return processors > 1 ? std::min(processors, 3u) - 1 : 0;
+    return processors > 1 ? 1 : 0;
 }
 
 statpool::statpool(unsigned count) {

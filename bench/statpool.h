@@ -17,8 +17,8 @@
 
 class statpool {
 public:
-    // The threads the import stats ahead on: one fewer than the processors
-    // this process may run on, at most two, none on one processor.
+    // The threads the import stats ahead on: one when this process may
+    // run on two processors or more, none on one.
     static unsigned ImportThreads();
 
     explicit statpool(unsigned threads);

@@ -89,13 +89,14 @@ int AwaitWorker(slot& place) {
     return state;
 }
 
-// The threads that describe, two (one on a machine of two processors),
-// and the newest work for them. A stat cost more than the rest of the
-// import's work for a file; two threads describe a folder's files before
-// the import asks for most of them, where one kept pace with it and more
-// (or threads that stay awake between folders) cost processor time for
-// little. They go in the listing's order: the names' order, as most lists
-// have them, made them later, as they waited for the sorting.
+// The thread that describes, and the newest work for it. A stat cost more
+// than the rest of the import's work for a file. With every file stat'ed
+// once (by the thread, or by the import where it asks first), one thread
+// ends an import as soon as two did, and two cost a sixth more processor
+// time: stats of one folder on two threads at once cost the kernel more
+// each. Threads that stay awake between folders cost processor time for
+// little. It goes in the listing's order: the names' order, as most lists
+// have them, made it later, as it waited for the sorting.
 class stat_workers {
 public:
     static stat_workers* get() {

@@ -16,8 +16,7 @@
 #include "platform/volume/volume.h"
 
 // The processors this process may run on (its affinity mask), at least 1.
-// The stats are made ahead on one thread fewer, at most two; none when
-// there is one.
+// The stats are made ahead on one thread when there are two or more.
 unsigned usable_processors();
 
 // What the import keeps of a stat.
