@@ -258,7 +258,7 @@ long PeakKB(const std::string& name) {
 
 bool Verdict(const char* what, double value, double limit, const char* unit) {
     bool met = value <= limit;
-    std::printf("  %-44s %8.3f%s (target <= %.2f%s)  %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
+    std::printf("  %-54s %8.3f%s (target <= %.2f%s)  %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
     return met;
 }
 
