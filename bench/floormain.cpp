@@ -2,6 +2,8 @@
 // memory is its own:
 //
 //   pelmo_bench_floor tight CD OUT PLAN FORMAT RESULT   a CD in a folder
+//   pelmo_bench_floor parallel CD OUT PLAN FORMAT RESULT   the same, its stats
+//                                on as many threads as the import's
 //   pelmo_bench_floor iso IMAGE OUT PLAN FORMAT RESULT  a CD image (.iso)
 //   pelmo_bench_floor plan OUT PLAN     writes down what an import wrote in OUT
 //
@@ -16,6 +18,7 @@
 #include "floorplan.h"
 #include "isofloor.h"
 #include "runresult.h"
+#include "statpool.h"
 #include "tightfloor.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 7) {
-        std::fputs("usage: pelmo_bench_floor tight|iso CD OUT PLAN FORMAT RESULT\n"
+        std::fputs("usage: pelmo_bench_floor tight|parallel|iso CD OUT PLAN FORMAT RESULT\n"
                    "       pelmo_bench_floor plan OUT PLAN\n",
                    stderr);
         return 2;
@@ -35,12 +38,15 @@ int main(int argc, char** argv) {
     floorplan plan = ReadFloorPlan(argv[4]);
     int format = std::atoi(argv[5]);
     double seconds = 0;
+    double cpubefore = ProcessorSeconds();
     if (mode == "tight")
         seconds = RunTightFloor(cd, out, plan, format);
+    else if (mode == "parallel")
+        seconds = RunTightFloor(cd, out, plan, format, statpool::ImportThreads());
     else if (mode == "iso")
         seconds = RunIsoFloor(cd, out, plan, format);
     else
         return 2;
-    WriteRunResult(argv[6], seconds);
+    WriteRunResult(argv[6], seconds, ProcessorSeconds() - cpubefore);
     return 0;
 }

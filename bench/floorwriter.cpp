@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "floorsync.h"
+
 namespace {
 
 constexpr std::size_t buffersize = 64 * 1024;
@@ -69,7 +71,7 @@ void floorwriter::output::close() {
     fd = -1;
 }
 
-floorwriter::floorwriter(const std::string& out, const floorplan& wanted) : plan(wanted) {
+floorwriter::floorwriter(const std::string& out, const floorplan& wanted) : plan(wanted), outpath(out) {
     outfolder = OpenFolder(out);
     fafolder = OpenFolder(out + "/fa");
     datafolder = OpenFolder(out + "/data");
@@ -121,4 +123,5 @@ void floorwriter::finish() {
     if (!log.open(outfolder, "PELMO.LOG")) std::exit(4);
     log.fill(static_cast<std::size_t>(plan.logbytes));
     log.close();
+    SyncWritten(outpath);
 }

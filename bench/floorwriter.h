@@ -26,7 +26,8 @@ public:
     bool beginarea(const std::string& name);
     void file(int64_t size, int64_t mtime);
     void endarea();
-    // Writes FAREAS.DAT and the log and closes everything.
+    // Writes FAREAS.DAT and the log, closes everything and syncs the file
+    // system written.
     void finish();
 
 private:
@@ -46,6 +47,7 @@ private:
     };
 
     const floorplan& plan;
+    std::string outpath;
     int fafolder = -1;
     int datafolder = -1;
     int outfolder = -1;

@@ -19,6 +19,7 @@
 // ratios. The CDs and their images are made once in the build folder's
 // bench-work/ and kept.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,12 +55,14 @@ struct settings {
     fs::path launcher;  // pelmo_bench_peak
     fs::path program = PELMO_PROGRAM;
     bool batch = false;  // the program has /B
+    int core = -1;       // the processor of the one-core runs (--core, default the last one allowed)
 };
 settings options;
 
 struct measurement {
     double seconds = 0;
     long maxrsskb = 0;
+    double cpuseconds = 0;  // every thread's, user and system (not for /B)
 };
 std::map<std::string, std::vector<measurement>> measured;
 
@@ -111,8 +114,28 @@ void FreshRunFolder() {
     sync();
 }
 
-// `arguments` starts with the program; the result file is added.
-measurement RunChild(std::vector<std::string> arguments) {
+// Runs `start` with this thread, and so the child it starts, on one
+// processor alone (0 or more), and on every allowed one after.
+template <typename Start>
+void PinnedTo(int core, Start start) {
+    cpu_set_t allowed;
+    bool pinned = core >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    if (pinned) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) {
+            std::fprintf(stderr, "cannot run on processor %d alone\n", core);
+            std::exit(1);
+        }
+    }
+    start();
+    if (pinned) sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// `arguments` starts with the program; the result file is added. With
+// `core` the child runs on that processor alone.
+measurement RunChild(std::vector<std::string> arguments, int core = -1) {
     FreshRunFolder();
     fs::path result = options.work / "result";
     fs::remove(result);
@@ -121,10 +144,12 @@ measurement RunChild(std::vector<std::string> arguments) {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
+    PinnedTo(core, [&] {
+        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", argv[0]);
+            std::exit(1);
+        }
+    });
     int status = 0;
     waitpid(child, &status, 0);
     measurement taken;
@@ -132,6 +157,7 @@ measurement RunChild(std::vector<std::string> arguments) {
     std::string word;
     while (in >> word) {
         if (word == "seconds") in >> taken.seconds;
+        if (word == "cpu_seconds") in >> taken.cpuseconds;
         if (word == "maxrss_kb") in >> taken.maxrsskb;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || taken.seconds <= 0) {
@@ -180,8 +206,8 @@ struct kind {
     std::function<measurement()> run;
 };
 
-kind ChildKind(const std::string& name, std::vector<std::string> arguments) {
-    return {name, [arguments] { return RunChild(arguments); }};
+kind ChildKind(const std::string& name, std::vector<std::string> arguments, int core = -1) {
+    return {name, [arguments, core] { return RunChild(arguments, core); }};
 }
 
 // One round runs every kind once, each round in another order: a round
@@ -209,17 +235,18 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The median over the rounds of a kind's time against the floor's.
-double MedianRatio(const std::string& name, const std::string& base) {
+// The median over the rounds of a kind's time (or processor time)
+// against the floor's.
+double MedianRatio(const std::string& name, const std::string& base, double measurement::*of = &measurement::seconds) {
     std::vector<double> ratios;
     for (std::size_t round = 0; round < measured[name].size() && round < measured[base].size(); ++round)
-        ratios.push_back(measured[name][round].seconds / measured[base][round].seconds);
+        ratios.push_back(measured[name][round].*of / measured[base][round].*of);
     return Median(ratios);
 }
 
-double MedianSeconds(const std::string& name) {
+double MedianSeconds(const std::string& name, double measurement::*of = &measurement::seconds) {
     std::vector<double> times;
-    for (const measurement& taken : measured[name]) times.push_back(taken.seconds);
+    for (const measurement& taken : measured[name]) times.push_back(taken.*of);
     return Median(times);
 }
 
@@ -231,8 +258,17 @@ long PeakKB(const std::string& name) {
 
 bool Verdict(const char* what, double value, double limit, const char* unit) {
     bool met = value <= limit;
-    std::printf("  %-44s %8.3f%s (target <= %.2f%s)  %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
+    std::printf("  %-54s %8.3f%s (target <= %.2f%s)  %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
     return met;
+}
+
+int LastAllowedCore() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+    int last = 0;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &allowed)) last = core;
+    return last;
 }
 
 void ParseOwnFlags(int argc, char** argv) {
@@ -246,6 +282,8 @@ void ParseOwnFlags(int argc, char** argv) {
             options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
         else if (flag.rfind("--program=", 0) == 0)
             options.program = fs::absolute(flag.substr(10));
+        else if (flag.rfind("--core=", 0) == 0)
+            options.core = std::atoi(flag.c_str() + 7);
         else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             std::exit(2);
@@ -257,21 +295,34 @@ void ParseOwnFlags(int argc, char** argv) {
     options.setup = here / "pelmo_bench_setup";
     options.launcher = here / "pelmo_bench_peak";
     options.work = options.work.empty() ? here.parent_path() / "bench-work" : fs::absolute(options.work);
+    if (options.core < 0) options.core = LastAllowedCore();
 }
 
-// Every kind of a round: the floors, the imports of the CD's folder and of
-// its image, and /B when the program has it.
+// The small folders: as many directories of 10 files each.
+synthcdshape SmallShape() { return {options.shape.directories, 10}; }
+
+// Every kind of a round: the floors (the tight floor also on one processor
+// alone, and with its stats on as many threads as the import's), the
+// imports of the CD's folder (also on one processor, and of a CD of small
+// folders) and of its image, and /B when the program has it.
 std::vector<kind> RoundKinds(const fs::path& cd, const fs::path& image) {
     std::vector<kind> kinds;
+    fs::path small = EnsureCD(SmallShape());
     for (int format : {0, 4}) {
         std::string f = std::to_string(format);
         fs::path folderplan = MakePlan(cd, format, "folder" + f);
         fs::path imageplan = MakePlan(image, format, "iso" + f);
+        fs::path smallplan = MakePlan(small, format, "small" + f);
         if (format == 0)
             kinds.push_back(ChildKind("stat_floor", {options.runner.string(), "statfloor", cd.string(),
                                                      RunFolder().string(), folderplan.string()}));
         kinds.push_back(ChildKind("tight_floor" + f, FloorArguments("tight", cd, folderplan, format)));
+        kinds.push_back(ChildKind("parallel_floor" + f, FloorArguments("parallel", cd, folderplan, format)));
         kinds.push_back(ChildKind("import_format" + f, ImportArguments(cd, format)));
+        kinds.push_back(ChildKind("one_core_floor" + f, FloorArguments("tight", cd, folderplan, format), options.core));
+        kinds.push_back(ChildKind("one_core_import" + f, ImportArguments(cd, format), options.core));
+        kinds.push_back(ChildKind("small_floor" + f, FloorArguments("tight", small, smallplan, format)));
+        kinds.push_back(ChildKind("small_import" + f, ImportArguments(small, format)));
         kinds.push_back(ChildKind("iso_floor" + f, FloorArguments("iso", image, imageplan, format)));
         kinds.push_back(ChildKind("iso_format" + f, ImportArguments(image, format)));
         int definition = BatchDefinition(format);
@@ -316,9 +367,13 @@ void PrintFigures(const std::vector<kind>& kinds, const std::vector<growth>& gro
                 options.shape.filesperdirectory, files, measured["stat_floor"].size());
     for (const kind& each : kinds) {
         const std::string& name = each.name;
-        std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
-                    static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
+        long counted = name.rfind("small_", 0) == 0 ? TotalFiles(SmallShape()) : files;
+        std::printf("  %-18s %8.3f s  cpu %7.3f s  %9.0f files/s  peak %6.2f MB\n", name.c_str(), MedianSeconds(name),
+                    MedianSeconds(name, &measurement::cpuseconds), static_cast<double>(counted) / MedianSeconds(name),
+                    static_cast<double>(PeakKB(name)) / 1024.0);
     }
+    std::printf("  (one_core_*: on processor %d alone; small_*: %d directories of 10 files)\n", options.core,
+                options.shape.directories);
     if (!options.batch) std::printf("  pelmo /B: skipped, %s\n", nobatch.c_str());
     for (const growth& each : growths)
         std::printf("  peak of %-14s %6.2f MB, twice the directories %6.2f MB, twice the files per directory "
@@ -342,6 +397,19 @@ bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& gro
     met &= Verdict("format 4 import / stat floor", MedianRatio("import_format4", "stat_floor"), 1.5, "x");
     met &= Verdict("format 0 import / tight floor", MedianRatio("import_format0", "tight_floor0"), 1.2, "x");
     met &= Verdict("format 4 import / tight floor", MedianRatio("import_format4", "tight_floor4"), 1.2, "x");
+    for (const char* f : {"0", "4"}) {
+        std::string format = std::string("format ") + f;
+        met &= Verdict((format + " import / parallel floor").c_str(),
+                       MedianRatio(std::string("import_format") + f, std::string("parallel_floor") + f), 1.15, "x");
+        met &= Verdict(
+            (format + " import / tight floor, processor time").c_str(),
+            MedianRatio(std::string("import_format") + f, std::string("tight_floor") + f, &measurement::cpuseconds),
+            1.15, "x");
+        met &= Verdict((format + " import / tight floor, one processor").c_str(),
+                       MedianRatio(std::string("one_core_import") + f, std::string("one_core_floor") + f), 1.1, "x");
+        met &= Verdict((format + " import / tight floor, folders of 10 files").c_str(),
+                       MedianRatio(std::string("small_import") + f, std::string("small_floor") + f), 1.15, "x");
+    }
     met &= Verdict("ISO import, format 0 / ISO floor", MedianRatio("iso_format0", "iso_floor0"), 1.5, "x");
     met &= Verdict("ISO import, format 4 / ISO floor", MedianRatio("iso_format4", "iso_floor4"), 1.5, "x");
     if (options.batch) {

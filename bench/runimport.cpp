@@ -23,6 +23,7 @@
 
 #include "core/records.h"
 #include "floorplan.h"
+#include "floorsync.h"
 #include "import/import.h"
 #include "import/logfunc.h"
 #include "platform/dos/dosfs.h"
@@ -131,6 +132,7 @@ double RunStatFloor(const std::string& cd, const std::string& out, const char* p
     std::fclose(arealist);
     std::fclose(fareas);
     std::fclose(log);
+    SyncWritten(out);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
     std::string out = std::filesystem::absolute(argv[3]).string();
     const char* result = argv[argc - 1];
     double seconds = 0;
+    double cpubefore = ProcessorSeconds();
     if (mode == "import") {
         bool terminal = argc == 7 && std::strcmp(argv[5], "--terminal") == 0;
         seconds = RunImport(cd, out, std::atoi(argv[4]), terminal);
@@ -158,6 +161,6 @@ int main(int argc, char** argv) {
     } else {
         return Usage();
     }
-    WriteRunResult(result, seconds);
+    WriteRunResult(result, seconds, ProcessorSeconds() - cpubefore);
     return 0;
 }

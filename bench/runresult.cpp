@@ -1,5 +1,7 @@
 #include "runresult.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,19 @@ long PeakKB() {
 
 }  // namespace
 
-void WriteRunResult(const char* path, double seconds) {
+double ProcessorSeconds() {
+    struct rusage used {};
+    getrusage(RUSAGE_SELF, &used);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + 1e-6 * static_cast<double>(time.tv_usec);
+    };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
+void WriteRunResult(const char* path, double seconds, double cpuseconds) {
     long peak = PeakKB();
     std::FILE* out = std::fopen(path, "w");
     if (out == nullptr) std::exit(3);
-    std::fprintf(out, "seconds %.6f\nmaxrss_kb %ld\n", seconds, peak);
+    std::fprintf(out, "seconds %.6f\ncpu_seconds %.6f\nmaxrss_kb %ld\n", seconds, cpuseconds, peak);
     std::fclose(out);
 }

@@ -7,7 +7,10 @@
 #    window closing (before the result line shows), against the tight
 #    floor of the same format;
 #  - the benchmark's own format 0 import with the terminal presenter
-#    drawing the status window in a pane, against the same import headless.
+#    drawing the status window in a pane, against the same import headless;
+#  - `pelmo /I` of format 0 on one processor alone (taskset -c CORE; the
+#    last processor this script may run on, or PELMO_BENCH_CORE), against
+#    the tight floor on that processor.
 # Then `pelmo /I` imports CDs with twice the directories and twice the
 # files per directory, and the peaks are compared.
 #   bench/terminal.sh BUILD-DIR [ROUNDS] [DIRECTORIES FILES-PER-DIRECTORY]
@@ -80,16 +83,20 @@ seconds_of() { sed -n 's/^seconds //p' "$1"; }
 # (as pelmo_bench does).
 fresh_run() { rm -rf "$run" "$work/result"; mkdir -p "$run"; sync; }
 
+core=${PELMO_BENCH_CORE:-$(awk '/^Cpus_allowed_list:/ { n = split($2, part, /[-,]/); print part[n] }' /proc/self/status)}
+
 # One `pelmo /I` import of CD with definition `format` (set up by
-# pelmo_bench_setup: 1 reads format 0, 2 format 4); sets program_seconds and
-# program_kb (its peak).
+# pelmo_bench_setup: 1 reads format 0, 2 format 4), on processor `pin`
+# alone when it is given; sets program_seconds and program_kb (its peak).
 program_import() {
-  local cd=$1 format=$2
+  local cd=$1 format=$2 pin=${3:-}
+  local start=
+  if [ -n "$pin" ]; then start="taskset -c $pin "; fi
   fresh_run
   "$bench/pelmo_bench_setup" "$cd" "$run"
   rm -f "$work/status"
   keys -l "clear; cd '$run' && env -u PELMO_DOSBOX_CONF PELMO_DRIVE_C='$run' PELMO_DRIVE_E='$cd'" \
-    " '$pelmo' /I; echo \$? >'$work/status'"
+    " $start'$pelmo' /I; echo \$? >'$work/status'"
   keys Enter
   wait_for "No Current Drive Selection"
   keys Enter
@@ -161,12 +168,14 @@ for format in 0 4; do
   "$bench/pelmo_bench_floor" plan "$run" "$work/plan-folder$format"
 done
 tight_floor() {
+  local start=()
+  if [ -n "${2:-}" ]; then start=(taskset -c "$2"); fi
   fresh_run
-  "$bench/pelmo_bench_floor" tight "$cd_folder" "$run" "$work/plan-folder$1" "$1" "$work/result"
+  "${start[@]}" "$bench/pelmo_bench_floor" tight "$cd_folder" "$run" "$work/plan-folder$1" "$1" "$work/result"
   seconds_of "$work/result"
 }
 
-kinds=(headless presenter floor0 program0 floor4 program4)
+kinds=(headless presenter floor0 program0 floor4 program4 onecorefloor0 onecoreprogram0)
 declare -A taken
 peak=0
 for round in $(seq 0 $((rounds - 1))); do
@@ -176,6 +185,11 @@ for round in $(seq 0 $((rounds - 1))); do
       headless) value=$(headless_import) ;;
       presenter) value=$(presenter_import) ;;
       floor*) value=$(tight_floor "${kind#floor}") ;;
+      onecorefloor*) value=$(tight_floor "${kind#onecorefloor}" "$core") ;;
+      onecoreprogram*)
+        program_import "$cd_folder" "${kind#onecoreprogram}" "$core"
+        value=$program_seconds
+        ;;
       program*)
         program_import "$cd_folder" "${kind#program}"
         value=$program_seconds
@@ -221,6 +235,8 @@ for format in 0 4; do
   report "tight floor, format $format" "$(median $(times_of floor$format))"
   report "pelmo /I, format $format" "$(median $(times_of program$format))"
 done
+report "tight floor, one processor" "$(median $(times_of onecorefloor0))"
+report "pelmo /I, one processor" "$(median $(times_of onecoreprogram0))"
 awk -v p="$peak" -v d="$grown_dirs" -v f="$grown_files" 'BEGIN {
   printf "  peak of pelmo /I %.2f MB, twice the directories %.2f MB, twice the files per directory %.2f MB\n",
     p / 1024, d / 1024, f / 1024 }'
@@ -229,6 +245,7 @@ met=0
 verdict "presenter / headless" "$(median $(ratios_of presenter headless))" 1.10 x || met=1
 verdict "pelmo /I, format 0 / tight floor" "$(median $(ratios_of program0 floor0))" 1.25 x || met=1
 verdict "pelmo /I, format 4 / tight floor" "$(median $(ratios_of program4 floor4))" 1.25 x || met=1
+verdict "pelmo /I, format 0, one processor / floor" "$(median $(ratios_of onecoreprogram0 onecorefloor0))" 1.20 x || met=1
 verdict "peak of pelmo /I" "$(awk -v p="$peak" 'BEGIN { print p / 1024 }')" 16 " MB" || met=1
 verdict "peak growth, twice the directories" "$(awk -v p="$peak" -v g="$grown_dirs" 'BEGIN { print 100 * (g - p) / p }')" 10 "%" || met=1
 verdict "peak growth, twice the files per dir" "$(awk -v p="$peak" -v g="$grown_files" 'BEGIN { print 100 * (g - p) / p }')" 10 "%" || met=1

@@ -13,6 +13,7 @@
 #include "floorlines.h"
 #include "floorwriter.h"
 #include "foldedindex.h"
+#include "statpool.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ private:
 
 class tightfloor {
 public:
-    tightfloor(const std::string& out, const floorplan& plan) : writer(out, plan) {}
+    tightfloor(const std::string& out, const floorplan& plan, unsigned statthreads)
+        : writer(out, plan), stats(statthreads) {}
 
     void arealist(int root) {
         listing& top = levels[0];
@@ -113,12 +115,16 @@ private:
         std::string_view lines;
         if (!ReadWhole(folder, list->name.data(), descriptions, lines)) return;
         if (!writer.beginarea(UpperName(name))) return;
-        ForEachListedName(lines, [&](std::string_view listed) {
-            const listing::entry* file = here.find(listed);
-            struct stat info {};
-            if (file != nullptr && ::fstatat(folder, file->name.data(), &info, 0) == 0)
-                writer.file(info.st_size, info.st_mtime);
+        listed.clear();
+        ForEachListedName(lines, [&](std::string_view wanted) {
+            if (const listing::entry* file = here.find(wanted)) listed.push_back(file->name.data());
         });
+        stats.begin(folder, listed);
+        for (std::size_t index = 0; index < listed.size(); ++index) {
+            struct stat info {};
+            if (stats.take(index, &info)) writer.file(info.st_size, info.st_mtime);
+        }
+        stats.end();
         writer.endarea();
     }
 
@@ -141,6 +147,8 @@ private:
     }
 
     floorwriter writer;
+    statpool stats;                   // no threads: the caller stats each file
+    std::vector<const char*> listed;  // the listed files found, in the list's order
     listing levels[maxdepth];
     std::vector<char> arealisttext;
     std::vector<char> descriptions;
@@ -148,8 +156,9 @@ private:
 
 }  // namespace
 
-double RunTightFloor(const std::string& cd, const std::string& out, const floorplan& plan, int format) {
-    tightfloor floor(out, plan);
+double RunTightFloor(const std::string& cd, const std::string& out, const floorplan& plan, int format,
+                     unsigned statthreads) {
+    tightfloor floor(out, plan, statthreads);
     auto start = std::chrono::steady_clock::now();
     int root = ::open(cd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) std::exit(4);

@@ -12,5 +12,10 @@
 
 #include "floorplan.h"
 
+//
+// The parallel floor is the same with its stats made on `statthreads`
+// threads beside it (statpool.h), as many as the import makes its own on.
+//
 // The seconds it took; `out` receives the same files as the import's.
-double RunTightFloor(const std::string& cd, const std::string& out, const floorplan& plan, int format);
+double RunTightFloor(const std::string& cd, const std::string& out, const floorplan& plan, int format,
+                     unsigned statthreads = 0);

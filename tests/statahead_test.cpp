@@ -42,11 +42,20 @@ protected:
         if (folder >= 0) ::close(folder);
     }
 
-    // Waits (a while at most) for the entry to be described.
-    bool Described(const stat_ahead& ahead, std::size_t index, const std::string& name, entry_info* info) {
-        for (int look = 0; look < 2000; ++look) {
+    // Begins on `listing` of a copy of `open` (closed at once: the
+    // descriptor the work uses is its own) and asks for the entry after a
+    // wait. An entry asked for before a worker reached it is the caller's,
+    // and no worker describes it then: each try begins afresh and waits
+    // longer (a while at most).
+    bool Described(stat_ahead& ahead, int open, const folder_listing& wanted, std::size_t index,
+                   const std::string& name, entry_info* info) {
+        for (int wait = 1; wait <= 1024; wait *= 2) {
+            int copy = ::fcntl(open, F_DUPFD_CLOEXEC, 0);
+            if (copy < 0) return false;
+            ahead.begin(copy, wanted);
+            ::close(copy);
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
             if (ahead.take(index, name, info)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
@@ -59,18 +68,14 @@ protected:
 TEST_F(StatAhead, DescribesThePlainEntriesAsAStatDoes) {
     fs::remove(scratch.host("cd/gone.txt"));
     stat_ahead ahead;
-    ahead.begin(folder, listing);
-    // The descriptor is its own.
-    ::close(folder);
-    folder = -1;
     entry_info info;
-    ASSERT_TRUE(Described(ahead, 4, "z.txt", &info));
+    ASSERT_TRUE(Described(ahead, folder, listing, 4, "z.txt", &info));
     EXPECT_EQ(info.size, 4u);
     struct stat status;
     ASSERT_EQ(::stat(scratch.host("cd/z.txt").c_str(), &status), 0);
     EXPECT_EQ(info.mtime, status.st_mtim.tv_sec);
     EXPECT_FALSE(info.folder);
-    ASSERT_TRUE(Described(ahead, 0, "a.txt", &info));
+    ASSERT_TRUE(ahead.take(0, "a.txt", &info)) << "described with the others";
     EXPECT_EQ(info.size, 1u);
     // A failed stat, a folder and a link are left to the caller, as are a
     // name that is not the entry's and an index past the listing.
@@ -94,9 +99,8 @@ TEST_F(StatAhead, LeavesASmallFolderToTheCaller) {
 
 TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
     stat_ahead ahead;
-    ahead.begin(folder, listing);
     entry_info info;
-    ASSERT_TRUE(Described(ahead, 4, "z.txt", &info));
+    ASSERT_TRUE(Described(ahead, folder, listing, 4, "z.txt", &info));
     ahead.drop();
     EXPECT_FALSE(ahead.take(4, "z.txt", &info));
     EXPECT_FALSE(ahead.take(0, "a.txt", &info));
@@ -111,9 +115,8 @@ TEST_F(StatAhead, AnswersNothingOnceDroppedOrBegunAgain) {
     int otherfolder = ::open(scratch.host("cd/other").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(otherfolder, 0);
     ahead.begin(folder, listing);
-    ahead.begin(otherfolder, other);
+    ASSERT_TRUE(Described(ahead, otherfolder, other, 0, "only.txt", &info));
     ::close(otherfolder);
-    ASSERT_TRUE(Described(ahead, 0, "only.txt", &info));
     EXPECT_EQ(info.size, 5u);
     EXPECT_FALSE(ahead.take(4, "z.txt", &info)) << "the first folder's were dropped";
 }

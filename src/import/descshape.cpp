@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "import/fbrecord.h"
 #include "import/miscfunc.h"
 #include "platform/text/dosname.h"
@@ -100,37 +104,46 @@ std::size_t CollapseSpaces(const char* text, char* out) {
 
 constexpr std::size_t markblock = 16;
 
+// Whether any of the 16 bytes at `block` is a control character or a
+// space followed by a space; block[16] is read as the last byte's
+// successor.
+bool HasSeparatorRun(const char* block) {
+#if defined(__SSE2__)
+    const __m128i lastcontrol = _mm_set1_epi8(31);
+    const __m128i del = _mm_set1_epi8(127);
+    const __m128i space = _mm_set1_epi8(' ');
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
+    __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(here, lastcontrol), here), _mm_cmpeq_epi8(here, del));
+    __m128i doubled = _mm_and_si128(_mm_cmpeq_epi8(here, space), _mm_cmpeq_epi8(next, space));
+    return _mm_movemask_epi8(_mm_or_si128(control, doubled)) != 0;
+#else
+    unsigned char found = 0;
+    for (std::size_t j = 0; j < markblock; ++j) {
+        auto c = static_cast<unsigned char>(block[j]);
+        auto next = static_cast<unsigned char>(block[j + 1]);
+        found |= static_cast<unsigned char>((c < 32) | (c == 127) | ((c == ' ') & (next == ' ')));
+    }
+    return found != 0;
+#endif
+}
+
 // Whether the text is single-spaced words already: no control character,
 // no two spaces in a row, no space at either end. Every description of a
 // CD is asked, so its bytes are tested sixteen at a step.
 bool SingleSpaced(const char* text, std::size_t length) {
     if (length == 0) return true;
     if (text[0] == ' ' || text[length - 1] == ' ') return false;
-    // Marks, in each of the 16 places, whether the byte there is a control
-    // character or a space followed by a space; block[16] is read as the
-    // last byte's successor. A loop of a fixed count into an array of this
-    // function's own, which the compiler turns into a few vector operations.
-    unsigned char marks[markblock] = {};
-    auto MarkSeparatorRuns = [&marks](const char* block) {
-        for (std::size_t j = 0; j < markblock; ++j) {
-            auto c = static_cast<unsigned char>(block[j]);
-            auto next = static_cast<unsigned char>(block[j + 1]);
-            marks[j] |= static_cast<unsigned char>((c < 32) | (c == 127) | ((c == ' ') & (next == ' ')));
-        }
-    };
     std::size_t at = 0;
     // text[length] is the terminator: each block's successor byte is there.
-    for (; at + markblock <= length; at += markblock) MarkSeparatorRuns(text + at);
-    if (at < length) {
-        // The last bytes in a block of their own, filled with a letter.
-        char last[markblock + 1];
-        std::memset(last, 'x', sizeof last);
-        std::memcpy(last, text + at, length - at);
-        MarkSeparatorRuns(last);
-    }
-    unsigned char found = 0;
-    for (unsigned char mark : marks) found |= mark;
-    return found == 0;
+    for (; at + markblock <= length; at += markblock)
+        if (HasSeparatorRun(text + at)) return false;
+    if (at == length) return true;
+    // The last bytes in a block of their own, filled with a letter.
+    char last[markblock + 1];
+    std::memset(last, 'x', sizeof last);
+    std::memcpy(last, text + at, length - at);
+    return !HasSeparatorRun(last);
 }
 
 // Turns into line breaks the spaces after which the next word would pass

@@ -266,6 +266,7 @@ void FileListImport::unopenable(const std::string& name) {
 }
 
 bool FileListImport::sharesdosname(const std::string& name) {
+    if (areafolder && areafolder->shown_alone(name)) return false;
     char dlpath[sizeof area.dlpath];
     pstringtoc(dlpath, area.dlpath);
     std::string path = dlpath + name;

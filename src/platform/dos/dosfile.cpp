@@ -103,7 +103,7 @@ bool DosFile::open_writing(const char* dospath, bool append) {
         openfault = std::strerror(errno);
         return false;
     }
-    dos_note_written(dospath);
+    dos_note_written_host(folder);
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
     writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);

@@ -44,6 +44,18 @@ bool dos_file_info(const char* path, uint32_t* size, int32_t* mtime) {
 struct DosFolderFiles::folder {
     std::string dosfolder;
     folderhint hint;  // empty: every name goes by the path
+    // The plain entry last looked up and the name it was looked up by:
+    // the import asks shown_alone and then info of each name.
+    std::string lastname;
+    const folder_entry* lastentry = nullptr;
+
+    const folder_entry* plain(std::string_view name) {
+        if (lastname != name) {
+            lastname = name;
+            lastentry = plain_entry(hint, name);
+        }
+        return lastentry;
+    }
 };
 
 DosFolderFiles::DosFolderFiles(std::string dosfolder) : found(std::make_unique<folder>()) {
@@ -72,12 +84,19 @@ bool DosFolderFiles::info(std::string_view name, uint32_t* size, int32_t* mtime)
         std::memchr(name.data(), '\\', name.size()) != nullptr || std::memchr(name.data(), '/', name.size()) != nullptr;
     if (hint.listing != nullptr && !separated) {
         folder_cache::trusting quick(host_folders());
-        const folder_entry* entry = plain_entry(hint, name);
+        const folder_entry* entry = found->plain(name);
         plain = entry != nullptr &&
                 hint.folder.where->info_listed(hint.folder.inner, hint.listing->index_of(*entry), entry->name, &info);
     }
     if (!plain) return dos_file_info((found->dosfolder + std::string(name)).c_str(), size, mtime);
     return answer(info, size, mtime);
+}
+
+bool DosFolderFiles::shown_alone(std::string_view name) {
+    const folderhint& hint = found->hint;
+    if (hint.listing == nullptr || last_separator(name) != std::string_view::npos) return false;
+    const folder_entry* entry = found->plain(name);
+    return entry != nullptr && hint.listing->sharing_dos_name(*entry).empty();
 }
 
 bool dos_is_folder(const char* path) {

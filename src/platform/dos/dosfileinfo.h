@@ -34,6 +34,12 @@ public:
     DosFolderFiles& operator=(const DosFolderFiles&) = delete;
 
     bool info(std::string_view name, uint32_t* size, int32_t* mtime);
+    // True when the folder's listing shows `name` as a plain file that no
+    // other entry shares its DOS name with; false when it shares one or
+    // the listing cannot tell, and dos_names_shared is to be asked. The
+    // import asks this of every file: asking the whole path lists the
+    // folder again, which lets go of the files described ahead.
+    bool shown_alone(std::string_view name);
 
 private:
     struct folder;

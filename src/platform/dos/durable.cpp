@@ -66,9 +66,20 @@ std::unordered_map<dev_t, int>& WrittenFileSystems() {
     return written;
 }
 
+// The folder noted last, whose file system is among those written: the
+// import opens each area's .FA and .FAD in one folder, and a stat for each
+// to find its file system again was two system calls an area.
+std::string& LastNotedFolder() {
+    static std::string folder;
+    return folder;
+}
+
 void NoteWrittenHost(const std::string& hostfolder) {
+    if (hostfolder == LastNotedFolder()) return;
     struct stat status {};
-    if (::stat(hostfolder.c_str(), &status) != 0 || WrittenFileSystems().contains(status.st_dev)) return;
+    if (::stat(hostfolder.c_str(), &status) != 0) return;
+    LastNotedFolder() = hostfolder;
+    if (WrittenFileSystems().contains(status.st_dev)) return;
     int fd = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) WrittenFileSystems().emplace(status.st_dev, fd);
 }
@@ -80,6 +91,8 @@ void dos_note_written(const char* path) {
     if (!host.empty()) NoteWrittenHost(doslayer::host_folder_of(host));
 }
 
+void dos_note_written_host(const std::string& hostfolder) { NoteWrittenHost(hostfolder); }
+
 std::string dos_sync_written() {
     std::string failure;
     for (auto& [device, fd] : WrittenFileSystems()) {
@@ -87,6 +100,7 @@ std::string dos_sync_written() {
         ::close(fd);
     }
     WrittenFileSystems().clear();
+    LastNotedFolder().clear();
     return failure;
 }
 

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,11 +30,15 @@ unsigned usable_processors() {
 
 namespace {
 
-// An entry whose stat failed stays undescribed: the caller looks itself
-// and meets the failure as ever.
+// Each entry is stat'ed once, by whoever claims it first: a worker that
+// reaches it, or the caller that asks for it before any worker has. An
+// entry whose stat failed stays undescribed: the caller looks itself and
+// meets the failure as ever.
+enum : int { open_slot, worker_stats, caller_waits, described, undescribed, caller_stats };
+
 struct slot {
-    std::atomic<bool> described{false};
-    entry_info info;  // written before `described` is set
+    std::atomic<int> state{open_slot};
+    entry_info info;  // written before `state` becomes described
 };
 
 }  // namespace
@@ -61,21 +63,40 @@ void Describe(stat_ahead::job& work) {
         std::size_t index = work.next.fetch_add(1, std::memory_order_relaxed);
         if (index >= work.names.size() || work.dropped.load(std::memory_order_relaxed)) return;
         if (work.names[index].empty()) continue;
-        struct stat status;
-        if (::fstatat(work.folder, work.names[index].c_str(), &status, 0) != 0) continue;
         slot& place = work.slots[index];
-        place.info = info_of(status);
-        place.described.store(true, std::memory_order_release);
+        int expected = open_slot;
+        if (!place.state.compare_exchange_strong(expected, worker_stats, std::memory_order_relaxed)) continue;
+        struct stat status;
+        bool found = ::fstatat(work.folder, work.names[index].c_str(), &status, 0) == 0;
+        if (found) place.info = info_of(status);
+        // A wake costs a system call: made only for a caller asleep on it.
+        if (place.state.exchange(found ? described : undescribed, std::memory_order_acq_rel) == caller_waits)
+            place.state.notify_all();
     }
 }
 
-// The threads that describe, two (one on a machine of two processors),
-// and the newest work for them. A stat cost more than the rest of the
-// import's work for a file; two threads describe a folder's files before
-// the import asks for most of them, where one kept pace with it and more
-// (or threads that stay awake between folders) cost processor time for
-// little. They go in the listing's order: the names' order, as most lists
-// have them, made them later, as they waited for the sorting.
+// A slot a worker is stat'ing: its answer comes within microseconds, unless
+// the worker lost its processor.
+int AwaitWorker(slot& place) {
+    int state = place.state.load(std::memory_order_acquire);
+    for (int spin = 0; state == worker_stats && spin < 256; ++spin) state = place.state.load(std::memory_order_acquire);
+    if (state == worker_stats && place.state.compare_exchange_strong(state, caller_waits, std::memory_order_acquire))
+        state = caller_waits;
+    while (state == caller_waits) {
+        place.state.wait(caller_waits, std::memory_order_acquire);
+        state = place.state.load(std::memory_order_acquire);
+    }
+    return state;
+}
+
+// The thread that describes, and the newest work for it. A stat cost more
+// than the rest of the import's work for a file. With every file stat'ed
+// once (by the thread, or by the import where it asks first), one thread
+// ends an import as soon as two did, and two cost a sixth more processor
+// time: stats of one folder on two threads at once cost the kernel more
+// each. Threads that stay awake between folders cost processor time for
+// little. It goes in the listing's order: the names' order, as most lists
+// have them, made it later, as it waited for the sorting.
 class stat_workers {
 public:
     static stat_workers* get() {
@@ -86,49 +107,63 @@ public:
     void add(std::shared_ptr<stat_ahead::job> work) {
         std::shared_ptr<stat_ahead::job> before;
         {
-            std::lock_guard<std::mutex> lock(guard);
+            held lock(guard);
             before = std::move(latest);
             latest = std::move(work);
-            ++generation;
         }
-        wake.notify_all();
+        generation.fetch_add(1, std::memory_order_release);
+        generation.notify_all();  // one system call wakes every sleeping worker
     }
 
     // The work is dropped: the workers let go of it.
     void remove(const std::shared_ptr<stat_ahead::job>& work) {
         std::shared_ptr<stat_ahead::job> before;
-        std::lock_guard<std::mutex> lock(guard);
+        held lock(guard);
         if (latest == work) before = std::move(latest);
     }
 
 private:
     static unsigned Count() {
         unsigned processors = usable_processors();
-        return processors > 1 ? std::min(processors, 3u) - 1 : 0;
+        return processors > 1 ? 1 : 0;
     }
 
     explicit stat_workers(unsigned count) {
         for (unsigned worker = 0; worker < count; ++worker) quiet_thread([this] { run(); }).detach();
     }
 
+    // The lock of `latest`, held for a pointer's copy: the workers woken
+    // together would each sleep and wake once more on a mutex.
+    class held {
+    public:
+        explicit held(std::atomic_flag& flag) : locked(flag) {
+            while (locked.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        }
+        ~held() { locked.clear(std::memory_order_release); }
+        held(const held&) = delete;
+        held& operator=(const held&) = delete;
+
+    private:
+        std::atomic_flag& locked;
+    };
+
     [[noreturn]] void run() {
         unsigned seen = 0;
         for (;;) {
+            generation.wait(seen, std::memory_order_acquire);
+            seen = generation.load(std::memory_order_acquire);
             std::shared_ptr<stat_ahead::job> work;
             {
-                std::unique_lock<std::mutex> lock(guard);
-                wake.wait(lock, [&] { return generation != seen; });
-                seen = generation;
+                held lock(guard);
                 work = latest;
             }
             if (work != nullptr) Describe(*work);
         }
     }
 
-    std::mutex guard;
-    std::condition_variable wake;
+    std::atomic_flag guard;
     std::shared_ptr<stat_ahead::job> latest;  // what the workers are to describe
-    unsigned generation = 0;                  // counts the work given
+    std::atomic<unsigned> generation{0};      // counts the work given
 };
 
 }  // namespace
@@ -153,8 +188,11 @@ void stat_ahead::begin(int folder, const folder_listing& listing) {
 
 bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* out) const {
     if (current == nullptr || index >= current->names.size() || current->names[index] != name) return false;
-    const slot& place = current->slots[index];
-    if (!place.described.load(std::memory_order_acquire)) return false;
+    slot& place = current->slots[index];
+    int state = open_slot;
+    // Not reached yet: the caller stats it, and no worker does.
+    if (place.state.compare_exchange_strong(state, caller_stats, std::memory_order_relaxed)) return false;
+    if (AwaitWorker(place) != described) return false;
     *out = place.info;
     return true;
 }

@@ -16,8 +16,7 @@
 #include "platform/volume/volume.h"
 
 // The processors this process may run on (its affinity mask), at least 1.
-// The stats are made ahead on one thread fewer, at most two; none when
-// there is one.
+// The stats are made ahead on one thread when there are two or more.
 unsigned usable_processors();
 
 // What the import keeps of a stat.
@@ -42,9 +41,10 @@ public:
     // descriptor is duplicated: the caller keeps its own. What was begun
     // before is dropped.
     void begin(int folder, const folder_listing& listing);
-    // The description of the listing's entry at `index`, named `name`, if
-    // it is made already: false when it is not yet, when its stat failed,
-    // or when nothing begun covers it, and the caller looks for itself.
+    // The description of the listing's entry at `index`, named `name`,
+    // waited for while a worker makes it: false when no worker has reached
+    // it (none will then), when its stat failed, or when nothing begun
+    // covers it, and the caller looks for itself. No entry is stat'ed twice.
     bool take(std::size_t index, const std::string& name, entry_info* out) const;
     // Drops what was begun; nothing of it is described after.
     void drop();
