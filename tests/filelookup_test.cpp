@@ -42,6 +42,45 @@ TEST(FileLookup, SizesAndDatesFollowChangesMadeFromOutside) {
     EXPECT_FALSE(dos_file_info("E:\\OTHER", &size, &date)) << "a folder is no file";
 }
 
+// An import's area finds its folders once and the paths below them from
+// there: a folder moved from outside between two areas is seen by the next.
+TEST(FileLookup, AFolderFoundInOneAreaIsFoundAfreshInTheNext) {
+    ScratchDrives scratch;
+    scratch.map('E', "cd");
+    scratch.write("cd/games/one.zip", "1");
+    {
+        DosStep area;
+        EXPECT_TRUE(dos_is_folder("E:\\GAMES\\"));
+        EXPECT_TRUE(dos_file_readable("E:\\GAMES\\ONE.ZIP"));
+        fs::rename(scratch.host("cd/games"), scratch.host("cd/other"));
+    }
+    DosStep next;
+    EXPECT_FALSE(dos_is_folder("E:\\GAMES\\")) << "a folder moved away";
+    EXPECT_FALSE(dos_file_readable("E:\\GAMES\\ONE.ZIP"));
+    EXPECT_TRUE(dos_is_folder("E:\\OTHER\\"));
+    EXPECT_TRUE(dos_file_readable("E:\\OTHER\\ONE.ZIP"));
+    scratch.write("cd/games/two.zip", "22");
+    EXPECT_FALSE(dos_file_readable("E:\\GAMES\\TWO.ZIP")) << "the step looked at the CD's root once";
+}
+
+// Where two folders answer to one DOS name, a file is found in whichever
+// holds it, also after the folder by that name was found in the same area.
+TEST(FileLookup, AFileIsFoundInEitherFolderOfOneDosName) {
+    for (const char* holder : {"games", "GAMES"}) {
+        SCOPED_TRACE(holder);
+        ScratchDrives scratch;
+        scratch.map('E', "cd");
+        fs::create_directories(scratch.host("cd/games"));
+        fs::create_directories(scratch.host("cd/GAMES"));
+        scratch.write(std::string("cd/") + holder + "/one.zip", "1");
+        DosStep area;
+        EXPECT_TRUE(dos_is_folder("E:\\GAMES\\"));
+        EXPECT_TRUE(dos_file_readable("E:\\GAMES\\ONE.ZIP"));
+        EXPECT_TRUE(dos_file_readable("E:\\games\\one.zip"));
+        EXPECT_FALSE(dos_file_readable("E:\\GAMES\\TWO.ZIP"));
+    }
+}
+
 // The walk of the recursive search asks for names and folders only: the
 // same entries as a full search, without their sizes.
 TEST(FileLookup, ANamesOnlySearchGivesTheSameEntries) {

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dosdrive.h"
 #include "platform/dos/dosfilehint.h"
+#include "platform/dos/doslocate.h"
 #include "platform/dos/drivemap.h"
 #include "platform/volume/foldercache.h"
 
@@ -9,6 +10,7 @@ void dos_reset() {
     drive_map_reset();
     host_folders().clear();
     doslayer::forget_file_folder();
+    doslayer::forget_found_folders();
     dos_forget_drive_folders();
 }
 

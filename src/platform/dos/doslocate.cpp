@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/dos/drivemap.h"
 #include "platform/text/dosname.h"
+#include "platform/volume/foldercache.h"
 #include "platform/volume/hostvolume.h"
 
 namespace doslayer {
@@ -124,7 +126,10 @@ std::string reached_as(const folder_listing& listing, const folder_entry& entry,
 // first under which the rest of the path exists wins. A path that a
 // symbolic link leads out of its volume is not found.
 bool find_below(const location& place, std::size_t index, std::size_t count, bool throughlink, found_entry* out) {
-    if (index == count) return !throughlink || place.where->admits(out->inner);
+    if (index == count) {
+        out->linked = throughlink;
+        return !throughlink || place.where->admits(out->inner);
+    }
     if (!out->folder) return false;
     std::shared_ptr<const folder_listing> listing = place.where->list(out->inner);
     if (listing == nullptr) return false;
@@ -142,12 +147,113 @@ bool find_below(const location& place, std::size_t index, std::size_t count, boo
 
 }  // namespace
 
-bool find_parts(const location& place, std::size_t count, found_entry* out) {
-    if (!place.ondrive && find_exact_host(place, count, out)) return true;
+namespace {
+
+// A folder found by its path on a drive in the step under way. An import
+// asks the DOS services about a dozen paths an area, all in the area's
+// folder or in the FA folder; walking each from the drive's root again was
+// a third of an import's instructions on folders of ten files.
+struct found_folder {
+    std::shared_ptr<volume> where;
+    std::vector<std::string> parts;
+    std::string inner;
+    std::string hostpath;  // "" on a volume of no host files
+    bool linked = false;
+    folder_cache::lookup_mark mark;
+};
+
+constexpr std::size_t foundfolders = 4;
+
+struct found_folders {
+    std::array<found_folder, foundfolders> kept;
+    std::size_t next = 0;
+};
+
+found_folders& last_found() {
+    static found_folders found;
+    return found;
+}
+
+bool kept_for(const found_folder& folder, const location& place, std::size_t count) {
+    return folder.where == place.where && folder.parts.size() == count &&
+           std::equal(folder.parts.begin(), folder.parts.end(), place.parts.begin());
+}
+
+// The folder kept for the first `count` components of the place, while
+// the walk from the root would find it the same way.
+const found_folder* remembered(const location& place, std::size_t count) {
+    for (const found_folder& folder : last_found().kept)
+        if (kept_for(folder, place, count))
+            return host_folders().holds_below(folder.mark, folder.hostpath) ? &folder : nullptr;
+    return nullptr;
+}
+
+// Only a folder found in a step with every listing on the way checked in
+// it (not trusted unchecked) is kept, so that a lookup that uses it has
+// the step's check of each folder behind it.
+void remember(const location& place, std::size_t count, const found_entry& found) {
+    folder_cache::lookup_mark mark = host_folders().mark();
+    if (mark.step == 0 || host_folders().trusting_now() || !found.folder) return;
+    found_folders& all = last_found();
+    auto same = std::find_if(all.kept.begin(), all.kept.end(),
+                             [&](const found_folder& folder) { return kept_for(folder, place, count); });
+    found_folder& slot = same != all.kept.end() ? *same : all.kept[all.next++ % foundfolders];
+    slot.where = found.where;
+    slot.parts.assign(place.parts.begin(), place.parts.begin() + static_cast<std::ptrdiff_t>(count));
+    slot.inner = found.inner;
+    slot.hostpath = found.where->host_path(found.inner);
+    slot.linked = found.linked;
+    slot.mark = mark;
+}
+
+bool walk_from_root(const location& place, std::size_t count, found_entry* out) {
     out->where = place.where;
     out->inner.clear();
     out->folder = true;
     return find_below(place, 0, count, false, out);
+}
+
+// Finds the place below a folder kept for it or for its folder, or else
+// finds its folder first and keeps it, as the next lookups on the drive
+// are mostly in the same folder; a folder found is kept. The first entry
+// by a name leads there; where the rest is not found below it, the walk
+// from the root decides, as another entry by the same name may hold it.
+bool find_below_kept(const location& place, std::size_t count, found_entry* out) {
+    if (const found_folder* folder = remembered(place, count)) {
+        out->where = folder->where;
+        out->inner = folder->inner;
+        out->folder = true;
+        out->linked = folder->linked;
+        return true;
+    }
+    if (count == 0) return false;
+    if (const found_folder* folder = remembered(place, count - 1)) {
+        out->where = folder->where;
+        out->inner = folder->inner;
+        out->folder = true;
+        if (!find_below(place, count - 1, count, folder->linked, out)) return false;
+    } else {
+        if (!walk_from_root(place, count - 1, out) || !out->folder) return false;
+        remember(place, count - 1, *out);
+        if (!find_below(place, count - 1, count, out->linked, out)) return false;
+    }
+    remember(place, count, *out);
+    return true;
+}
+
+}  // namespace
+
+void forget_found_folders() { last_found() = {}; }
+
+bool find_parts(const location& place, std::size_t count, found_entry* out) {
+    if (!place.ondrive && find_exact_host(place, count, out)) return true;
+    // The names by which DOS reaches each component are asked for rarely,
+    // and only a walk from the root gives them.
+    bool keeps = place.ondrive && out->shown == nullptr;
+    if (keeps && find_below_kept(place, count, out)) return true;
+    if (!walk_from_root(place, count, out)) return false;
+    if (keeps) remember(place, count, *out);
+    return true;
 }
 
 bool find_path(const char* path, found_entry* out) {

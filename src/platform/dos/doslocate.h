@@ -36,6 +36,7 @@ struct found_entry {
     std::shared_ptr<volume> where;
     std::string inner;
     bool folder = false;
+    bool linked = false;  // reached through a symbolic link
     std::vector<std::string>* shown = nullptr;
 };
 
@@ -50,6 +51,8 @@ bool locate(const char* path, location* out);
 // Finds the first `count` components of the place.
 bool find_parts(const location& place, std::size_t count, found_entry* out);
 bool find_path(const char* path, found_entry* out);
+// Forgets the folders found last by their paths (see find_parts).
+void forget_found_folders();
 bool find_file(const char* path, found_entry* out);
 
 // The entries of a listing that a DOS path component names, in the order

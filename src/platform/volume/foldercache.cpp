@@ -195,6 +195,7 @@ bool folder_cache::stamp_of(const std::string& hostfolder, folder_stamp* stamp) 
 }
 
 void folder_cache::note_created(const std::string& hostfolder, const std::string& name, const folder_stamp& before) {
+    changed(hostfolder);
     cached* entry = recent.peek(hostfolder);
     if (entry == nullptr) return;
     folder_stamp now;
@@ -208,13 +209,33 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
 }
 
 void folder_cache::forget(const std::string& hostfolder) {
+    changed(hostfolder);
     if (kept.folder == hostfolder) let_go();
     recent.forget(hostfolder);
 }
 
 void folder_cache::clear() {
+    ++steps;  // nothing found before holds after
     let_go();
     recent.clear();
+}
+
+namespace {
+
+bool lies_below(const std::string& hostpath, const std::string& folder) {
+    if (hostpath.size() <= folder.size() || hostpath.compare(0, folder.size(), folder) != 0) return false;
+    return folder.back() == '/' || hostpath[folder.size()] == '/';
+}
+
+}  // namespace
+
+bool folder_cache::holds_below(const lookup_mark& since, const std::string& hostpath) const {
+    if (!stepping || since.step != steps || changes - since.changes > changedfolders.size()) return false;
+    for (unsigned long change = since.changes + 1; change <= changes; ++change) {
+        const std::string& folder = changedfolders[change % changedfolders.size()];
+        if (!folder.empty() && lies_below(hostpath, folder)) return false;
+    }
+    return true;
 }
 
 folder_cache& host_folders() {

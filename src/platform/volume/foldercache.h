@@ -7,6 +7,7 @@
 
 #include "platform/internal.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -87,6 +88,21 @@ public:
         let_go();
     }
 
+    // Where a lookup through the cached listings stood: in which step and
+    // after how many of the listings' changes (see holds_below).
+    struct lookup_mark {
+        unsigned long step = 0;  // 0: outside a step
+        unsigned long changes = 0;
+    };
+    lookup_mark mark() const { return {stepping ? steps : 0, changes}; }
+    // Whether what a lookup found at `hostpath` in a step, made at `since`,
+    // is still what a lookup would find: the step lives on, and no listing
+    // of a folder above the path has been noted or forgotten since. Folders
+    // changed from outside count as the step checked them (see step).
+    bool holds_below(const lookup_mark& since, const std::string& hostpath) const;
+    // Whether lookups now use the cached listings unchecked (see trusting).
+    bool trusting_now() const { return trusted; }
+
     // The folder's stamp: the cached one where this step has checked it
     // already, else the folder's own; false when it is no folder.
     bool stamp_of(const std::string& hostfolder, folder_stamp* stamp);
@@ -108,10 +124,15 @@ private:
     };
     void let_go();
     bool checked_in_step(const cached& entry) const { return stepping && entry.checked == steps; }
+    void changed(const std::string& hostfolder) { changedfolders[++changes % changedfolders.size()] = hostfolder; }
 
     bool trusted = false;
     bool stepping = false;
     unsigned long steps = 0;
+    // The folders whose listings were noted or forgotten last, by the count
+    // of such changes.
+    unsigned long changes = 0;
+    std::array<std::string, 8> changedfolders;
     struct {
         std::string folder;
         int descriptor = -1;
