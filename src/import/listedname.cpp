@@ -1,5 +1,6 @@
 #include "import/listedname.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -26,7 +27,9 @@ bool NextWordIsDir(const char* line, std::size_t length, std::size_t from) {
 // A name that leads out of the area's folder, or onto another drive: DOS
 // would open something else than a file of the folder.
 bool LeadsElsewhere(std::string_view name) {
-    if (name.find_first_of("\\/") != std::string_view::npos) return true;
+    // find_first_of looks every character up in the set with a call of
+    // its own; this is asked of every listed name.
+    if (std::any_of(name.begin(), name.end(), IsPathSeparator)) return true;
     if (name == "." || name == "..") return true;
     return name.size() >= 2 && name[1] == ':';
 }

@@ -136,7 +136,11 @@ bool dos_name_opens_as_given(std::string_view name) {
 }
 
 bool dos_device_name(std::string_view name) {
-    std::string base = dos_upper(std::string(name.substr(0, name.find('.'))));
+    std::string_view stem = name.substr(0, name.find('.'));
+    // No device's name is shorter than three letters or longer than six:
+    // most names are told apart without an upper-case copy.
+    if (stem.size() < 3 || stem.size() > 6) return false;
+    std::string base = dos_upper(std::string(stem));
     static constexpr std::string_view plain[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
     for (std::string_view device : plain)
         if (base == device) return true;
