@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos/drivemap.h"
 #include "platform/text/dosname.h"
@@ -48,6 +49,8 @@ int drive_letter_of(const char* path) {
 // Splits at both separators; ".." never climbs above the first component,
 // as the parent of a drive's root is the root itself.
 void add_components(std::string_view text, std::vector<std::string>* parts) {
+    // Room for a usual path's components at once, not grown one by one.
+    parts->reserve(parts->size() + 8);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = start;
@@ -160,6 +163,9 @@ struct found_folder {
     std::string hostpath;  // "" on a volume of no host files
     bool linked = false;
     folder_cache::lookup_mark mark;
+    // Whether each component names one entry alone, so that nothing is
+    // found by the path but below this folder; told when first asked.
+    std::optional<bool> alone;
 };
 
 constexpr std::size_t foundfolders = 4;
@@ -181,8 +187,8 @@ bool kept_for(const found_folder& folder, const location& place, std::size_t cou
 
 // The folder kept for the first `count` components of the place, while
 // the walk from the root would find it the same way.
-const found_folder* remembered(const location& place, std::size_t count) {
-    for (const found_folder& folder : last_found().kept)
+found_folder* remembered(const location& place, std::size_t count) {
+    for (found_folder& folder : last_found().kept)
         if (kept_for(folder, place, count))
             return host_folders().holds_below(folder.mark, folder.hostpath) ? &folder : nullptr;
     return nullptr;
@@ -191,9 +197,10 @@ const found_folder* remembered(const location& place, std::size_t count) {
 // Only a folder found in a step with every listing on the way checked in
 // it (not trusted unchecked) is kept, so that a lookup that uses it has
 // the step's check of each folder behind it.
-void remember(const location& place, std::size_t count, const found_entry& found) {
-    folder_cache::lookup_mark mark = host_folders().mark();
-    if (mark.step == 0 || host_folders().trusting_now() || !found.folder) return;
+bool folders_kept_now() { return host_folders().mark().step != 0 && !host_folders().trusting_now(); }
+
+found_folder* remember(const location& place, std::size_t count, const found_entry& found) {
+    if (!folders_kept_now() || !found.folder) return nullptr;
     found_folders& all = last_found();
     auto same = std::find_if(all.kept.begin(), all.kept.end(),
                              [&](const found_folder& folder) { return kept_for(folder, place, count); });
@@ -203,7 +210,21 @@ void remember(const location& place, std::size_t count, const found_entry& found
     slot.inner = found.inner;
     slot.hostpath = found.where->host_path(found.inner);
     slot.linked = found.linked;
-    slot.mark = mark;
+    slot.mark = host_folders().mark();
+    slot.alone.reset();
+    return &slot;
+}
+
+bool named_alone(const found_folder& folder) {
+    std::string inner;
+    for (const std::string& part : folder.parts) {
+        std::shared_ptr<const folder_listing> listing = folder.where->list(inner);
+        if (listing == nullptr) return false;
+        std::vector<const folder_entry*> named = entries_named(*listing, part);
+        if (named.size() != 1) return false;
+        inner = path_join(inner, named.front()->name);
+    }
+    return true;
 }
 
 bool walk_from_root(const location& place, std::size_t count, found_entry* out) {
@@ -213,32 +234,42 @@ bool walk_from_root(const location& place, std::size_t count, found_entry* out) 
     return find_below(place, 0, count, false, out);
 }
 
+enum class kept_lookup { found, absent, unsure };
+
+// The last component below the kept folder of the rest: not there is
+// final where no other entry by the folder's names could hold it.
+kept_lookup find_last_below(const location& place, std::size_t count, found_folder& folder, found_entry* out) {
+    out->where = folder.where;
+    out->inner = folder.inner;
+    out->folder = true;
+    if (find_below(place, count - 1, count, folder.linked, out)) return kept_lookup::found;
+    if (!folder.alone) folder.alone = named_alone(folder);
+    return *folder.alone ? kept_lookup::absent : kept_lookup::unsure;
+}
+
 // Finds the place below a folder kept for it or for its folder, or else
 // finds its folder first and keeps it, as the next lookups on the drive
 // are mostly in the same folder; a folder found is kept. The first entry
 // by a name leads there; where the rest is not found below it, the walk
-// from the root decides, as another entry by the same name may hold it.
-bool find_below_kept(const location& place, std::size_t count, found_entry* out) {
+// from the root decides, unless each name on the way names one entry.
+kept_lookup find_below_kept(const location& place, std::size_t count, found_entry* out) {
     if (const found_folder* folder = remembered(place, count)) {
         out->where = folder->where;
         out->inner = folder->inner;
         out->folder = true;
         out->linked = folder->linked;
-        return true;
+        return kept_lookup::found;
     }
-    if (count == 0) return false;
-    if (const found_folder* folder = remembered(place, count - 1)) {
-        out->where = folder->where;
-        out->inner = folder->inner;
-        out->folder = true;
-        if (!find_below(place, count - 1, count, folder->linked, out)) return false;
-    } else {
-        if (!walk_from_root(place, count - 1, out) || !out->folder) return false;
-        remember(place, count - 1, *out);
-        if (!find_below(place, count - 1, count, out->linked, out)) return false;
+    if (count == 0) return kept_lookup::unsure;
+    found_folder* folder = remembered(place, count - 1);
+    if (folder == nullptr) {
+        if (!folders_kept_now() || !walk_from_root(place, count - 1, out)) return kept_lookup::unsure;
+        folder = remember(place, count - 1, *out);
+        if (folder == nullptr) return kept_lookup::unsure;
     }
-    remember(place, count, *out);
-    return true;
+    kept_lookup found = find_last_below(place, count, *folder, out);
+    if (found == kept_lookup::found) remember(place, count, *out);
+    return found;
 }
 
 }  // namespace
@@ -250,7 +281,10 @@ bool find_parts(const location& place, std::size_t count, found_entry* out) {
     // The names by which DOS reaches each component are asked for rarely,
     // and only a walk from the root gives them.
     bool keeps = place.ondrive && out->shown == nullptr;
-    if (keeps && find_below_kept(place, count, out)) return true;
+    if (keeps) {
+        kept_lookup kept = find_below_kept(place, count, out);
+        if (kept != kept_lookup::unsure) return kept == kept_lookup::found;
+    }
     if (!walk_from_root(place, count, out)) return false;
     if (keeps) remember(place, count, *out);
     return true;
