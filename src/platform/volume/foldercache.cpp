@@ -20,6 +20,18 @@ folder_stamp stamp_from(const struct stat& status) {
             static_cast<long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
 }
 
+// A name that is its own DOS name under either emulator's rule: plain
+// characters in upper case, no "~" and no alias. No other name of the
+// folder folds to it (it was made only where none did), and it takes no
+// part in the numbering of aliases, so that a lookup finds it by its DOS
+// form on the disk as surely as in a listing.
+bool left_out_when_created(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 128 || c == '~' || (c >= 'a' && c <= 'z')) return false;
+    return !name.empty() && !dos_name_needs_alias(name, dos_naming::dosbox) &&
+           !dos_name_needs_alias(name, dos_naming::dosbox_x);
+}
+
 }  // namespace
 
 bool folder_stamp_of(const std::string& hostfolder, folder_stamp* stamp) {
@@ -148,9 +160,17 @@ std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfol
 }
 
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
+    return listing(hostfolder, true);
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing_to_find(const std::string& hostfolder) {
+    return listing(hostfolder, false);
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder, bool whole) {
     // Made the most recent even when it is found out of date: it is then
     // read again and kept as the most recent, or forgotten.
-    if (cached* entry = recent.use(hostfolder)) {
+    if (cached* entry = recent.use(hostfolder); entry != nullptr && !(whole && entry->leftout)) {
         folder_stamp stamp;
         if (trusted || checked_in_step(*entry) || (folder_stamp_of(hostfolder, &stamp) && entry->stamp == stamp)) {
             if (!trusted) entry->checked = steps;
@@ -202,9 +222,22 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
         forget(hostfolder);
         return;
     }
-    entry->entries->add({name, false, false});
+    if (left_out_when_created(name))
+        entry->leftout = true;
+    else
+        entry->entries->add({name, false, false});
     entry->stamp = now;
     entry->checked = steps;
+}
+
+std::string folder_cache::created_name(const std::string& hostfolder, std::string_view name) {
+    const cached* entry = recent.peek(hostfolder);
+    if (entry == nullptr || !entry->leftout) return "";
+    std::string shown = dos_upper(std::string(name));
+    if (!left_out_when_created(shown)) return "";
+    struct stat status;
+    if (::lstat(path_join(hostfolder, shown).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+    return shown;
 }
 
 void folder_cache::forget(const std::string& hostfolder) {
