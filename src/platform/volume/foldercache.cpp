@@ -64,10 +64,6 @@ folder_entry entry_of(const std::string& hostfolder, const char* name, unsigned 
     return entry;
 }
 
-// Whether a name may move the number of an alias that DOSBox gives a
-// folder: it has one itself, or it looks like one.
-bool counts_for_aliases(const char* name) { return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name); }
-
 // Each entry of an open folder, with the type the listing gives it, read
 // straight from the system: the library's directory stream would stat the
 // folder once more and allocate a buffer for every folder read. A read
@@ -88,11 +84,10 @@ void each_entry(int folder, Visit visit) {
     }
 }
 
-// A host folder's entries, or its folders alone. The stamp is taken from
-// the folder opened for reading, so that it is the stamp of the very folder
-// read. With `keep` the folder is left open and its descriptor given there.
-std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp,
-                                             int* keep = nullptr) {
+// A host folder's entries. The stamp is taken from the folder opened for
+// reading, so that it is the stamp of the very folder read. With `keep`
+// the folder is left open and its descriptor given there.
+std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, folder_stamp* stamp, int* keep) {
     terminal_wait wait;
     int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return nullptr;
@@ -107,14 +102,9 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     // A folder's size is about what its entries take on the disk, at
     // least 24 bytes each on the usual file systems: room for that many,
     // within reason, spares the listing its moves as it grows.
-    if (!foldersonly) entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
+    entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
     each_entry(folder, [&](const char* name, unsigned char listed) {
-        unsigned char type = type_of(hostfolder, name, listed);
-        // A walk for folders passes over the files (and the links, which
-        // it does not follow) without making entries; only a file that
-        // takes part in the numbering of the folders' aliases is kept.
-        if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
-        entries->add(entry_of(hostfolder, name, type));
+        entries->add(entry_of(hostfolder, name, type_of(hostfolder, name, listed)));
     });
     if (keep != nullptr)
         *keep = folder;
@@ -155,8 +145,11 @@ bool holds_no_folder(const std::string& hostfolder) {
 
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder) {
     if (holds_no_folder(hostfolder)) return std::make_shared<folder_listing>();
-    folder_stamp unused;
-    return read_entries(hostfolder, true, &unused);
+    // A folder that holds folders is read whole and cached: the walk finds
+    // each of its folders by the path through it, which reads it whole
+    // anyway. A listing of its folders alone beside it was a second read of
+    // every such folder, and held a CD's root of 100,000 folders twice.
+    return host_folders().listing(hostfolder);
 }
 
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
@@ -182,7 +175,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
     folder_stamp stamp;
     let_go();
     int descriptor = -1;
-    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
+    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, &stamp, stepping ? &descriptor : nullptr);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;

@@ -134,8 +134,9 @@ private:
     lru_cache<std::string, cached> recent;  // by host folder
 };
 
-// The folders in a host folder (not the links to folders), read afresh and
-// not cached; null when it cannot be read.
+// The listing for a walk of a host folder's folders: empty where the
+// folder's link count shows it holds none, else its whole cached listing
+// (the walk passes over its files and links); null when it cannot be read.
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder);
 
 // The one cache of the program's host folders.

@@ -70,10 +70,11 @@ public:
     // The name of a file this program created in the folder that `name`
     // finds and list_to_find left out; "" when there is none.
     virtual std::string created_name(const std::string& /*folder*/, std::string_view /*name*/) { return ""; }
-    // The folders of a folder alone (no links), for a walk of a tree: a
-    // walk passes through every folder of a CD once, and caching whole
-    // listings of them would only push out the listings the import is
-    // about to use.
+    // A listing holding the folders of a folder, for a walk of a tree,
+    // which passes over any files and links it holds as well. By default
+    // the folders alone (no links): a walk passes through every folder of
+    // a CD once, and caching whole listings of them would only push out
+    // the listings the import is about to use.
     virtual std::shared_ptr<const folder_listing> list_folders(const std::string& folder) {
         std::shared_ptr<const folder_listing> all = list(folder);
         if (all == nullptr) return nullptr;
