@@ -88,7 +88,7 @@ bool DosFile::open_writing(const char* dospath, bool append) {
         descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
     }
     if (descriptor < 0) return false;
-    dos_note_written(dospath);
+    dos_note_written_host(host);
     // An import appends a CD's files to its .FA and .FAD files in small
     // pieces: a larger buffer makes fewer, larger writes.
     writebuffer = std::make_unique_for_overwrite<char[]>(writebuffersize);

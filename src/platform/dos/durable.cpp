@@ -80,6 +80,8 @@ void dos_note_written(const char* path) {
     if (!host.empty()) NoteWrittenHost(doslayer::host_folder_of(host));
 }
 
+void dos_note_written_host(const std::string& hostpath) { NoteWrittenHost(doslayer::host_folder_of(hostpath)); }
+
 std::string dos_sync_written() {
     std::string failure;
     for (auto& [device, fd] : WrittenFileSystems()) {

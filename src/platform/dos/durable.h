@@ -27,6 +27,8 @@ bool dos_sync_folder(const char* folder);
 // opened for writing through the DOS services notes its own, and others
 // (the log, written as a stream) are noted by their DOS path.
 void dos_note_written(const char* path);
+// The same for a file whose host path is known.
+void dos_note_written_host(const std::string& hostpath);
 // Makes everything written to the noted file systems reach the disk, one
 // syncfs each, and forgets them. Empty when all were synced, else the
 // system's reason for the first that was not.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/terminalwait.h"
@@ -30,6 +31,30 @@ bool left_out_when_created(std::string_view name) {
         if (static_cast<unsigned char>(c) >= 128 || c == '~' || (c >= 'a' && c <= 'z')) return false;
     return !name.empty() && !dos_name_needs_alias(name, dos_naming::dosbox) &&
            !dos_name_needs_alias(name, dos_naming::dosbox_x);
+}
+
+// The filter of the names left out: 2^21 bits, three a name, so that even
+// the 200,000 names of 100,000 areas leave a name not made there one
+// chance in 70 of a stat to tell; the same 256 KB for every run.
+constexpr std::size_t leftoutbits = std::size_t{1} << 21;
+
+template <typename Visit>
+void each_leftout_bit(std::string_view name, Visit visit) {
+    uint64_t hash = std::hash<std::string_view>{}(name);
+    uint64_t step = (hash >> 32) | 1;
+    for (uint64_t bit = 0; bit < 3; ++bit) visit((hash + bit * step) & (leftoutbits - 1));
+}
+
+void note_leftout(std::vector<uint64_t>& filter, std::string_view name) {
+    if (filter.empty()) filter.assign(leftoutbits / 64, 0);
+    each_leftout_bit(name, [&](uint64_t bit) { filter[bit / 64] |= uint64_t{1} << (bit % 64); });
+}
+
+bool maybe_leftout(const std::vector<uint64_t>& filter, std::string_view name) {
+    if (filter.empty()) return false;
+    bool all = true;
+    each_leftout_bit(name, [&](uint64_t bit) { all = all && (filter[bit / 64] & (uint64_t{1} << (bit % 64))) != 0; });
+    return all;
 }
 
 }  // namespace
@@ -163,7 +188,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing_to_find(const std::s
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder, bool whole) {
     // Made the most recent even when it is found out of date: it is then
     // read again and kept as the most recent, or forgotten.
-    if (cached* entry = recent.use(hostfolder); entry != nullptr && !(whole && entry->leftout)) {
+    if (cached* entry = recent.use(hostfolder); entry != nullptr && !(whole && !entry->leftout.empty())) {
         folder_stamp stamp;
         if (trusted || checked_in_step(*entry) || (folder_stamp_of(hostfolder, &stamp) && entry->stamp == stamp)) {
             if (!trusted) entry->checked = steps;
@@ -180,7 +205,7 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
         forget(hostfolder);
         return nullptr;
     }
-    recent.keep(hostfolder, {stamp, entries, steps});
+    recent.keep(hostfolder, {stamp, entries, steps, {}, {}, 0});
     if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
     return entries;
 }
@@ -215,9 +240,10 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
         forget(hostfolder);
         return;
     }
-    if (left_out_when_created(name))
-        entry->leftout = true;
-    else
+    if (left_out_when_created(name)) {
+        note_leftout(entry->leftout, name);
+        entry->justmade[entry->nextmade++ % entry->justmade.size()] = name;
+    } else
         entry->entries->add({name, false, false});
     entry->stamp = now;
     entry->checked = steps;
@@ -225,9 +251,10 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
 
 std::string folder_cache::created_name(const std::string& hostfolder, std::string_view name) {
     const cached* entry = recent.peek(hostfolder);
-    if (entry == nullptr || !entry->leftout) return "";
+    if (entry == nullptr || entry->leftout.empty()) return "";
     std::string shown = dos_upper(std::string(name));
-    if (!left_out_when_created(shown)) return "";
+    if (!left_out_when_created(shown) || !maybe_leftout(entry->leftout, shown)) return "";
+    if (std::find(entry->justmade.begin(), entry->justmade.end(), shown) != entry->justmade.end()) return shown;
     struct stat status;
     if (::lstat(path_join(hostfolder, shown).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
     return shown;

@@ -7,10 +7,13 @@
 
 #include "platform/internal.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lrucache.h"
 #include "platform/volume/volume.h"
@@ -117,7 +120,14 @@ private:
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
         unsigned long checked = 0;  // the step in which the stamp was last found current
-        bool leftout = false;       // files this program created are left out of `entries`
+        // The names of the files this program created that `entries` leaves
+        // out, as a filter of their hashes: no bit of a name clear, no such
+        // file. Empty while none is left out.
+        std::vector<uint64_t> leftout;
+        // The last few of them, which the run asks for again as it writes
+        // them: found without a stat, as a listing would find them.
+        std::array<std::string, 4> justmade;
+        std::size_t nextmade = 0;
     };
     std::shared_ptr<const folder_listing> listing(const std::string& hostfolder, bool whole);
     void let_go();
