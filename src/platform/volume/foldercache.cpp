@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -243,8 +242,9 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
     if (left_out_when_created(name)) {
         note_leftout(entry->leftout, name);
         entry->justmade[entry->nextmade++ % entry->justmade.size()] = name;
-    } else
+    } else {
         entry->entries->add({name, false, false});
+    }
     entry->stamp = now;
     entry->checked = steps;
 }
