@@ -1,5 +1,6 @@
 #include "platform/archiveahead.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,8 @@ struct slot {
     archive_description found;  // written before the claim is done
 };
 
-bool ReadAhead(const std::string& host, std::size_t limit, slot& place) {
-    int descriptor = open_plain_file(host.c_str(), place.status, nullptr);
+bool ReadAhead(int folder, const std::string& host, std::size_t limit, slot& place) {
+    int descriptor = open_plain_file_at(folder, host.c_str(), place.status, nullptr);
     if (descriptor < 0) return false;  // the caller meets the failure itself, in its own words
     place.found = read_archive_description(descriptor, limit);
     ::close(descriptor);
@@ -35,28 +36,52 @@ bool SameTime(const struct timespec& one, const struct timespec& other) {
 }
 
 // Whether the host file is the one read ahead, as it was when it was read.
-bool Unchanged(const std::string& host, const struct stat& then) {
+bool Unchanged(int folder, const std::string& host, const struct stat& then) {
     struct stat now;
-    return ::stat(host.c_str(), &now) == 0 && now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
+    return ::fstatat(folder, host.c_str(), &now, 0) == 0 && now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
            now.st_size == then.st_size && SameTime(now.st_mtim, then.st_mtim) && SameTime(now.st_ctim, then.st_ctim);
 }
 
 }  // namespace
 
 struct archive_ahead::job : ahead_work {
-    std::vector<std::string> hosts;  // "" for an archive the caller reads
+    // The host folder of the first archive, held open: a file in it is
+    // opened and checked by its name alone, not by its whole path again.
+    int folder = -1;
+    std::vector<std::string> hosts;  // in `folder`, or a whole path; "" for an archive the caller reads
     std::unique_ptr<slot[]> slots;
     std::size_t limit = 0;
     std::atomic<bool> dropped{false};
     std::atomic<unsigned> asked{0};        // archives the caller has come to
     std::atomic<unsigned> wakeat{asleep};  // the helper sleeps until `asked` comes to this
 
+    ~job() override {
+        if (folder >= 0) ::close(folder);
+    }
+
+    // The archives' host paths, those in the first one's folder by name.
+    void find(const std::vector<std::string>& paths, std::size_t count) {
+        hosts.reserve(count);
+        std::string within;
+        for (std::size_t index = 0; index < count; ++index) {
+            std::string host = dos_host_file_to_read(paths[index].c_str());
+            std::size_t slash = host.rfind('/');
+            if (folder < 0 && slash != std::string::npos && slash > 0) {
+                within = host.substr(0, slash + 1);
+                folder = ::open(within.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            }
+            if (folder >= 0 && slash + 1 == within.size() && host.compare(0, within.size(), within) == 0)
+                host.erase(0, within.size());
+            hosts.push_back(std::move(host));
+        }
+    }
+
     void run() override {
         for (unsigned index = 0; index < hosts.size(); ++index) {
             if (!turn(index)) return;
             slot& place = slots[index];
             if (hosts[index].empty() || !place.claim.helper_takes()) continue;
-            place.claim.helper_done(ReadAhead(hosts[index], limit, place));
+            place.claim.helper_done(ReadAhead(folder, hosts[index], limit, place));
         }
     }
 
@@ -72,6 +97,20 @@ struct archive_ahead::job : ahead_work {
             seen = asked.load();  // after the wake was asked for: a caller that came meanwhile is seen
             if (index >= seen + window && !dropped.load()) asked.wait(seen);
             wakeat.store(asleep);
+        }
+    }
+
+    // While the helper reads the archive at `index`, the caller reads one
+    // further on that no one has taken, the farthest the window holds, so
+    // that the two do not meet: reading an archive costs more than the
+    // rest of the import's work for it, and the caller would only wait.
+    void help(unsigned index) {
+        slot& wanted = slots[index];
+        unsigned end = static_cast<unsigned>(std::min<std::size_t>(hosts.size(), index + window));
+        for (unsigned other = end; wanted.claim.under_way() && other-- > index + 1;) {
+            slot& place = slots[other];
+            if (!hosts[other].empty() && place.claim.helper_takes())
+                place.claim.helper_done(ReadAhead(folder, hosts[other], limit, place));
         }
     }
 
@@ -113,9 +152,11 @@ archive_ahead::~archive_ahead() {
 archive_description archive_ahead::read(std::size_t index, const char* path) {
     if (current != nullptr && index < current->hosts.size()) {
         current->reached(static_cast<unsigned>(index));
+        current->help(static_cast<unsigned>(index));
         slot& place = current->slots[index];
         const std::string& host = current->hosts[index];
-        if (!host.empty() && place.claim.caller_finds() && Unchanged(host, place.status)) return std::move(place.found);
+        if (!host.empty() && place.claim.caller_finds() && Unchanged(current->folder, host, place.status))
+            return std::move(place.found);
     }
     return read_archive_description(path, textlimit);
 }

@@ -44,6 +44,8 @@ void ahead_claim::helper_done(bool done) {
     if (state.exchange(done ? made : failed, std::memory_order_acq_rel) == caller_waits) state.notify_all();
 }
 
+bool ahead_claim::under_way() const { return state.load(std::memory_order_relaxed) == helper_makes; }
+
 bool ahead_claim::caller_finds() {
     int expected = open_slot;
     // Not reached yet: the caller makes it, and no helper does.

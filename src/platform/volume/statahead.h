@@ -44,14 +44,17 @@ void take_back_ahead(const std::shared_ptr<ahead_work>& work);
 // over it).
 class ahead_claim {
 public:
-    // The helper's: false when the caller has it.
+    // The helper's, or the caller's for an item further on, made ahead as
+    // the helper makes it: false when someone has it.
     bool helper_takes();
-    // The helper made it (or failed to); wakes the caller waiting for it.
+    // It was made (or failed to be); wakes the caller waiting for it.
     void helper_done(bool made);
     // The caller's: true when the helper made it (waited for while under
     // way); false when the caller is to make it itself: no helper had
     // reached it (none will now), or the helper's failed.
     bool caller_finds();
+    // Whether the helper is making it now.
+    bool under_way() const;
 
 private:
     std::atomic<int> state{0};
