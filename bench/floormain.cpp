@@ -5,6 +5,7 @@
 //   pelmo_bench_floor parallel CD OUT PLAN FORMAT RESULT   the same, its stats
 //                                on as many threads as the import's
 //   pelmo_bench_floor iso IMAGE OUT PLAN FORMAT RESULT  a CD image (.iso)
+//   pelmo_bench_floor zip CD OUT PLAN 5 RESULT          the zips of a CD in a folder
 //   pelmo_bench_floor plan OUT PLAN     writes down what an import wrote in OUT
 //
 // PLAN is what the import of the same CD and format wrote (floorplan.h);
@@ -20,6 +21,7 @@
 #include "runresult.h"
 #include "statpool.h"
 #include "tightfloor.h"
+#include "zipfloor.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "plan") {
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 7) {
-        std::fputs("usage: pelmo_bench_floor tight|parallel|iso CD OUT PLAN FORMAT RESULT\n"
+        std::fputs("usage: pelmo_bench_floor tight|parallel|iso|zip CD OUT PLAN FORMAT RESULT\n"
                    "       pelmo_bench_floor plan OUT PLAN\n",
                    stderr);
         return 2;
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
         seconds = RunTightFloor(cd, out, plan, format, statpool::ImportThreads());
     else if (mode == "iso")
         seconds = RunIsoFloor(cd, out, plan, format);
+    else if (mode == "zip")
+        seconds = RunZipFloor(cd, out, plan);
     else
         return 2;
     WriteRunResult(argv[6], seconds, ProcessorSeconds() - cpubefore);

@@ -9,10 +9,12 @@
 // description search (format 5) over 10,000 zips against format 4 over the
 // same files listed in FILES.BBS.
 //
-//   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [--program=PELMO] [benchmark flags]
+//   pelmo_bench [--work=FOLDER] [--dirs=N] [--files=N] [--areas=N] [--program=PELMO] [benchmark flags]
 //
 // --program names the pelmo whose /B is timed (the one built beside the
-// benchmark by default).
+// benchmark by default). --areas gives the areas of the CD of many small
+// areas whose peaks are compared with those of 1,000 such areas (100,000;
+// 0 leaves the comparison out).
 //
 // The default is 1000 directories of 100 files and nine rounds, each
 // running every kind once; the ratios are the medians of the rounds'
@@ -54,8 +56,9 @@ struct settings {
     fs::path setup;     // pelmo_bench_setup
     fs::path launcher;  // pelmo_bench_peak
     fs::path program = PELMO_PROGRAM;
-    bool batch = false;  // the program has /B
-    int core = -1;       // the processor of the one-core runs (--core, default the last one allowed)
+    bool batch = false;      // the program has /B
+    int core = -1;           // the processor of the one-core runs (--core, default the last one allowed)
+    int manyareas = 100000;  // the areas of the CD of many small areas; 0 leaves it out
 };
 settings options;
 
@@ -173,13 +176,12 @@ std::vector<std::string> ImportArguments(const fs::path& cd, int format) {
 
 // Imports the CD (a folder or an image) once and writes down what the
 // import wrote, area by area, for the floors to write the same amount.
-fs::path MakePlan(const fs::path& cd, int format, const std::string& name) {
+fs::path MakePlan(const fs::path& cd, int format, const std::string& name, int expected = options.shape.directories) {
     RunChild(ImportArguments(cd, format));
     fs::path plan = options.work / ("plan-" + name);
     std::size_t areas = WriteFloorPlan(RunFolder().string(), plan.string());
-    if (areas != static_cast<std::size_t>(options.shape.directories))
-        std::fprintf(stderr, "warning: the import of %s made %zu areas, %d expected\n", cd.c_str(), areas,
-                     options.shape.directories);
+    if (areas != static_cast<std::size_t>(expected))
+        std::fprintf(stderr, "warning: the import of %s made %zu areas, %d expected\n", cd.c_str(), areas, expected);
     return plan;
 }
 
@@ -280,6 +282,8 @@ void ParseOwnFlags(int argc, char** argv) {
             options.shape.directories = std::atoi(flag.c_str() + 7);
         else if (flag.rfind("--files=", 0) == 0)
             options.shape.filesperdirectory = std::atoi(flag.c_str() + 8);
+        else if (flag.rfind("--areas=", 0) == 0)
+            options.manyareas = std::atoi(flag.c_str() + 8);
         else if (flag.rfind("--program=", 0) == 0)
             options.program = fs::absolute(flag.substr(10));
         else if (flag.rfind("--core=", 0) == 0)
@@ -427,14 +431,65 @@ bool MeetsTargets(const std::vector<kind>& kinds, const std::vector<growth>& gro
     return met;
 }
 
+// Many small areas: the peaks of the imports (formats 0 and 4, headless
+// and /B) over a CD of `manyareas` directories of 10 files against the
+// same over 1,000 of them. What a run holds for each area it has imported
+// (the FA folder's listing, the CD root's, the list of every directory of
+// format 4) shows here, where twice the directories of 100 files hide it.
+constexpr synthcdshape fewareas{1000, 10};
+
+struct areapeaks {
+    std::string name;
+    long few = 0, many = 0;
+};
+
+std::vector<areapeaks> MeasureManyAreas() {
+    std::vector<areapeaks> peaks;
+    if (options.manyareas <= 0) return peaks;
+    fs::path few = EnsureCD(fewareas);
+    fs::path many = EnsureCD({options.manyareas, fewareas.filesperdirectory});
+    for (int format : {0, 4}) {
+        std::string f = std::to_string(format);
+        peaks.push_back({"import_format" + f, RunChild(ImportArguments(few, format)).maxrsskb,
+                         RunChild(ImportArguments(many, format)).maxrsskb});
+        if (!options.batch) continue;
+        int definition = BatchDefinition(format);
+        peaks.push_back(
+            {"batch_format" + f, RunBatchChild(few, definition).maxrsskb, RunBatchChild(many, definition).maxrsskb});
+    }
+    return peaks;
+}
+
+bool ManyAreasMeetTargets(const std::vector<areapeaks>& peaks) {
+    if (peaks.empty()) return true;
+    std::printf("\nPeaks, %d directories of %d files against %d of them:\n", options.manyareas,
+                fewareas.filesperdirectory, fewareas.directories);
+    for (const areapeaks& each : peaks)
+        std::printf("  %-16s %6.2f MB against %6.2f MB (%+.1f%%)\n", each.name.c_str(),
+                    static_cast<double>(each.many) / 1024.0, static_cast<double>(each.few) / 1024.0,
+                    100.0 * static_cast<double>(each.many - each.few) / static_cast<double>(each.few));
+    std::puts("Targets:");
+    bool met = true;
+    for (const areapeaks& each : peaks) {
+        std::string what = each.name + ", " + std::to_string(options.manyareas) + " areas";
+        met &= Verdict((what + ": peak").c_str(), static_cast<double>(each.many) / 1024.0, 16.0, " MB");
+        met &= Verdict((what + ": growth").c_str(),
+                       100.0 * static_cast<double>(each.many - each.few) / static_cast<double>(each.few), 10.0, "%");
+    }
+    return met;
+}
+
 // The archive description search: 10,000 zips with a FILE_ID.DIZ each in
 // 100 folders, against format 4 reading the same descriptions from each
 // folder's FILES.BBS.
 constexpr synthcdshape zipshape{100, 100, true};
 
+// The zip floor (zipfloor.cpp) writes what format 5 wrote.
 std::vector<kind> ArchiveKinds() {
     fs::path zips = EnsureCD(zipshape);
-    return {ChildKind("zips_format4", ImportArguments(zips, 4)), ChildKind("zips_format5", ImportArguments(zips, 5))};
+    fs::path plan = MakePlan(zips, 5, "zips5", zipshape.directories);
+    return {ChildKind("zips_format4", ImportArguments(zips, 4)), ChildKind("zips_format5", ImportArguments(zips, 5)),
+            ChildKind("zip_floor", FloorArguments("zip", zips, plan, 5))};
 }
 
 growth MeasureArchiveGrowth() {
@@ -448,7 +503,7 @@ bool ArchiveFiguresMeetTargets(const growth& grown) {
     long files = TotalFiles(zipshape);
     std::printf("\nArchive descriptions, %d directories x %d zips (%ld files), median of %zu rounds:\n",
                 zipshape.directories, zipshape.filesperdirectory, files, measured["zips_format5"].size());
-    for (const char* name : {"zips_format4", "zips_format5"})
+    for (const char* name : {"zips_format4", "zips_format5", "zip_floor"})
         std::printf("  %-16s %8.3f s  %9.0f files/s  peak %6.2f MB\n", name, MedianSeconds(name),
                     static_cast<double>(files) / MedianSeconds(name), static_cast<double>(PeakKB(name)) / 1024.0);
     std::printf("  peak of zips_format5, twice the directories %6.2f MB, twice the zips per directory %6.2f MB\n",
@@ -456,6 +511,7 @@ bool ArchiveFiguresMeetTargets(const growth& grown) {
     std::puts("Targets:");
     bool met = Verdict("format 5 on zips / format 4 on their FILES.BBS", MedianRatio("zips_format5", "zips_format4"),
                        2.0, "x");
+    met &= Verdict("format 5 on zips / zip floor", MedianRatio("zips_format5", "zip_floor"), 1.5, "x");
     met &= Verdict("format 5 peak memory", static_cast<double>(grown.base) / 1024.0, 16.0, " MB");
     met &= Verdict("format 5 peak growth, twice the directories", LargestGrowth({grown}, &growth::moredirs), 10.0, "%");
     met &= Verdict("format 5 peak growth, twice the zips", LargestGrowth({grown}, &growth::morefiles), 10.0, "%");
@@ -496,8 +552,10 @@ int main(int argc, char** argv) {
 
     std::vector<growth> growths = MeasureGrowths();
     growth archivegrowth = MeasureArchiveGrowth();
+    std::vector<areapeaks> manyareas = MeasureManyAreas();
     PrintFigures(kinds, growths, nobatch);
     bool met = MeetsTargets(kinds, growths);
     met = ArchiveFiguresMeetTargets(archivegrowth) && met;
+    met = ManyAreasMeetTargets(manyareas) && met;
     return met ? 0 : 1;
 }

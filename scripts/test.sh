@@ -47,7 +47,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # driven in a terminal, and the thread that describes a CD folder's files
 # ahead against the import. A crash (signal_restore) meets
 # ThreadSanitizer's own handler, which ends with a status of its own.
-ctestargs=(-R '^(terminal[.]|StatAhead[.]|FileLookup[.]|DriveTest[.]|FileListImport[.]|Import[.]|Recursive[.]|HostileCDTest[.])' -E 'signal_restore')
+ctestargs=(-R '^(terminal[.]|StatAhead[.]|ArchiveAhead[.]|ArchiveSearch[.]|FileLookup[.]|DriveTest[.]|FileListImport[.]|Import[.]|Recursive[.]|HostileCDTest[.])' -E 'signal_restore')
 TSAN_OPTIONS=halt_on_error=1 run_suite "terminal and import tests under ThreadSanitizer" build/tsan -DPELMO_SANITIZE_THREAD=ON
 echo "== fuzz targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) =="
 fuzz/run.sh "${PELMO_FUZZ_SECONDS:-20}" || failed+=("fuzz targets")

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,31 @@ TEST(DosName, AliasesNumberedAlikeKnowEachOther) {
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others.front()->name, "=+");
     EXPECT_TRUE(listing.sharing_dos_name(listing.at(0)).empty());
+    set_dos_naming_rule(dos_naming::dosbox);
+}
+
+// The DOS name of one entry, asked of a listing that has named nothing yet,
+// is the name it has once the whole folder is named: a plain name is shown
+// without naming the others, and any other is named with them.
+TEST(DosName, OneEntryIsNamedAsTheWholeFolderNamesIt) {
+    const std::vector<std::string> names = {"readme.txt", "README.TXT", "Games", "utilities.txt", "utili~1.txt",
+                                            "long name.txt", "trail.", "x+y", "UTILITY"};
+    for (dos_naming rule : {dos_naming::dosbox, dos_naming::dosbox_x}) {
+        set_dos_naming_rule(rule);
+        auto fresh = [&names] {
+            auto listing = std::make_unique<folder_listing>();
+            listing->show_aliases();
+            for (const std::string& name : names) listing->add({name});
+            return listing;
+        };
+        std::unique_ptr<folder_listing> whole = fresh();
+        whole->listed(0);
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            std::unique_ptr<folder_listing> alone = fresh();
+            EXPECT_EQ(alone->dos_name(alone->at(index)), whole->dos_name(whole->at(index)))
+                << names[index] << " under " << dos_emulator_name(rule);
+        }
+    }
     set_dos_naming_rule(dos_naming::dosbox);
 }
 

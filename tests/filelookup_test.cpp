@@ -128,4 +128,51 @@ TEST(FileLookup, AFoldersOnlySearchGivesTheRealFoldersAlone) {
     EXPECT_EQ(folders("E:\\LEAF\\*.*", walk), std::vector<std::string>{"GROWN"}) << "a folder made since";
 }
 
+// An import makes two files an area in the FA folder under their own DOS
+// names, which the folder's cached listing does not hold: every way of
+// asking for such a file must still find it, in either case, and a
+// directory search must list it.
+TEST(FileLookup, FilesTheProgramMadeAreFoundByEveryQuestion) {
+    ScratchDrives scratch;
+    scratch.map('C', "bbs");
+    scratch.write("bbs/fa/old.fa", "old");
+    ASSERT_TRUE(dos_file_readable("C:\\FA\\OLD.FA")) << "the folder listed before anything is made";
+    auto append = [](const char* path, const std::string& bytes) {
+        DosFile file;
+        ASSERT_TRUE(file.open(path, "ab")) << path;
+        ASSERT_TRUE(file.write(bytes.data(), bytes.size()));
+        file.close();
+    };
+    append("C:\\FA\\NEW.FA", "12");
+    append("C:\\FA\\MIXED.FAD", "1");
+    append("c:\\fa\\new.fa", "345");
+    append("C:\\FA\\Mixed.fad", "2");
+    EXPECT_EQ(scratch.read("bbs/fa/NEW.FA"), "12345") << "appended to, not made again in another case";
+    EXPECT_EQ(scratch.read("bbs/fa/MIXED.FAD"), "12");
+    EXPECT_FALSE(fs::exists(scratch.host("bbs/fa/new.fa")));
+
+    for (const char* path : {"C:\\FA\\NEW.FA", "c:\\fa\\new.fa", "C:\\FA\\New.Fa", "C:\\FA\\MIXED.FAD"}) {
+        uint32_t size = 0;
+        int32_t date = 0;
+        EXPECT_TRUE(dos_file_readable(path)) << path;
+        EXPECT_TRUE(dos_file_info(path, &size, &date)) << path;
+        EXPECT_EQ(dos_host_path_for_create(path).substr(scratch.host("bbs/fa/").size()),
+                  path[6] == 'M' ? "MIXED.FAD" : "NEW.FA")
+            << path;
+    }
+    EXPECT_EQ(dos_reached_path("c:\\fa\\new.fa"), "c:\\fa\\new.fa");
+    EXPECT_FALSE(dos_file_readable("C:\\FA\\NONE.FA"));
+
+    std::vector<std::string> listed;
+    dos_ffblk block;
+    for (int more = dos_findfirst("C:\\FA\\*.*", &block, 0); more == 0; more = dos_findnext(&block))
+        listed.push_back(block.name);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"MIXED.FAD", "NEW.FA", "OLD.FA"}));
+
+    fs::remove(scratch.host("bbs/fa/NEW.FA"));
+    EXPECT_FALSE(dos_file_readable("C:\\FA\\NEW.FA")) << "removed from outside";
+    EXPECT_TRUE(dos_file_readable("C:\\FA\\MIXED.FAD"));
+}
+
 }  // namespace

@@ -135,7 +135,11 @@ void UnpackableArchives::note(Logfile& log) const {
 }
 
 void AddArchiveDescription(const char* path, char** description, Logfile& log, UnpackableArchives* unpackable) {
-    archive_description found = read_archive_description(path, maxdesclength);
+    AddArchiveDescription(path, read_archive_description(path, maxdesclength), description, log, unpackable);
+}
+
+void AddArchiveDescription(const char* path, archive_description found, char** description, Logfile& log,
+                           UnpackableArchives* unpackable) {
     if (found.outcome == archive_description::failed) {
         log.error((std::string(path) + ": " + Printable(found.error)).c_str());
         return;

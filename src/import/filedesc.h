@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/logfunc.h"
+#include "platform/archive.h"
 
 // Whether `name`, as the directory search gives it (upper case), is the
 // definition's description file `descfile` (typed in either case); no
@@ -60,6 +61,10 @@ struct UnpackableArchives {
 // (when given).
 void AddArchiveDescription(const char* path, char** description, Logfile& log,
                            UnpackableArchives* unpackable = nullptr);
+// The same with the archive read already (read_archive_description of
+// `path`, with maxdesclength bytes of text at most).
+void AddArchiveDescription(const char* path, archive_description found, char** description, Logfile& log,
+                           UnpackableArchives* unpackable);
 
 // The lines of a FILE_ID.DIZ as a description: each line of the text one
 // line (lines apart by a carriage return), trailing blanks cut, tabs as

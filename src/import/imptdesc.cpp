@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/pasfunc.h"
 #include "import/chkpic.h"
@@ -13,6 +14,7 @@
 #include "import/miscfunc.h"
 #include "import/outputdesc.h"
 #include "import/stattotals.h"
+#include "platform/archiveahead.h"
 #include "platform/dos/dosfs.h"
 #include "platform/dos/undoonsignal.h"
 #include "platform/terminal/video.h"
@@ -87,6 +89,9 @@ private:
     bool listgavetext() const;
     bool enterdry();
     bool enterunlisted();
+    // The DOS paths of the folder's files the list did not enter, in the
+    // folder's order.
+    std::vector<std::string> unlistedpaths() const;
     std::string folderpath(const folderfile& file) const;
     bool closefiles();
     void putback();
@@ -407,11 +412,24 @@ std::string FileListImport::folderpath(const folderfile& file) const {
     return std::string(path) + file.name;
 }
 
+std::vector<std::string> FileListImport::unlistedpaths() const {
+    std::vector<std::string> paths;
+    for (const folderfile& file : folder->all())
+        if (!file.entered) paths.push_back(folderpath(file));
+    return paths;
+}
+
 // The folder's files that the list did not enter, in the folder's order,
-// each with its own description.
+// each with its own description. Their archives are read ahead, in that
+// order, while the files before them are written.
 bool FileListImport::enterunlisted() {
+    std::optional<archive_ahead> archives;
+    if (writes())
+        archives.emplace(archive_ahead::helped() ? unlistedpaths() : std::vector<std::string>(), maxdesclength);
+    std::size_t unlisted = 0;
     for (folderfile& file : folder->all()) {
         if (file.entered) continue;
+        std::size_t index = unlisted++;
         linesread = true;
         if (!filesopen && !openfiles()) return false;
         record = blank;
@@ -428,7 +446,7 @@ bool FileListImport::enterunlisted() {
             continue;
         }
         if (config->gifspec == -1) GetResInfo(path.c_str(), &description);
-        AddArchiveDescription(path.c_str(), &description, log, &unpackable);
+        AddArchiveDescription(path.c_str(), archives->read(index, path.c_str()), &description, log, &unpackable);
         if (!OutputShapedDesc(record, &description, fa, fad, areafiles, areabytes, cdfiles, cdbytes)) return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <archive_entry.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,11 +22,13 @@ namespace {
 constexpr std::size_t blocksize = 16384;
 
 // Where libarchive's bytes come from: a file on a drive (through the DOS
-// layer, so that disc images are read as folders are) or bytes in memory.
+// layer, so that disc images are read as folders are), a host file opened
+// already, or bytes in memory.
 // Every byte handed over counts against the read limit; skipped bytes are
 // sought past, not read.
 struct source {
     DosFile* file = nullptr;
+    int descriptor = -1;
     const char* memory = nullptr;
     // A file's is known once a read came short, or asked for when a reader
     // seeks from the end.
@@ -35,6 +39,22 @@ struct source {
     std::size_t peeked = 0;  // bytes of the first block read ahead, not handed over yet
     std::array<char, blocksize> block;
 };
+
+bool FromFile(const source& from) { return from.file != nullptr || from.descriptor >= 0; }
+
+// As much as there is of `count` bytes: short only at the end (or where a
+// read fails, as a stream's read comes short then).
+std::size_t ReadFile(source& from, char* buffer, std::size_t count) {
+    if (from.file != nullptr) return from.file->read(buffer, count);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(from.descriptor, buffer + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
 
 la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
     source& from = *static_cast<source*>(data);
@@ -55,7 +75,7 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
     } else if (from.memory != nullptr) {
         *out = from.memory + from.position;
     } else {
-        got = from.file->read(from.block.data(), wanted);
+        got = ReadFile(from, from.block.data(), wanted);
         *out = from.block.data();
         // A short read is the end: the size is known without asking.
         if (got < wanted) from.size = from.position + static_cast<int64_t>(got);
@@ -66,8 +86,18 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
 }
 
 int64_t SizeOf(source& from) {
-    if (from.size < 0) from.size = from.file->length();
+    if (from.size >= 0) return from.size;
+    struct stat status;
+    if (from.file != nullptr)
+        from.size = from.file->length();
+    else
+        from.size = ::fstat(from.descriptor, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
     return from.size;
+}
+
+bool SeekFile(source& from, int64_t target) {
+    if (from.file != nullptr) return from.file->seek(static_cast<long>(target));
+    return ::lseek(from.descriptor, static_cast<off_t>(target), SEEK_SET) >= 0;
 }
 
 // A file of a size not known yet may be sought past its end: the next read
@@ -76,7 +106,7 @@ bool MoveTo(source& from, int64_t target) {
     target = std::max<int64_t>(target, 0);
     if (from.size >= 0) target = std::min(target, from.size);
     from.peeked = 0;
-    if (from.file != nullptr && !from.file->seek(static_cast<long>(target))) return false;
+    if (FromFile(from) && !SeekFile(from, target)) return false;
     from.position = target;
     return true;
 }
@@ -292,9 +322,9 @@ archive_description search::failure() {
 archive_description Read(source& from, std::size_t limit) {
     const char* start = from.memory;
     std::size_t length = 0;
-    if (from.file != nullptr) {
+    if (FromFile(from)) {
         // The first block is read once: to tell the kind, then by the reader.
-        from.peeked = length = from.file->read(from.block.data(), blocksize);
+        from.peeked = length = ReadFile(from, from.block.data(), blocksize);
         start = from.block.data();
         if (length < blocksize) from.size = static_cast<int64_t>(length);
     } else {
@@ -332,6 +362,12 @@ archive_description read_archive_description(const char* path, std::size_t limit
     // Not value-initialised: the block is filled before it is read.
     std::unique_ptr<source> from(new source);
     from->file = &file;
+    return Read(*from, limit);
+}
+
+archive_description read_archive_description(int descriptor, std::size_t limit) {
+    std::unique_ptr<source> from(new source);
+    from->descriptor = descriptor;
     return Read(*from, limit);
 }
 

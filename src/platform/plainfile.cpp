@@ -25,8 +25,12 @@ int fail(std::string* why, std::string reason) {
 }  // namespace
 
 int open_plain_file(const char* path, struct stat& status, std::string* why) {
+    return open_plain_file_at(AT_FDCWD, path, status, why);
+}
+
+int open_plain_file_at(int folder, const char* path, struct stat& status, std::string* why) {
     // Without O_NONBLOCK the open of a FIFO would itself wait for a writer.
-    int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int descriptor = ::openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return fail(why, std::strerror(errno));
     // The flag may stay: it means nothing to a regular file, whose reads
     // wait for the device (or a slow file system) as a CD drive's must.

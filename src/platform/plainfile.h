@@ -17,6 +17,8 @@ struct stat;
 // given) saying why not: the system's reason, or what the entry is instead
 // of a file.
 int open_plain_file(const char* path, struct stat& status, std::string* why);
+// The same for `path` relative to the open folder `folder` (or absolute).
+int open_plain_file_at(int folder, const char* path, struct stat& status, std::string* why);
 // What an entry of `mode` is when it is no regular file ("is a FIFO, not a
 // file"); "" for a regular file.
 std::string not_a_plain_file(mode_t mode);

@@ -16,7 +16,7 @@ rank() {
     platform/terminal/* | platform/volume/*) echo 2 ;;
     platform/disc/*) echo 3 ;;
     platform/dos/*) echo 4 ;;
-    platform/run/* | platform/archive.*) echo 5 ;;
+    platform/run/* | platform/archive.* | platform/archiveahead.*) echo 5 ;;
     core/*) echo 6 ;;
     ui/*) echo 7 ;;
     config/*) echo 8 ;;

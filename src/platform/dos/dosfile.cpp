@@ -39,6 +39,10 @@ bool find_in_hinted_folder(const char* path, found_entry* found) {
     return true;
 }
 
+bool find_to_read(const char* dospath, found_entry* entry) {
+    return find_in_hinted_folder(dospath, entry) || find_file(dospath, entry);
+}
+
 }  // namespace
 
 bool DosFile::open(const char* dospath, const char* mode) {
@@ -52,12 +56,17 @@ bool DosFile::open(const char* dospath, const char* mode) {
     return opened;
 }
 
+std::string dos_host_file_to_read(const char* path) {
+    found_entry entry;
+    return find_to_read(path, &entry) ? entry.where->host_path(entry.inner) : "";
+}
+
 // A host file is read through a stream by its host path; the file of a
 // volume whose files are not host files (a disc image's) through the
 // volume's reader.
 bool DosFile::open_reading(const char* dospath) {
     found_entry entry;
-    if (!find_in_hinted_folder(dospath, &entry) && !find_file(dospath, &entry)) {
+    if (!find_to_read(dospath, &entry)) {
         openfault = std::strerror(ENOENT);
         return false;
     }

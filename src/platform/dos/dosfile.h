@@ -67,3 +67,8 @@ private:
     std::string path;
     long end = 0;  // where the next write lands, buffered bytes counted
 };
+
+// The host path by which DosFile opens the file at the DOS path for
+// reading; "" when DOS finds no file there or it is no host file (a disc
+// image's). A caller may read it on another thread.
+std::string dos_host_file_to_read(const char* path);

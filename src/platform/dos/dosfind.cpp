@@ -80,7 +80,9 @@ bool shown_by_dos(std::string_view name) {
 bool next_entry(dos_search& search, dos_ffblk* block) {
     while (search.next < search.listing->size()) {
         const folder_entry& entry = search.listing->listed(search.next++);
-        if ((search.attrib & FA_FOLDERSONLY) != 0 && !entry.folder) continue;
+        // A volume may give a walk its whole listing: the links to folders
+        // are passed over with the files, as a walk follows none.
+        if ((search.attrib & FA_FOLDERSONLY) != 0 && (!entry.folder || entry.link)) continue;
         const std::string& name = search.listing->dos_name(entry);
         if (!shown_by_dos(name) || !fcb_match(search.pattern, name)) continue;
         unsigned char attrib = 0;

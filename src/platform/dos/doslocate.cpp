@@ -112,16 +112,37 @@ bool find_exact_host(const location& place, std::size_t count, found_entry* out)
     return true;
 }
 
-// The name by which DOS reaches an entry that `part` found: the part as
-// given where DOS can open that name and it names the entry itself, else
-// the name the folder shows for the entry.
-std::string reached_as(const folder_listing& listing, const folder_entry& entry, const std::string& part) {
-    const std::string& shown = listing.dos_name(entry);
+// The name by which DOS reaches an entry that `part` found, the entry
+// shown as `shown` with the host name `hostname`: the part as given where
+// DOS can open that name and it names the entry itself, else the name the
+// folder shows for the entry.
+std::string reached_as(const std::string& shown, const std::string& hostname, const std::string& part) {
     if (!dos_name_opens(part)) return shown;
     // DOSBox opens a name that folds to the host's own; DOSBox-X only the
     // one name it shows (a UTF-8 name in code page 437).
     if (dos_upper(part) == shown) return part;
-    return dos_naming_rule() == dos_naming::dosbox && !dos_name_needs_alias(entry.name) ? part : shown;
+    return dos_naming_rule() == dos_naming::dosbox && !dos_name_needs_alias(hostname) ? part : shown;
+}
+
+bool find_below(const location& place, std::size_t index, std::size_t count, bool throughlink, found_entry* out);
+
+// A file this program created in `folder` that its listing for finding
+// left out, found by the part's DOS form, or by that of its 8.3 cut as
+// entries_named tries it. Such a file is shown by its own name.
+bool find_created(const location& place, std::size_t index, std::size_t count, bool throughlink,
+                  const std::string& folder, found_entry* out) {
+    const std::string& part = place.parts[index];
+    std::string name = place.where->created_name(folder, part);
+    if (name.empty()) {
+        std::string cut = dos_cut_name(part);
+        if (cut != part) name = place.where->created_name(folder, cut);
+    }
+    if (name.empty()) return false;
+    out->inner = path_join(folder, name);
+    out->folder = false;
+    if (!find_below(place, index + 1, count, throughlink, out)) return false;
+    if (out->shown != nullptr) out->shown->insert(out->shown->begin(), reached_as(name, name, part));
+    return true;
 }
 
 // Finds the components from `index` to `count` below the entry found so
@@ -134,15 +155,18 @@ bool find_below(const location& place, std::size_t index, std::size_t count, boo
         return !throughlink || place.where->admits(out->inner);
     }
     if (!out->folder) return false;
-    std::shared_ptr<const folder_listing> listing = place.where->list(out->inner);
+    std::shared_ptr<const folder_listing> listing = place.where->list_to_find(out->inner);
     if (listing == nullptr) return false;
     std::string folder = out->inner;
     const std::string& part = place.parts[index];
-    for (const folder_entry* entry : entries_named(*listing, part)) {
+    std::vector<const folder_entry*> named = entries_named(*listing, part);
+    if (named.empty()) return find_created(place, index, count, throughlink, folder, out);
+    for (const folder_entry* entry : named) {
         out->inner = path_join(folder, entry->name);
         out->folder = entry->folder;
         if (!find_below(place, index + 1, count, throughlink || entry->link, out)) continue;
-        if (out->shown != nullptr) out->shown->insert(out->shown->begin(), reached_as(*listing, *entry, part));
+        if (out->shown != nullptr)
+            out->shown->insert(out->shown->begin(), reached_as(listing->dos_name(*entry), entry->name, part));
         return true;
     }
     return false;

@@ -22,11 +22,14 @@ std::string dos_host_path_for_create(const char* path) {
     if (!locate(path, &place) || place.parts.empty()) return "";
     found_entry folder;
     if (!find_parts(place, place.parts.size() - 1, &folder) || !folder.folder) return "";
-    std::shared_ptr<const folder_listing> listing = place.where->list(folder.inner);
+    std::shared_ptr<const folder_listing> listing = place.where->list_to_find(folder.inner);
     if (listing == nullptr) return "";
     const std::string& name = place.parts.back();
     const folder_entry* existing = listing->find(name);
-    if (existing == nullptr) return place.where->host_path(path_join(folder.inner, name));
+    if (existing == nullptr) {
+        std::string created = place.where->created_name(folder.inner, name);
+        return place.where->host_path(path_join(folder.inner, created.empty() ? name : created));
+    }
     std::string inner = path_join(folder.inner, existing->name);
     if (existing->folder || (existing->link && !place.where->admits(inner))) return "";
     return place.where->host_path(inner);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/terminalwait.h"
@@ -18,6 +18,42 @@ namespace {
 folder_stamp stamp_from(const struct stat& status) {
     return {static_cast<unsigned long>(status.st_dev), static_cast<unsigned long>(status.st_ino),
             static_cast<long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec)};
+}
+
+// A name that is its own DOS name under either emulator's rule: plain
+// characters in upper case, no "~" and no alias. No other name of the
+// folder folds to it (it was made only where none did), and it takes no
+// part in the numbering of aliases, so that a lookup finds it by its DOS
+// form on the disk as surely as in a listing.
+bool left_out_when_created(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 128 || c == '~' || (c >= 'a' && c <= 'z')) return false;
+    return !name.empty() && !dos_name_needs_alias(name, dos_naming::dosbox) &&
+           !dos_name_needs_alias(name, dos_naming::dosbox_x);
+}
+
+// The filter of the names left out: 2^21 bits, three a name, so that even
+// the 200,000 names of 100,000 areas leave a name not made there one
+// chance in 70 of a stat to tell; the same 256 KB for every run.
+constexpr std::size_t leftoutbits = std::size_t{1} << 21;
+
+template <typename Visit>
+void each_leftout_bit(std::string_view name, Visit visit) {
+    uint64_t hash = std::hash<std::string_view>{}(name);
+    uint64_t step = (hash >> 32) | 1;
+    for (uint64_t bit = 0; bit < 3; ++bit) visit((hash + bit * step) & (leftoutbits - 1));
+}
+
+void note_leftout(std::vector<uint64_t>& filter, std::string_view name) {
+    if (filter.empty()) filter.assign(leftoutbits / 64, 0);
+    each_leftout_bit(name, [&](uint64_t bit) { filter[bit / 64] |= uint64_t{1} << (bit % 64); });
+}
+
+bool maybe_leftout(const std::vector<uint64_t>& filter, std::string_view name) {
+    if (filter.empty()) return false;
+    bool all = true;
+    each_leftout_bit(name, [&](uint64_t bit) { all = all && (filter[bit / 64] & (uint64_t{1} << (bit % 64))) != 0; });
+    return all;
 }
 
 }  // namespace
@@ -52,10 +88,6 @@ folder_entry entry_of(const std::string& hostfolder, const char* name, unsigned 
     return entry;
 }
 
-// Whether a name may move the number of an alias that DOSBox gives a
-// folder: it has one itself, or it looks like one.
-bool counts_for_aliases(const char* name) { return std::strchr(name, '~') != nullptr || dos_name_needs_alias(name); }
-
 // Each entry of an open folder, with the type the listing gives it, read
 // straight from the system: the library's directory stream would stat the
 // folder once more and allocate a buffer for every folder read. A read
@@ -76,11 +108,10 @@ void each_entry(int folder, Visit visit) {
     }
 }
 
-// A host folder's entries, or its folders alone. The stamp is taken from
-// the folder opened for reading, so that it is the stamp of the very folder
-// read. With `keep` the folder is left open and its descriptor given there.
-std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool foldersonly, folder_stamp* stamp,
-                                             int* keep = nullptr) {
+// A host folder's entries. The stamp is taken from the folder opened for
+// reading, so that it is the stamp of the very folder read. With `keep`
+// the folder is left open and its descriptor given there.
+std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, folder_stamp* stamp, int* keep) {
     terminal_wait wait;
     int folder = ::open(hostfolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return nullptr;
@@ -95,14 +126,9 @@ std::shared_ptr<folder_listing> read_entries(const std::string& hostfolder, bool
     // A folder's size is about what its entries take on the disk, at
     // least 24 bytes each on the usual file systems: room for that many,
     // within reason, spares the listing its moves as it grows.
-    if (!foldersonly) entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
+    entries->reserve(static_cast<std::size_t>(std::clamp<off_t>(status.st_size / 24, 16, 4096)));
     each_entry(folder, [&](const char* name, unsigned char listed) {
-        unsigned char type = type_of(hostfolder, name, listed);
-        // A walk for folders passes over the files (and the links, which
-        // it does not follow) without making entries; only a file that
-        // takes part in the numbering of the folders' aliases is kept.
-        if (foldersonly && type != DT_DIR && !counts_for_aliases(name)) return;
-        entries->add(entry_of(hostfolder, name, type));
+        entries->add(entry_of(hostfolder, name, type_of(hostfolder, name, listed)));
     });
     if (keep != nullptr)
         *keep = folder;
@@ -143,14 +169,25 @@ bool holds_no_folder(const std::string& hostfolder) {
 
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder) {
     if (holds_no_folder(hostfolder)) return std::make_shared<folder_listing>();
-    folder_stamp unused;
-    return read_entries(hostfolder, true, &unused);
+    // A folder that holds folders is read whole and cached: the walk finds
+    // each of its folders by the path through it, which reads it whole
+    // anyway. A listing of its folders alone beside it was a second read of
+    // every such folder, and held a CD's root of 100,000 folders twice.
+    return host_folders().listing(hostfolder);
 }
 
 std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder) {
+    return listing(hostfolder, true);
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing_to_find(const std::string& hostfolder) {
+    return listing(hostfolder, false);
+}
+
+std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& hostfolder, bool whole) {
     // Made the most recent even when it is found out of date: it is then
     // read again and kept as the most recent, or forgotten.
-    if (cached* entry = recent.use(hostfolder)) {
+    if (cached* entry = recent.use(hostfolder); entry != nullptr && !(whole && !entry->leftout.empty())) {
         folder_stamp stamp;
         if (trusted || checked_in_step(*entry) || (folder_stamp_of(hostfolder, &stamp) && entry->stamp == stamp)) {
             if (!trusted) entry->checked = steps;
@@ -162,12 +199,12 @@ std::shared_ptr<const folder_listing> folder_cache::listing(const std::string& h
     folder_stamp stamp;
     let_go();
     int descriptor = -1;
-    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, false, &stamp, stepping ? &descriptor : nullptr);
+    std::shared_ptr<folder_listing> entries = read_entries(hostfolder, &stamp, stepping ? &descriptor : nullptr);
     if (entries == nullptr) {
         forget(hostfolder);
         return nullptr;
     }
-    recent.keep(hostfolder, {stamp, entries, steps});
+    recent.keep(hostfolder, {stamp, entries, steps, {}, {}, 0});
     if (descriptor >= 0) kept = {hostfolder, descriptor, steps};
     return entries;
 }
@@ -203,9 +240,25 @@ void folder_cache::note_created(const std::string& hostfolder, const std::string
         forget(hostfolder);
         return;
     }
-    entry->entries->add({name, false, false});
+    if (left_out_when_created(name)) {
+        note_leftout(entry->leftout, name);
+        entry->justmade[entry->nextmade++ % entry->justmade.size()] = name;
+    } else {
+        entry->entries->add({name, false, false});
+    }
     entry->stamp = now;
     entry->checked = steps;
+}
+
+std::string folder_cache::created_name(const std::string& hostfolder, std::string_view name) {
+    const cached* entry = recent.peek(hostfolder);
+    if (entry == nullptr || entry->leftout.empty()) return "";
+    std::string shown = dos_upper(std::string(name));
+    if (!left_out_when_created(shown) || !maybe_leftout(entry->leftout, shown)) return "";
+    if (std::find(entry->justmade.begin(), entry->justmade.end(), shown) != entry->justmade.end()) return shown;
+    struct stat status;
+    if (::lstat(path_join(hostfolder, shown).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+    return shown;
 }
 
 void folder_cache::forget(const std::string& hostfolder) {

@@ -9,8 +9,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/lrucache.h"
 #include "platform/volume/volume.h"
@@ -30,13 +33,24 @@ class folder_cache {
 public:
     explicit folder_cache(std::size_t folders) : recent(folders) {}
 
-    // The listing of a host folder; null when it cannot be read.
+    // The listing of a host folder, whole; null when it cannot be read.
     std::shared_ptr<const folder_listing> listing(const std::string& hostfolder);
+    // The listing of a host folder for finding names in it, which may
+    // leave out files this program created there under their own DOS names
+    // (see note_created): a lookup that finds nothing in it asks
+    // created_name.
+    std::shared_ptr<const folder_listing> listing_to_find(const std::string& hostfolder);
     // The program created `name` in the folder; `before` is the folder's
     // stamp taken before the creation. When the cached listing was current
-    // then, the name is added and the new stamp kept; otherwise the listing
-    // is dropped and read afresh next time.
+    // then, the new stamp is kept and the name added, or left out when it
+    // is its own DOS name (upper case, no alias): an import makes two such
+    // files an area in the FA folder, and holding each of them made the
+    // listing grow with every area. Otherwise the listing is dropped and
+    // read afresh next time.
     void note_created(const std::string& hostfolder, const std::string& name, const folder_stamp& before);
+    // The file this program created in the folder that `name` finds (its
+    // DOS form), where the listing for finding leaves it out; "" when none.
+    std::string created_name(const std::string& hostfolder, std::string_view name);
     void forget(const std::string& hostfolder);
     void clear();
 
@@ -121,7 +135,16 @@ private:
         folder_stamp stamp;
         std::shared_ptr<folder_listing> entries;
         unsigned long checked = 0;  // the step in which the stamp was last found current
+        // The names of the files this program created that `entries` leaves
+        // out, as a filter of their hashes: no bit of a name clear, no such
+        // file. Empty while none is left out.
+        std::vector<uint64_t> leftout;
+        // The last few of them, which the run asks for again as it writes
+        // them: found without a stat, as a listing would find them.
+        std::array<std::string, 4> justmade;
+        std::size_t nextmade = 0;
     };
+    std::shared_ptr<const folder_listing> listing(const std::string& hostfolder, bool whole);
     void let_go();
     bool checked_in_step(const cached& entry) const { return stepping && entry.checked == steps; }
     void changed(const std::string& hostfolder) { changedfolders[++changes % changedfolders.size()] = hostfolder; }
@@ -141,8 +164,9 @@ private:
     lru_cache<std::string, cached> recent;  // by host folder
 };
 
-// The folders in a host folder (not the links to folders), read afresh and
-// not cached; null when it cannot be read.
+// The listing for a walk of a host folder's folders: empty where the
+// folder's link count shows it holds none, else its whole cached listing
+// (the walk passes over its files and links); null when it cannot be read.
 std::shared_ptr<const folder_listing> host_subfolders(const std::string& hostfolder);
 
 // The one cache of the program's host folders.

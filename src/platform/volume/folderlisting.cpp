@@ -194,9 +194,27 @@ void folder_listing::name_all() const {
     if (aliased) std::stable_sort(order.begin(), order.end(), byname);
 }
 
-const std::string& folder_listing::dos_name(const folder_entry& entry) const {
+bool folder_listing::named_plainly(const folder_entry& entry) const {
+    const std::string& name = entry.name;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 128 || c == '~') return false;
+    if (dos_name_needs_alias(name, dos_naming_rule())) return false;
+    bool taken = false;
+    each_folding(name, [&](const folder_entry& other) { taken = taken || &other < &entry; });
+    return !taken;
+}
+
+std::string folder_listing::dos_name(const folder_entry& entry) const {
+    std::size_t index = index_of(entry);
+    if (named && namedunder == dos_naming_rule()) return dosnames[index];
+    // A plain name no earlier entry folds to is shown in upper case, with
+    // no alias and whatever the other entries are: the import asks this of
+    // every area's folder, and naming a CD's root of 100,000 folders for
+    // it held 36 bytes a folder.
+    if (!aliased) return dos_upper(entry.name);
+    if (named_plainly(entry)) return dos_alias_numbering().shown(entry.name, false);
     name_all();
-    return dosnames[static_cast<std::size_t>(&entry - entries.data())];
+    return dosnames[index];
 }
 
 std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_entry& entry) const {
@@ -211,7 +229,8 @@ std::vector<const folder_entry*> folder_listing::sharing_dos_name(const folder_e
         each_folding(entry.name, [&](const folder_entry& other) { alone = alone && &other == &entry; });
         if (alone) return others;
     }
-    const std::string& shown = dos_name(entry);
+    name_all();
+    const std::string& shown = dosnames[index_of(entry)];
     if (shown.empty()) return others;
     // The search order is by DOS name: the entries shown alike stand together.
     auto byname = [this](uint32_t index, const std::string& text) { return dosnames[index] < text; };

@@ -55,7 +55,7 @@ public:
     void show_aliases() { aliased = true; }
     // The name DOS shows for an entry of this listing: its alias, or its
     // name upper-cased; "" for one DOSBox-X hides.
-    const std::string& dos_name(const folder_entry& entry) const;
+    std::string dos_name(const folder_entry& entry) const;
     // The other entries shown by the same DOS name as this one, of which a
     // DOS program may get either: DOSBox-X shows two host names that fold
     // alike (alpha.zip, ALPHA.ZIP) as one, and both emulators may number
@@ -85,6 +85,9 @@ private:
     // The DOS names and the search order, made when first asked for: the
     // import's lookups of its files by name need neither.
     void name_all() const;
+    // Whether an entry of an aliased listing is shown by its own name in
+    // upper case, which is then known without naming the others.
+    bool named_plainly(const folder_entry& entry) const;
 
     mutable std::vector<folder_entry> entries;
     mutable std::vector<std::string> dosnames;   // by entry

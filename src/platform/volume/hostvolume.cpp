@@ -78,6 +78,15 @@ std::shared_ptr<const folder_listing> host_folder_volume::list(const std::string
     return host_folders().listing(host_path(folder));
 }
 
+std::shared_ptr<const folder_listing> host_folder_volume::list_to_find(const std::string& folder) {
+    let_go_folders();
+    return host_folders().listing_to_find(host_path(folder));
+}
+
+std::string host_folder_volume::created_name(const std::string& folder, std::string_view name) {
+    return host_folders().created_name(host_path(folder), name);
+}
+
 std::shared_ptr<const folder_listing> host_folder_volume::list_folders(const std::string& folder) {
     let_go_folders();
     return host_subfolders(host_path(folder));

@@ -20,6 +20,8 @@ public:
     host_folder_volume(std::string folder, bool inside);
 
     std::shared_ptr<const folder_listing> list(const std::string& folder) override;
+    std::shared_ptr<const folder_listing> list_to_find(const std::string& folder) override;
+    std::string created_name(const std::string& folder, std::string_view name) override;
     std::shared_ptr<const folder_listing> list_folders(const std::string& folder) override;
     bool info(const std::string& path, entry_info* out) override;
     bool info_in(const std::string& folder, const std::string& name, entry_info* out) override;

@@ -30,29 +30,62 @@ unsigned usable_processors() {
 
 namespace {
 
-// Each entry is stat'ed once, by whoever claims it first: a worker that
-// reaches it, or the caller that asks for it before any worker has. An
-// entry whose stat failed stays undescribed: the caller looks itself and
-// meets the failure as ever.
-enum : int { open_slot, worker_stats, caller_waits, described, undescribed, caller_stats };
+enum : int { open_slot, helper_makes, caller_waits, made, failed, caller_makes };
 
+}  // namespace
+
+bool ahead_claim::helper_takes() {
+    int expected = open_slot;
+    return state.compare_exchange_strong(expected, helper_makes, std::memory_order_relaxed);
+}
+
+void ahead_claim::helper_done(bool done) {
+    // A wake costs a system call: made only for a caller asleep on it.
+    if (state.exchange(done ? made : failed, std::memory_order_acq_rel) == caller_waits) state.notify_all();
+}
+
+bool ahead_claim::under_way() const { return state.load(std::memory_order_relaxed) == helper_makes; }
+
+bool ahead_claim::caller_finds() {
+    int expected = open_slot;
+    // Not reached yet: the caller makes it, and no helper does.
+    if (state.compare_exchange_strong(expected, caller_makes, std::memory_order_relaxed)) return false;
+    // A slot the helper is making: its answer comes within microseconds,
+    // unless the helper lost its processor.
+    int now = state.load(std::memory_order_acquire);
+    for (int spin = 0; now == helper_makes && spin < 256; ++spin) now = state.load(std::memory_order_acquire);
+    if (now == helper_makes && state.compare_exchange_strong(now, caller_waits, std::memory_order_acquire))
+        now = caller_waits;
+    while (now == caller_waits) {
+        state.wait(caller_waits, std::memory_order_acquire);
+        now = state.load(std::memory_order_acquire);
+    }
+    return now == made;
+}
+
+namespace {
+
+// Each entry is stat'ed once, by whoever claims it first. An entry whose
+// stat failed stays undescribed: the caller looks itself and meets the
+// failure as ever.
 struct slot {
-    std::atomic<int> state{open_slot};
-    entry_info info;  // written before `state` becomes described
+    ahead_claim claim;
+    entry_info info;  // written before the claim is done
 };
 
 }  // namespace
 
-struct stat_ahead::job {
+struct stat_ahead::job : ahead_work {
     int folder = -1;                 // a descriptor of its own, closed with the job
     std::vector<std::string> names;  // "" for an entry not to be described
     std::unique_ptr<slot[]> slots;
     std::atomic<bool> dropped{false};
     std::atomic<std::size_t> next{0};  // the entry the next worker takes
 
-    ~job() {
+    ~job() override {
         if (folder >= 0) ::close(folder);
     }
+    void run() override;
 };
 
 namespace {
@@ -64,29 +97,12 @@ void Describe(stat_ahead::job& work) {
         if (index >= work.names.size() || work.dropped.load(std::memory_order_relaxed)) return;
         if (work.names[index].empty()) continue;
         slot& place = work.slots[index];
-        int expected = open_slot;
-        if (!place.state.compare_exchange_strong(expected, worker_stats, std::memory_order_relaxed)) continue;
+        if (!place.claim.helper_takes()) continue;
         struct stat status;
         bool found = ::fstatat(work.folder, work.names[index].c_str(), &status, 0) == 0;
         if (found) place.info = info_of(status);
-        // A wake costs a system call: made only for a caller asleep on it.
-        if (place.state.exchange(found ? described : undescribed, std::memory_order_acq_rel) == caller_waits)
-            place.state.notify_all();
+        place.claim.helper_done(found);
     }
-}
-
-// A slot a worker is stat'ing: its answer comes within microseconds, unless
-// the worker lost its processor.
-int AwaitWorker(slot& place) {
-    int state = place.state.load(std::memory_order_acquire);
-    for (int spin = 0; state == worker_stats && spin < 256; ++spin) state = place.state.load(std::memory_order_acquire);
-    if (state == worker_stats && place.state.compare_exchange_strong(state, caller_waits, std::memory_order_acquire))
-        state = caller_waits;
-    while (state == caller_waits) {
-        place.state.wait(caller_waits, std::memory_order_acquire);
-        state = place.state.load(std::memory_order_acquire);
-    }
-    return state;
 }
 
 // The thread that describes, and the newest work for it. A stat cost more
@@ -104,8 +120,8 @@ public:
         return workers;
     }
 
-    void add(std::shared_ptr<stat_ahead::job> work) {
-        std::shared_ptr<stat_ahead::job> before;
+    void add(std::shared_ptr<ahead_work> work) {
+        std::shared_ptr<ahead_work> before;
         {
             held lock(guard);
             before = std::move(latest);
@@ -116,8 +132,8 @@ public:
     }
 
     // The work is dropped: the workers let go of it.
-    void remove(const std::shared_ptr<stat_ahead::job>& work) {
-        std::shared_ptr<stat_ahead::job> before;
+    void remove(const std::shared_ptr<ahead_work>& work) {
+        std::shared_ptr<ahead_work> before;
         held lock(guard);
         if (latest == work) before = std::move(latest);
     }
@@ -152,26 +168,37 @@ private:
         for (;;) {
             generation.wait(seen, std::memory_order_acquire);
             seen = generation.load(std::memory_order_acquire);
-            std::shared_ptr<stat_ahead::job> work;
+            std::shared_ptr<ahead_work> work;
             {
                 held lock(guard);
                 work = latest;
             }
-            if (work != nullptr) Describe(*work);
+            if (work != nullptr) work->run();
         }
     }
 
     std::atomic_flag guard;
-    std::shared_ptr<stat_ahead::job> latest;  // what the workers are to describe
-    std::atomic<unsigned> generation{0};      // counts the work given
+    std::shared_ptr<ahead_work> latest;   // what the workers are to describe
+    std::atomic<unsigned> generation{0};  // counts the work given
 };
 
 }  // namespace
 
+void stat_ahead::job::run() { Describe(*this); }
+
+bool ahead_helper() { return stat_workers::get() != nullptr; }
+
+void give_ahead(std::shared_ptr<ahead_work> work) {
+    if (stat_workers* workers = stat_workers::get()) workers->add(std::move(work));
+}
+
+void take_back_ahead(const std::shared_ptr<ahead_work>& work) {
+    if (stat_workers* workers = stat_workers::get()) workers->remove(work);
+}
+
 void stat_ahead::begin(int folder, const folder_listing& listing) {
     drop();
-    stat_workers* workers = stat_workers::get();
-    if (workers == nullptr || listing.size() < least) return;
+    if (!ahead_helper() || listing.size() < least) return;
     auto work = std::make_shared<job>();
     std::size_t count = std::min(listing.size(), most);
     work->names.resize(count);
@@ -183,16 +210,13 @@ void stat_ahead::begin(int folder, const folder_listing& listing) {
     work->folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (work->folder < 0) return;
     current = work;
-    workers->add(std::move(work));
+    give_ahead(std::move(work));
 }
 
 bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* out) const {
     if (current == nullptr || index >= current->names.size() || current->names[index] != name) return false;
     slot& place = current->slots[index];
-    int state = open_slot;
-    // Not reached yet: the caller stats it, and no worker does.
-    if (place.state.compare_exchange_strong(state, caller_stats, std::memory_order_relaxed)) return false;
-    if (AwaitWorker(place) != described) return false;
+    if (!place.claim.caller_finds()) return false;
     *out = place.info;
     return true;
 }
@@ -200,6 +224,6 @@ bool stat_ahead::take(std::size_t index, const std::string& name, entry_info* ou
 void stat_ahead::drop() {
     if (current == nullptr) return;
     current->dropped.store(true, std::memory_order_relaxed);
-    if (stat_workers* workers = stat_workers::get()) workers->remove(current);
+    take_back_ahead(current);
     current.reset();
 }

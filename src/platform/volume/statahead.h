@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -21,6 +22,43 @@ unsigned usable_processors();
 
 // What the import keeps of a stat.
 entry_info info_of(const struct stat& status);
+
+// Work done ahead of the caller on the helper thread (none on one
+// processor). The newest work given replaces the one before: the thread
+// finishes what it is doing of that one and takes no more of it.
+class ahead_work {
+public:
+    virtual ~ahead_work() = default;
+    // On the helper thread; returns when the work is done or dropped.
+    virtual void run() = 0;
+};
+// Whether there is a helper thread to give work to.
+bool ahead_helper();
+// Hands the work to the helper thread, if there is one.
+void give_ahead(std::shared_ptr<ahead_work> work);
+// The helper thread lets go of the work if it is still the newest.
+void take_back_ahead(const std::shared_ptr<ahead_work>& work);
+
+// One item of work done ahead, made once: by the helper that reaches it
+// first, or by the caller that asks for it first (the helper then passes
+// over it).
+class ahead_claim {
+public:
+    // The helper's, or the caller's for an item further on, made ahead as
+    // the helper makes it: false when someone has it.
+    bool helper_takes();
+    // It was made (or failed to be); wakes the caller waiting for it.
+    void helper_done(bool made);
+    // The caller's: true when the helper made it (waited for while under
+    // way); false when the caller is to make it itself: no helper had
+    // reached it (none will now), or the helper's failed.
+    bool caller_finds();
+    // Whether the helper is making it now.
+    bool under_way() const;
+
+private:
+    std::atomic<int> state{0};
+};
 
 class stat_ahead {
 public:

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/volume/folderlisting.h"
 
@@ -63,10 +64,17 @@ public:
     // The folder's listing; null when it is no folder or cannot be read.
     // The listing stays valid for as long as the pointer is held.
     virtual std::shared_ptr<const folder_listing> list(const std::string& folder) = 0;
-    // The folders of a folder alone (no links), for a walk of a tree: a
-    // walk passes through every folder of a CD once, and caching whole
-    // listings of them would only push out the listings the import is
-    // about to use.
+    // The folder's listing for finding a name in it: it may leave out files
+    // this program created there, which created_name then finds.
+    virtual std::shared_ptr<const folder_listing> list_to_find(const std::string& folder) { return list(folder); }
+    // The name of a file this program created in the folder that `name`
+    // finds and list_to_find left out; "" when there is none.
+    virtual std::string created_name(const std::string& /*folder*/, std::string_view /*name*/) { return ""; }
+    // A listing holding the folders of a folder, for a walk of a tree,
+    // which passes over any files and links it holds as well. By default
+    // the folders alone (no links): a walk passes through every folder of
+    // a CD once, and caching whole listings of them would only push out
+    // the listings the import is about to use.
     virtual std::shared_ptr<const folder_listing> list_folders(const std::string& folder) {
         std::shared_ptr<const folder_listing> all = list(folder);
         if (all == nullptr) return nullptr;
