@@ -242,7 +242,8 @@ found_folder* remember(const location& place, std::size_t count, const found_ent
 bool named_alone(const found_folder& folder) {
     std::string inner;
     for (const std::string& part : folder.parts) {
-        std::shared_ptr<const folder_listing> listing = folder.where->list(inner);
+        // The listing the walk finds by, so that both see the same entries.
+        std::shared_ptr<const folder_listing> listing = folder.where->list_to_find(inner);
         if (listing == nullptr) return false;
         std::vector<const folder_entry*> named = entries_named(*listing, part);
         if (named.size() != 1) return false;
