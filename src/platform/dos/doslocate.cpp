@@ -372,7 +372,4 @@ std::string host_folder_of(const std::string& hostpath) {
     return slash == 0 ? "/" : hostpath.substr(0, slash);
 }
 
-// The folder of the last file whose size and date were asked for: an import
-// asks for a CD's files folder by folder, and finding the folder again for
-
 }  // namespace doslayer
