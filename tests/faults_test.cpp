@@ -14,11 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/pasfunc.h"
@@ -267,72 +269,63 @@ TEST_F(FaultTest, AFullDiskEndsTheImportAtTheFirstFailedWriteLeavingNoOrphans) {
 
 // --- A CD that goes away ---------------------------------------------------
 
-// Takes the CD away (its root folder renamed) once the first area is done.
-class CdTakenOut : public ImportWatcher {
+// Does `what` once the first area is done, as a sysop or a failing drive
+// would between two areas.
+class AfterTheFirstArea : public ImportWatcher {
 public:
-    CdTakenOut(fs::path cdroot, fs::path elsewhere) : root(std::move(cdroot)), away(std::move(elsewhere)) {}
+    explicit AfterTheFirstArea(std::function<void()> action) : what(std::move(action)) {}
     void areastarted(const farearec&) override {}
     void areadone(const farearec&, AreaOutcome, int64_t, int64_t) override {
-        if (fs::exists(root)) fs::rename(root, away);
+        if (what) std::exchange(what, nullptr)();
     }
     void filecounted(int64_t, int64_t) override {}
 
 private:
-    fs::path root, away;
+    std::function<void()> what;
 };
 
-// The areas after a CD taken out are not passed over as missing from a
-// partial copy: the import stops there with the reason, and the area done
-// before stays whole.
-TEST_F(FaultTest, ACdTakenOutBetweenAreasStopsTheImportWithTheReason) {
-    MakeSyntheticCD(cd.string(), {3, 4});
-    CdTakenOut takenout(cd, scratch.path() / "cd.away");
-    ImportMode mode;
-    mode.watcher = &takenout;
-
-    RunImport(SynthDefinition(0), mode);
-
-    std::vector<farearec> records = AreaRecords();
-    ASSERT_EQ(records.size(), 1u);
-    ExpectWholeAreas(records, 4);
-    EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
-    std::vector<std::string> errors = LogErrors();
-    ASSERT_EQ(errors.size(), 1u) << ReadWhole(logfile);
-    EXPECT_EQ(errors[0], "! Error: The CD in E: can no longer be read: No such file or directory");
-    std::string log = ReadWhole(logfile);
-    EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
-}
-
-// An image cut short after the first area (its disc failing, a copy still
-// being written over) is a CD that can no longer be read, as a folder that
-// went away is: the import stops with the reason.
-TEST_F(FaultTest, ADiscImageCutShortBetweenAreasStopsTheImportWithTheReason) {
+// The areas after a CD that went away (its folder taken out, its image cut
+// short by a failing disc or a copy written over it) are not passed over
+// as missing from a partial copy: the import stops there with the reason,
+// and the area done before stays whole.
+TEST_F(FaultTest, ACdThatGoesAwayBetweenAreasStopsTheImportWithTheReason) {
     fs::path tree = scratch.path() / "tree", iso = scratch.path() / "cd.iso";
     MakeSyntheticCD(tree.string(), {3, 4});
     ASSERT_TRUE(MakeIso(tree, iso, "CUT"));
-    cd = iso;
-    struct CutShort : ImportWatcher {
-        fs::path image;
-        void areastarted(const farearec&) override {}
-        void areadone(const farearec&, AreaOutcome, int64_t, int64_t) override { fs::resize_file(image, 0); }
-        void filecounted(int64_t, int64_t) override {}
-    } cut;
-    cut.image = iso;
-    ImportMode mode;
-    mode.watcher = &cut;
+    struct {
+        const char* what;
+        fs::path drive;
+        std::function<void()> away;
+        std::string reason;
+    } cases[] = {
+        {"the folder taken out", tree, [&] { fs::rename(tree, scratch.path() / "tree.away"); },
+         "No such file or directory"},
+        {"the image cut short", iso, [&] { fs::resize_file(iso, 0); },
+         "block 16 of " + iso.string() + " cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        fs::remove(logfile);
+        fs::create_directories(out);
+        cd = c.drive;
+        AfterTheFirstArea watcher(c.away);
+        ImportMode mode;
+        mode.watcher = &watcher;
 
-    RunImport(SynthDefinition(0), mode);
+        RunImport(SynthDefinition(0), mode);
 
-    std::vector<farearec> records = AreaRecords();
-    ASSERT_EQ(records.size(), 1u);
-    ExpectWholeAreas(records, 4);
-    EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
-    std::vector<std::string> errors = LogErrors();
-    ASSERT_FALSE(errors.empty()) << ReadWhole(logfile);
-    EXPECT_EQ(errors[0],
-              "! Error: The CD in E: can no longer be read: block 16 of " + iso.string() + " cannot be read");
-    std::string log = ReadWhole(logfile);
-    EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
+        std::vector<farearec> records = AreaRecords();
+        ASSERT_EQ(records.size(), 1u);
+        ExpectWholeAreas(records, 4);
+        EXPECT_EQ(FaFolderNames(), (std::set<std::string>{"D0000.FA", "D0000.FAD"}));
+        // An image's drive also names the directory it could not read, at the end.
+        std::vector<std::string> errors = LogErrors();
+        ASSERT_FALSE(errors.empty()) << ReadWhole(logfile);
+        EXPECT_EQ(errors[0], "! Error: The CD in E: can no longer be read: " + c.reason);
+        std::string log = ReadWhole(logfile);
+        EXPECT_EQ(log.find("Area Line Passed Over"), std::string::npos) << log;
+    }
 }
 
 // --- Lists and folders that are there but cannot be read -------------------
