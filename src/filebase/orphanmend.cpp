@@ -9,11 +9,11 @@
 
 #include "core/exitstatus.h"
 #include "core/pasfunc.h"
+#include "filebase/askfirst.h"
 #include "filebase/verifyorphans.h"
 #include "import/fbrecord.h"
 #include "platform/dos/dosfs.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/ttyprompt.h"
 #include "platform/text/dosname.h"
 
 namespace {
@@ -77,22 +77,13 @@ std::vector<std::string> DeletablePairs(const FileBaseSetup& setup, const Fareas
 
 // -1 to go on, else the exit status.
 int Confirm(bool yes, std::size_t pairs, std::FILE* out, std::FILE* err) {
-    if (yes) return -1;
-    std::fflush(out);
-    switch (tty_ask("Delete " + std::to_string(pairs) + " pair" + (pairs == 1 ? "" : "s") +
-                    " of files that no area names? (y/N) ")) {
-    case tty_answer::yes:
-        return -1;
-    case tty_answer::no:
-        std::fputs("Nothing deleted.\n", out);
-        return exitdone;
-    case tty_answer::noterminal:
-        break;
-    }
-    std::fputs("pelmo: /V /F asks before it deletes, and there is no terminal to ask on: give /Y to delete "
-               "without asking\n",
-               err);
-    return exitnoterminal;
+    return AskFirst(
+        yes,
+        "Delete " + std::to_string(pairs) + " pair" + (pairs == 1 ? "" : "s") + " of files that no area names? (y/N) ",
+        "Nothing deleted.\n",
+        "pelmo: /V /F asks before it deletes, and there is no terminal to ask on: give /Y to delete "
+        "without asking\n",
+        out, err);
 }
 
 }  // namespace

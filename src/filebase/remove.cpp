@@ -9,6 +9,7 @@
 #include "core/pasfunc.h"
 #include "filebase/arealist.h"
 #include "filebase/areaplace.h"
+#include "filebase/askfirst.h"
 #include "filebase/fareas.h"
 #include "filebase/fbsetup.h"
 #include "import/fareasguard.h"
@@ -18,7 +19,6 @@
 #include "platform/dos/durable.h"
 #include "platform/signalhold.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/ttyprompt.h"
 #include "platform/text/dosname.h"
 
 namespace {
@@ -131,21 +131,10 @@ void DeleteFiles(const std::vector<std::string>& files, std::FILE* out, Logfile&
 
 // Asks unless /Y answered already; -1 to go on, else the exit status.
 int Confirm(const removeorder& order, std::size_t count, std::FILE* out, std::FILE* err) {
-    if (order.yes) return -1;
-    std::fflush(out);
-    switch (tty_ask("Remove " + Plural(count, "area") + "? (y/N) ")) {
-    case tty_answer::yes:
-        return -1;
-    case tty_answer::no:
-        std::fputs("Nothing removed.\n", out);
-        return exitdone;
-    case tty_answer::noterminal:
-        break;
-    }
-    std::fputs("pelmo: /R asks before it removes, and there is no terminal to ask on: give /Y to remove "
-               "without asking\n",
-               err);
-    return exitnoterminal;
+    return AskFirst(order.yes, "Remove " + Plural(count, "area") + "? (y/N) ", "Nothing removed.\n",
+                    "pelmo: /R asks before it removes, and there is no terminal to ask on: give /Y to remove "
+                    "without asking\n",
+                    out, err);
 }
 
 // The records are gone from FAREAS.DAT: the areas' files follow, each
