@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -85,13 +84,9 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** out) {
     return static_cast<la_ssize_t>(got);
 }
 
+// A descriptor's size is given with it; a file's is asked for.
 int64_t SizeOf(source& from) {
-    if (from.size >= 0) return from.size;
-    struct stat status;
-    if (from.file != nullptr)
-        from.size = from.file->length();
-    else
-        from.size = ::fstat(from.descriptor, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+    if (from.size < 0) from.size = from.file->length();
     return from.size;
 }
 
@@ -365,9 +360,10 @@ archive_description read_archive_description(const char* path, std::size_t limit
     return Read(*from, limit);
 }
 
-archive_description read_archive_description(int descriptor, std::size_t limit) {
+archive_description read_archive_description(int descriptor, int64_t size, std::size_t limit) {
     std::unique_ptr<source> from(new source);
     from->descriptor = descriptor;
+    from->size = size;
     return Read(*from, limit);
 }
 

@@ -32,9 +32,9 @@ struct archive_description {
 archive_description read_archive_description(const char* path, std::size_t limit);
 
 // The same for a host file opened for reading (a regular file's
-// descriptor at its start, left open), on whichever thread: nothing of the
-// DOS layer is asked.
-archive_description read_archive_description(int descriptor, std::size_t limit);
+// descriptor at its start, left open, of `size` bytes as it was opened),
+// on whichever thread: nothing of the DOS layer is asked.
+archive_description read_archive_description(int descriptor, int64_t size, std::size_t limit);
 
 // The same over bytes in memory (the fuzz target's way in).
 archive_description read_archive_description(const void* data, std::size_t size, std::size_t limit);

@@ -26,7 +26,7 @@ struct slot {
 bool ReadAhead(int folder, const std::string& host, std::size_t limit, slot& place) {
     int descriptor = open_plain_file_at(folder, host.c_str(), place.status, nullptr);
     if (descriptor < 0) return false;  // the caller meets the failure itself, in its own words
-    place.found = read_archive_description(descriptor, limit);
+    place.found = read_archive_description(descriptor, place.status.st_size, limit);
     ::close(descriptor);
     return true;
 }
