@@ -11,7 +11,8 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/dos/dosfs.h"
+
+class DosTextInput;
 
 // What one CD's import came to, whether or not the log keeps its lines.
 struct CdOutcome {

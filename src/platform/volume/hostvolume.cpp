@@ -16,8 +16,7 @@ namespace {
 
 class fd_reader : public byte_reader {
 public:
-    fd_reader(int opened, const struct stat& status)
-        : descriptor(opened), size(S_ISREG(status.st_mode) ? status.st_size : -1) {}
+    fd_reader(int opened, const struct stat& status) : descriptor(opened), size(status.st_size) {}
     ~fd_reader() override { ::close(descriptor); }
     long read(char* buffer, std::size_t count) override {
         for (;;) {
